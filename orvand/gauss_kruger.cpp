@@ -1,0 +1,125 @@
+// Gauss-Kruger projection of SK-42 (Krassovsky ellipsoid) in six-degree
+// zones, by the fixed-coefficient series of GOST R 51794-2001. The ellipsoid
+// lives in the coefficients; nothing here reads the ellipsoid table.
+
+#include "internal.h"
+
+#include <array>
+#include <cstddef>
+
+namespace orvand {
+namespace {
+
+// One bracket of a nested series: c0 + c2 s^2 + c4 s^4 + c6 s^6, then the
+// next inner bracket times t, added or subtracted by nested_sign. A term the
+// standard does not have is stored as 0.0; adding the +0.0 it yields leaves
+// the (never negative-zero) sum bit for bit unchanged.
+struct Bracket {
+    double c0, c2, c4, c6;
+    int nested_sign;  // +1 or -1; unused for the innermost bracket
+};
+
+// Evaluates brackets listed innermost first. The order of additions is part
+// of the result: constant, sin^2 term, sin^4 term, sin^6 term, nested term,
+// each coefficient multiplying its power before the addition.
+template <std::size_t N>
+real nested_series(const std::array<Bracket, N> &brackets, real s2, real s4, real s6, real t) noexcept {
+    real inner = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        const Bracket &k = brackets[i];
+        real sum = k.c0;
+        sum = sum + k.c2 * s2;
+        sum = sum + k.c4 * s4;
+        sum = sum + k.c6 * s6;
+        if (i > 0) {
+            const real nested = t * inner;
+            sum = k.nested_sign < 0 ? sum - nested : sum + nested;
+        }
+        inner = sum;
+    }
+    return inner;
+}
+
+// Northing brackets X4 .. X0 (innermost first), t = l^2.
+constexpr std::array<Bracket, 5> northing = {{
+    {109500, -574700, +863700, -398600, 0},         // X4
+    {278194, -830174, +572434, -16010, +1},         // X3
+    {672483.4, -811219.9, +5420, -10.6, +1},        // X2
+    {1594561.25, +5336.535, +26.79, +0.149, +1},    // X1
+    {16002.89, +66.9607, +0.3515, 0, -1},           // X0
+}};
+
+// Easting brackets Y3 .. Y0 (innermost first), t = l^2.
+constexpr std::array<Bracket, 4> easting = {{
+    {79690, -866190, +1730360, -945460, 0},             // Y3
+    {270806, -1523417, +1327645, -21701, +1},           // Y2
+    {1070204.16, -2136826.66, +17.98, -11.99, +1},      // Y1
+    {6378245, +21346.1415, +107.159, +0.5977, +1},      // Y0
+}};
+
+// Length of one radian of the Krassovsky meridian's mean arc, metres.
+constexpr real meridian_arc_per_radian = 6367558.4968;
+
+struct SinePowers {
+    real s2, s4, s6;
+};
+
+// sin^2, sin^4, sin^6 as products (s4 = s2 s2, s6 = s4 s2), no pow().
+SinePowers sine_powers(real phi) noexcept {
+    const real s = std::sin(phi);
+    const real s2 = s * s;
+    const real s4 = s2 * s2;
+    return {s2, s4, s4 * s2};
+}
+
+std::int32_t gauss_kruger_zone_of(real lon) noexcept {
+    // Truncation toward zero, so (-12, 0) is zone 0 and [-18, -12] zone -1.
+    return saturate_int32(trunc_to_int64((6 + lon) / 6));
+}
+
+real gauss_kruger_offset(real lon) noexcept {
+    const std::int64_t n = gauss_kruger_zone_of(lon);
+    const std::int32_t lon0 = wrap_int32((n - 1) * 6 + 3);  // central meridian, 32-bit arithmetic
+    return lon * deg - static_cast<real>(lon0) / rad_to_deg;
+}
+
+real gauss_kruger_northing(real lat, real lon) noexcept {
+    const real phi = lat * deg;
+    const SinePowers p = sine_powers(phi);
+    const real l = gauss_kruger_offset(lon);
+    const real l2 = l * l;
+    const real x0 = nested_series(northing, p.s2, p.s4, p.s6, l2);
+    return meridian_arc_per_radian * phi - std::sin(2 * phi) * x0;
+}
+
+real gauss_kruger_easting(real lat, real lon) noexcept {
+    const std::int64_t n = gauss_kruger_zone_of(lon);
+    const real phi = lat * deg;
+    const SinePowers p = sine_powers(phi);
+    const real l = gauss_kruger_offset(lon);
+    const real l2 = l * l;
+    const real y0 = nested_series(easting, p.s2, p.s4, p.s6, l2);
+    const real false_easting = static_cast<real>(wrap_int32(10 * n + 5)) * 100000;
+    return false_easting + (l * std::cos(phi)) * y0;
+}
+
+}  // namespace
+}  // namespace orvand
+
+using namespace orvand;
+
+ORVAND_EXPORT std::int32_t ORVAND_CALL gauss_kruger_zone(FLOAT longitude) noexcept {
+    return gauss_kruger_zone_of(longitude);
+}
+
+ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_distance0(FLOAT longitude) noexcept {
+    return gauss_kruger_offset(longitude);
+}
+
+ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_x(FLOAT latitude, FLOAT longitude) noexcept {
+    return gauss_kruger_northing(latitude, longitude);
+}
+
+ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_y(FLOAT latitude, FLOAT longitude) noexcept {
+    return gauss_kruger_easting(latitude, longitude);
+}

@@ -1,0 +1,13 @@
+#include "float_text.h"
+#include "orvand_test.h"
+
+#include <clocale>
+
+int main(int argc, char **argv) {
+    // Numbers are read and written with the decimal separator of the user's
+    // locale settings.
+    std::setlocale(LC_ALL, "");
+    orvand::cli::TOrvandTest application(argc, argv, orvand::text::c_locale_decimal_separator());
+    application.SetTitle("Orvand Test");
+    return application.Run();
+}

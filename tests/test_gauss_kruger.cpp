@@ -1,0 +1,133 @@
+// Gauss-Kruger forward projection: zones, exact cases, and agreement with
+// GeographicLib's exact transverse Mercator on the Krassovsky ellipsoid.
+
+#include "orvand.h"
+
+#include <GeographicLib/TransverseMercatorExact.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct ZoneCase {
+    double longitude;
+    std::int32_t zone;
+};
+
+TEST(GaussKrugerZone, TruncatesTowardZero) {
+    const ZoneCase cases[] = {
+        {0, 1},        {5.9999999, 1}, {6, 2},      {37.62, 7},   {180, 31},
+        {359.9, 60},   {365, 61},                     {-0.5, 0},   {-9, 0},      {-11.999, 0},
+        {-12, -1},     {-12.5, -1},                   {-17.9, -1}, {-18, -2},    {720, 121},
+    };
+    for (const auto &c : cases) EXPECT_EQ(gauss_kruger_zone(c.longitude), c.zone) << "L = " << c.longitude;
+}
+
+TEST(GaussKrugerZone, InputsBeyondAnyLongitudeAreDefined) {
+    constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t min = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(gauss_kruger_zone(nan), 0);
+    EXPECT_EQ(gauss_kruger_zone(inf), max);
+    EXPECT_EQ(gauss_kruger_zone(-inf), min);
+    EXPECT_EQ(gauss_kruger_zone(1e300), max);
+    EXPECT_EQ(gauss_kruger_zone(-1e300), min);
+    EXPECT_EQ(gauss_kruger_zone(6.0 * max), max) << "zone just above the 32-bit range saturates";
+    EXPECT_EQ(gauss_kruger_zone(6.0 * max - 6), max) << "largest zone that fits";
+}
+
+TEST(GaussKrugerZone, NonFiniteInputsGiveNonFiniteCoordinates) {
+    for (double bad : {nan, inf, -inf}) {
+        EXPECT_TRUE(std::isnan(gauss_kruger_x(bad, 37))) << bad;
+        EXPECT_TRUE(std::isnan(gauss_kruger_y(bad, 37))) << bad;
+        EXPECT_FALSE(std::isfinite(gauss_kruger_x(55, bad))) << bad;
+        EXPECT_FALSE(std::isfinite(gauss_kruger_y(55, bad))) << bad;
+    }
+}
+
+struct OffsetCase {
+    double longitude;
+    double offset_degrees;  // expected difference from the central meridian
+};
+
+TEST(GaussKrugerDistance0, IsTheOffsetFromTheZonesCentralMeridianInRadians) {
+    const OffsetCase cases[] = {
+        {0, -3}, {6, -3}, {-9, -6}, {3, 0}, {39, 0}, {37.62, -1.38}, {-12, -3}, {-18, -3}, {179.5, 2.5},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(gauss_kruger_distance0(c.longitude), c.offset_degrees * pi / 180, 1e-15)
+            << "L = " << c.longitude;
+}
+
+TEST(GaussKruger, EquatorHasZeroNorthingEverywhere) {
+    for (double lon : {-11.0, -3.0, 0.0, 3.0, 5.99, 37.62, 180.0, 359.9}) EXPECT_EQ(gauss_kruger_x(0, lon), 0.0);
+}
+
+struct ExactCase {
+    double latitude, longitude, y;
+    const char *why;
+};
+
+TEST(GaussKruger, OnACentralMeridianTheEastingIsTheBarePrefix) {
+    const ExactCase cases[] = {
+        {0, 3, 1500000, "zone 1"},
+        {45, 39, 7500000, "zone 7"},
+        {-30, 21, 4500000, "zone 4, southern hemisphere"},
+        {80, 177, 30500000, "zone 30"},
+        {55, -3, 500000, "zone 0"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(gauss_kruger_y(c.latitude, c.longitude), c.y) << c.why;
+}
+
+TEST(GaussKruger, SouthernHemisphereHasNegativeNorthingAndTheZoneInTheMillions) {
+    const double x = gauss_kruger_x(-30, 20);
+    const double y = gauss_kruger_y(-30, 20);
+    EXPECT_LT(x, 0);
+    EXPECT_EQ(std::floor(y / 1e6), 4);
+}
+
+TEST(GaussKruger, PointsMirroredAboutTheCentralMeridianAreSymmetric) {
+    for (double lat : {-70.0, -10.0, 35.0, 55.75, 79.0}) {
+        for (double d : {0.5, 1.7, 2.9}) {
+            const double lon_east = 39 + d, lon_west = 39 - d;
+            EXPECT_EQ(gauss_kruger_x(lat, lon_east), gauss_kruger_x(lat, lon_west));
+            EXPECT_NEAR(gauss_kruger_y(lat, lon_east) - 7500000, 7500000 - gauss_kruger_y(lat, lon_west), 1e-8);
+        }
+    }
+}
+
+// The series against GeographicLib's exact transverse Mercator with scale 1
+// on the Krassovsky ellipsoid, at the zone's central meridian and false
+// easting, for every point within three degrees of its central meridian.
+TEST(GaussKruger, AgreesWithExactTransverseMercatorWithinOneMillimetre) {
+    const GeographicLib::TransverseMercatorExact exact(6378245.0, 1 / 298.3, 1.0);
+    double worst = 0, worst_lat = 0, worst_lon = 0;
+    int compared = 0;
+    for (double lon = -5.9; lon < 361; lon += 0.37) {
+        const double offset = gauss_kruger_distance0(lon) * 180 / pi;
+        if (std::fabs(offset) > 3) continue;  // negative zones reach further from their meridian
+        const double lon0 = lon - offset;
+        const std::int32_t zone = gauss_kruger_zone(lon);
+        for (double lat = -80; lat <= 80; lat += 2.5) {
+            double easting, northing;
+            exact.Forward(lon0, lat, lon, easting, northing);
+            const double expected_y = zone * 1e6 + 500000 + easting;
+            const double dx = std::fabs(gauss_kruger_x(lat, lon) - northing);
+            const double dy = std::fabs(gauss_kruger_y(lat, lon) - expected_y);
+            const double d = std::max(dx, dy);
+            if (d > worst) worst = d, worst_lat = lat, worst_lon = lon;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 60000);
+    EXPECT_LT(worst, 0.001) << "worst difference " << worst << " m at B = " << worst_lat << ", L = " << worst_lon;
+    RecordProperty("max_difference_m", testing::PrintToString(worst));
+}
+
+}  // namespace
