@@ -162,6 +162,56 @@ ORVAND_API void ORVAND_CALL FloatToDegMinSec(FLOAT value, FLOAT *degrees, FLOAT 
 ORVAND_API FLOAT ORVAND_CALL RemainderFloat(FLOAT value, FLOAT divisor) ORVAND_NOEXCEPT;
 
 /* ---------------------------------------------------------------------------
+ * Spherical distances and the initial bearing
+ * ------------------------------------------------------------------------- */
+
+/** Great-circle distance on a sphere of the given radius (metres) by the
+ *  haversine formula, metres. */
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                      FLOAT longitude2, FLOAT radius) ORVAND_NOEXCEPT;
+/** Great-circle distance on a sphere of the given radius (metres) by the
+ *  two-argument arctangent form, accurate up to antipodal points, metres. */
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                            FLOAT longitude2, FLOAT radius) ORVAND_NOEXCEPT;
+/** calc_distance_gaversinus on the sphere of the datum's semi-major axis. */
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_SK42(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                           FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_PZ90(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                           FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_WGS84(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                            FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_SK95(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                           FLOAT longitude2) ORVAND_NOEXCEPT;
+/** calc_distance_gaversinus_large on the sphere of the datum's semi-major axis. */
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_SK42(FLOAT latitude1, FLOAT longitude1,
+                                                                 FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_PZ90(FLOAT latitude1, FLOAT longitude1,
+                                                                 FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_WGS84(FLOAT latitude1, FLOAT longitude1,
+                                                                  FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_SK95(FLOAT latitude1, FLOAT longitude1,
+                                                                 FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+/** Initial bearing of the great circle from point 1 to point 2, degrees from
+ *  north through east, in (-180, 180]: negative towards the west. */
+ORVAND_API FLOAT ORVAND_CALL calc_initial_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                  FLOAT longitude2) ORVAND_NOEXCEPT;
+
+/* ---------------------------------------------------------------------------
+ * Ellipsoidal distance: the haversine central angle times Euler's radius of
+ * curvature in the line's azimuth at the mean latitude.
+ * ------------------------------------------------------------------------- */
+
+/** Distance on the datum's ellipsoid, metres. */
+ORVAND_API FLOAT ORVAND_CALL geo_distance_sk42(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                               FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL geo_distance_PZ90(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                               FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL geo_distance_WGS84(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL geo_distance_SK95(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                               FLOAT longitude2) ORVAND_NOEXCEPT;
+
+/* ---------------------------------------------------------------------------
  * Gauss-Kruger projection on SK-42 (Krassovsky ellipsoid), six-degree zones,
  * fixed-coefficient series of GOST R 51794-2001.
  *
@@ -187,6 +237,131 @@ ORVAND_API FLOAT ORVAND_CALL gauss_kruger_distance0(FLOAT longitude) ORVAND_NOEX
 ORVAND_API FLOAT ORVAND_CALL gauss_kruger_x(FLOAT latitude, FLOAT longitude) ORVAND_NOEXCEPT;
 /** Easting y, metres, with the zone number as its millions prefix. */
 ORVAND_API FLOAT ORVAND_CALL gauss_kruger_y(FLOAT latitude, FLOAT longitude) ORVAND_NOEXCEPT;
+
+/** Latitude (degrees) of the plane point x, y (metres, y with its zone
+ *  prefix); the inverse of gauss_kruger_x/gauss_kruger_y. */
+ORVAND_API FLOAT ORVAND_CALL gauss_kruger_latitude(FLOAT x, FLOAT y) ORVAND_NOEXCEPT;
+/** Longitude (degrees) of the plane point x, y (metres). */
+ORVAND_API FLOAT ORVAND_CALL gauss_kruger_longitude(FLOAT x, FLOAT y) ORVAND_NOEXCEPT;
+
+/* ---------------------------------------------------------------------------
+ * Datum transformations by the seven-parameter differential formulas of
+ * GOST R 51794-2001.
+ * ------------------------------------------------------------------------- */
+
+/** Carries a point (latitude, longitude in degrees, height in metres) from a
+ *  source to a target datum. a1, a2: semi-major axes (metres); e2_1, e2_2:
+ *  first eccentricities squared; f1, f2: flattenings (source first in every
+ *  pair); dx, dy, dz: translations (metres); wx, wy, wz: rotations (SECONDS
+ *  OF ARC); m: scale difference (pure number). Writes the target latitude,
+ *  longitude (degrees) and height (metres). */
+ORVAND_API void ORVAND_CALL transform_coo(FLOAT a1, FLOAT a2, FLOAT e2_1, FLOAT e2_2, FLOAT f1, FLOAT f2,
+                                          FLOAT latitude, FLOAT longitude, FLOAT height, FLOAT dx, FLOAT dy,
+                                          FLOAT dz, FLOAT wx, FLOAT wy, FLOAT wz, FLOAT m, FLOAT *out_latitude,
+                                          FLOAT *out_longitude, FLOAT *out_height) ORVAND_NOEXCEPT;
+
+#define ORVAND_DECLARE_TRANSFORMATION(DIRECTION)                                                     \
+    ORVAND_API FLOAT ORVAND_CALL DIRECTION##_latitude(FLOAT latitude, FLOAT longitude, FLOAT height)  \
+        ORVAND_NOEXCEPT;                                                                              \
+    ORVAND_API FLOAT ORVAND_CALL DIRECTION##_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) \
+        ORVAND_NOEXCEPT;                                                                              \
+    ORVAND_API FLOAT ORVAND_CALL DIRECTION##_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+
+/** Each direction is three exports with the same arguments (latitude,
+ *  longitude in degrees, height in metres, in the source datum), returning
+ *  the target latitude (degrees), longitude (degrees) or height (metres). */
+ORVAND_DECLARE_TRANSFORMATION(SK42_to_PZ90)
+ORVAND_DECLARE_TRANSFORMATION(PZ90_to_SK42)
+ORVAND_DECLARE_TRANSFORMATION(SK95_to_PZ90)
+ORVAND_DECLARE_TRANSFORMATION(SK42_to_SK95)
+ORVAND_DECLARE_TRANSFORMATION(SK42_to_WGS84)
+ORVAND_DECLARE_TRANSFORMATION(WGS84_to_SK42)
+ORVAND_DECLARE_TRANSFORMATION(SK95_to_WGS84)
+ORVAND_DECLARE_TRANSFORMATION(WGS84_to_ITRF93)
+ORVAND_DECLARE_TRANSFORMATION(ITRF93_to_WGS84)
+
+/* ---------------------------------------------------------------------------
+ * Geocentric (spatial) coordinates: X towards longitude 0 on the equator,
+ * Y towards longitude 90 east, Z towards the north pole, metres.
+ * ------------------------------------------------------------------------- */
+
+/** X of a point, from latitude and longitude (degrees), height (metres) and
+ *  the prime-vertical radius N at that latitude (metres). */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_x(FLOAT latitude, FLOAT longitude, FLOAT height,
+                                             FLOAT prime_vertical_radius) ORVAND_NOEXCEPT;
+/** Y of a point; arguments as spatial_value_x. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_y(FLOAT latitude, FLOAT longitude, FLOAT height,
+                                             FLOAT prime_vertical_radius) ORVAND_NOEXCEPT;
+/** Z of a point: note the order latitude, height, N, e2 (no longitude). */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_z(FLOAT latitude, FLOAT height, FLOAT prime_vertical_radius,
+                                             FLOAT e2) ORVAND_NOEXCEPT;
+
+#define ORVAND_DECLARE_SPATIAL(DATUM)                                                                   \
+    ORVAND_API FLOAT ORVAND_CALL spatial_value_x_##DATUM(FLOAT latitude, FLOAT longitude, FLOAT height) \
+        ORVAND_NOEXCEPT;                                                                                \
+    ORVAND_API FLOAT ORVAND_CALL spatial_value_y_##DATUM(FLOAT latitude, FLOAT longitude, FLOAT height) \
+        ORVAND_NOEXCEPT;                                                                                \
+    ORVAND_API FLOAT ORVAND_CALL spatial_value_z_##DATUM(FLOAT latitude, FLOAT longitude, FLOAT height) \
+        ORVAND_NOEXCEPT;
+
+/** X, Y or Z (metres) of a point given by latitude, longitude (degrees) and
+ *  height (metres) on the datum; the Z functions ignore the longitude. */
+ORVAND_DECLARE_SPATIAL(sk42)
+ORVAND_DECLARE_SPATIAL(pz90)
+ORVAND_DECLARE_SPATIAL(wgs84)
+
+/** Geodetic coordinates of the geocentric point X, Y, Z (metres) on the
+ *  ellipsoid of e2 and semi_major_axis (metres), by the iteration of
+ *  GOST R 51794-2001. Writes latitude and longitude in RADIANS (longitude in
+ *  [0, 2 pi)) and height in metres. */
+ORVAND_API void ORVAND_CALL geodesy_from_spatial(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z, FLOAT e2,
+                                                 FLOAT semi_major_axis, FLOAT *latitude, FLOAT *longitude,
+                                                 FLOAT *height) ORVAND_NOEXCEPT;
+
+/** Latitude (degrees), longitude (degrees, 0 up to 360) or height (metres) of
+ *  the geocentric point X, Y, Z (metres) on the datum. */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_latitude_sk42(FLOAT spatial_x, FLOAT spatial_y,
+                                                                FLOAT spatial_z) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_longitude_sk42(FLOAT spatial_x, FLOAT spatial_y,
+                                                                 FLOAT spatial_z) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_height_sk42(FLOAT spatial_x, FLOAT spatial_y,
+                                                              FLOAT spatial_z) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84(FLOAT spatial_x, FLOAT spatial_y,
+                                                                        FLOAT spatial_z) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84(FLOAT spatial_x, FLOAT spatial_y,
+                                                                         FLOAT spatial_z) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84(FLOAT spatial_x, FLOAT spatial_y,
+                                                                      FLOAT spatial_z) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90(FLOAT spatial_x, FLOAT spatial_y,
+                                                                       FLOAT spatial_z) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90(FLOAT spatial_x, FLOAT spatial_y,
+                                                                        FLOAT spatial_z) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90(FLOAT spatial_x, FLOAT spatial_y,
+                                                                     FLOAT spatial_z) ORVAND_NOEXCEPT;
+
+/* ---------------------------------------------------------------------------
+ * Vincenty geodesics (Vincenty 1975) on table row ellipsoid_index.
+ * ------------------------------------------------------------------------- */
+
+/** Length of the geodesic between two points, metres. */
+ORVAND_API FLOAT ORVAND_CALL calc_vincent_distance(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                   FLOAT longitude2, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+/** Azimuth of the geodesic at point 1, degrees in [0, 360). */
+ORVAND_API FLOAT ORVAND_CALL calc_vincent_inial_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                        FLOAT longitude2, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+/** Reverse azimuth at point 2 (its azimuth plus 180), degrees in (0, 360]. */
+ORVAND_API FLOAT ORVAND_CALL calc_vincent_reverse_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                          FLOAT longitude2, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+/** Latitude (degrees) of the end of a geodesic of the given length (metres)
+ *  leaving point 1 with the given azimuth (degrees). */
+ORVAND_API FLOAT ORVAND_CALL calc_vincent_reverse_latitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
+                                                           FLOAT distance, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+/** Longitude (degrees, not reduced) of that end point. */
+ORVAND_API FLOAT ORVAND_CALL calc_vincent_reverse_longitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
+                                                            FLOAT distance, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+/** Reverse azimuth at that end point (its azimuth plus 180), degrees. */
+ORVAND_API FLOAT ORVAND_CALL calc_vincent_reverse_azimuth(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
+                                                          FLOAT distance, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
 
 #ifdef __cplusplus
 }
