@@ -90,6 +90,80 @@ TEST(OrvandTestCli, CommandLinesGiveTheirOutputAndExitStatus) {
     }
 }
 
+// Command lines a user can type that no one should: each ends with a clear
+// message and a nonzero status when a value is not a number, and never with a
+// crash (a status of 128 or more is a death by signal) or, in the sanitizer
+// build, a sanitizer report.
+TEST(OrvandTestCli, HostileCommandLinesEndWithAMessageNeverACrash) {
+    const std::string nines(10000, '9');
+    const std::string ones(10000, '1');
+    const std::string not_a_number = "is not a valid floating point value";
+    const std::string max = "1.7976931348623157e308";
+    struct HostileCase {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // a text that standard error must contain ("" = must be empty)
+        std::string out;  // exact standard output
+    };
+    const std::vector<HostileCase> cases = {
+        // Empty values.
+        {{"-G", "--lat=", "--long="}, 2, "latitude is missing", ""},
+        {{"-G", "-B", "", "-L", ""}, 2, "latitude is missing", ""},
+        {{"-G", "--lat=55.75", "--long="}, 2, "longitude is missing", ""},
+        {{"-G", "-B", "   ", "-L", "37.62"}, 1, "\"   \" " + not_a_number, ""},
+        // Non-finite values spelled out, and values beyond binary64.
+        {{"-G", "--lat=nan", "--long=37.62"}, 1, "\"nan\" " + not_a_number, ""},
+        {{"-G", "--lat=55.75", "--long=-NaN"}, 1, "\"-NaN\" " + not_a_number, ""},
+        {{"-G", "--lat=inf", "--long=37.62"}, 1, "\"inf\" " + not_a_number, ""},
+        {{"-G", "--lat=-Infinity", "--long=37.62"}, 1, "\"-Infinity\" " + not_a_number, ""},
+        {{"-G", "--lat=1e400", "--long=37.62"}, 1, "\"1e400\" " + not_a_number, ""},
+        {{"-G", "--lat=-1e400", "--long=37.62"}, 1, "\"-1e400\" " + not_a_number, ""},
+        {{"-G", "--lat=55.75", "--long=1e99999999999999999999"}, 1, not_a_number, ""},
+        {{"-G", "--lat=0x1p3", "--long=37.62"}, 1, "\"0x1p3\" " + not_a_number, ""},
+        // Finite numbers far outside the domain are numbers: computed, whatever
+        // the projection makes of them.
+        {{"-G", "--lat=" + max, "--long=-" + max}, 0, "", result_lines(1.7976931348623157e308, -1.7976931348623157e308)},
+        {{"-G", "--lat=5e-324", "--long=1.3e10"}, 0, "", result_lines(5e-324, 1.3e10)},
+        // 10,000-character arguments.
+        {{"-G", "--lat=" + nines, "--long=37.62"}, 1, not_a_number, ""},
+        {{"-G", "--lat=0." + ones, "--long=37.62"}, 0, "", result_lines(1.0 / 9.0, 37.62)},
+        {{"-G", "--lat=" + std::string(10000, 'x'), "--long=37.62"}, 1, not_a_number, ""},
+        {{"--" + std::string(10000, 'a')}, 2, "Invalid option at position 1", ""},
+        {{"-" + std::string(10000, 'G')}, 2, "latitude is missing", ""},
+        {{"-G", "-B", "55.75", "-L", std::string(10000, '-')}, 2, "Invalid option at position 5", ""},
+        // Bytes that are not UTF-8.
+        {{"-G", "--lat=\xff\xfe", "--long=37.62"}, 1, "\"\xff\xfe\" " + not_a_number, ""},
+        {{"-G", "--lat=55\xc3", "--long=37.62"}, 1, not_a_number, ""},
+        {{"--lat\xff=1"}, 2, "Invalid option at position 1", ""},
+        {{"-\x80"}, 2, "Invalid option at position 1", ""},
+        {{"\xff\xfe"}, 0, "", ""},
+        // Lone dashes and odd option shapes.
+        {{"-"}, 2, "Invalid option at position 1: \"-\"", ""},
+        {{"--"}, 2, "Invalid option at position 1: \"\"", ""},
+        {{"---"}, 2, "Invalid option at position 1: \"-\"", ""},
+        {{"--="}, 2, "Invalid option at position 1: \"\"", ""},
+        {{"-G", "-B", "-", "-L", "37.62"}, 2, "Invalid option at position 3: \"-\"", ""},
+        {{"-G", "--lat==55.75", "--long=37.62"}, 1, "\"=55.75\" " + not_a_number, ""},
+        // Many arguments.
+        {std::vector<std::string>(10000, "-H"), 0, "", ""},
+    };
+    for (const HostileCase &c : cases) {
+        std::string line;
+        for (const std::string &a : c.args) line += " " + a.substr(0, 40) + (a.size() > 40 ? "..." : "");
+        SCOPED_TRACE("orvandTest" + line.substr(0, 200));
+        const auto r = run_process(exe, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_LT(r.status, 128) << "killed by a signal";
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "");
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << "stderr was: " << r.err.substr(0, 300);
+    }
+}
+
 TEST(OrvandTestCli, MoscowPointPrintsFifteenSignificantDigits) {
     const auto r = run_process(exe, {"--gauss-kruger", "--lat=55.75", "--long=37.62"});
     EXPECT_EQ(r.out, "===\nGauss-Kruger:\n  X=6181699.08859112 m.\n  Y=7413344.61991683 m.\n");
