@@ -38,7 +38,9 @@ struct GeodeticRad {
 constexpr real nan = std::numeric_limits<real>::quiet_NaN();
 
 // The latitude iteration ends when two successive corrections differ by at
-// most 0.0001 seconds of arc (in radians, about 4.85e-10).
+// most 0.0001 seconds of arc (in radians, about 4.85e-10). The latitude kept
+// is that of the last pass, before its correction: it may lag the exact one
+// by up to this much, 3 mm on the ground.
 constexpr real settled_within = 0.0001 / 206264.806247096;
 
 // Pass limit of the latitude iteration. Each pass shrinks the error by a
