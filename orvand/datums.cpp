@@ -127,13 +127,16 @@ constexpr std::array<Stage, 6> forward_sets = {{
     {row_krassovsky, row_pz90, {+25.9, -130.94, -81.76, 0, 0, 0, 0}},
     // GOST R 51794-2001, PZ-90 -> WGS-84; m = -0.12 ppm.
     {row_pz90, row_wgs84, {-1.08, -0.27, -0.9, 0, 0, -0.16, -0.12e-6}},
-    // SK-95 -> WGS-84 in one stage: the SK-95 -> PZ-90 and PZ-90 -> WGS-84
-    // sets of GOST R 51794-2001 combined, as published rounded.
+    // SK-95 -> WGS-84 in one stage, the library's catalogue set. It is close
+    // to, but not exactly, the two GOST sets SK-95 -> PZ-90 -> WGS-84 added
+    // (24.82, -131.21, -82.66 m).
     {row_krassovsky, row_wgs84, {+24.8, -131.24, -82.66, 0, 0, -0.16, -0.12e-6}},
-    // SK-42 -> SK-95: the GOST R 51794-2001 sets SK-42 -> PZ-90 and
-    // SK-95 -> PZ-90 combined; dy is the catalogue's -10.6 m.
+    // SK-42 -> SK-95, the library's catalogue set: the GOST sets SK-42 -> PZ-90
+    // less SK-95 -> PZ-90, except dy, which is -10.6 m here where that
+    // difference gives -10.06 m.
     {row_krassovsky, row_krassovsky, {-0.9, -10.6, +1.76, 0, -0.35, -0.66, 0}},
-    // ITRF-93 -> WGS-84, m = 0.0105 ppm (0.0105 x 10^-6 = 1.05e-8).
+    // ITRF-93 -> WGS-84, the library's catalogue set; m = 0.0105 ppm
+    // (0.0105 x 10^-6 = 1.05e-8).
     {row_grs80, row_wgs84, {+0.074, -0.5, +0.238, +0.01869, -0.0011, +0.00796, 0.0105e-6}},
 }};
 

@@ -50,8 +50,8 @@ constexpr real settled_within = 0.0001 / 206264.806247096;
 // without bound, and within about 45 km (inside the evolute of the meridian
 // ellipse, where a point has several ellipsoid normals) it may never settle.
 // A latitude that needs more than 100 passes is reported as unknown (NaN).
-// Every point farther than about 55 km from the centre settles well within
-// the limit; what settles closer in still agrees with an exact solver to
+// Every point farther than about 55 km from the centre settles within the
+// limit; what settles closer in still agrees with an exact solver to
 // about 2e-7 degrees.
 constexpr int max_passes = 100;
 
