@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <bit>
 #include <fstream>
@@ -45,6 +47,7 @@ std::vector<std::uint64_t> argument_bits(const Call &c) {
         if (c.target->params[i] == Kind::real) bits.push_back(std::bit_cast<std::uint64_t>(c.args.real[i]));
         if (c.target->params[i] == Kind::index) bits.push_back(static_cast<std::uint32_t>(c.args.index[i]));
     }
+    bits.push_back(c.args.null_results);
     return bits;
 }
 
@@ -77,6 +80,33 @@ TEST(Calls, ShortInputsReadAsZerosAndTheSelectorWraps) {
     EXPECT_EQ(decode(std::vector<std::uint8_t>{}).target, &exports()[0]);
 }
 
+// A procedure that writes, through each pointer it gets, where it sits and
+// how many of its pointers are null.
+void report_nulls(FLOAT, FLOAT *a, FLOAT *b, FLOAT *c) noexcept {
+    const FLOAT nulls = (a == nullptr) + (b == nullptr) + (c == nullptr);
+    if (a) *a = 10 + nulls;
+    if (b) *b = 20 + nulls;
+    if (c) *c = 30 + nulls;
+}
+
+TEST(Calls, NullMaskPassesNullPointersForItsResults) {
+    const Export e = make_export("report_nulls", &report_nulls);
+    ASSERT_EQ(e.result_count(), 3u);
+    const struct {
+        std::uint8_t mask;
+        std::vector<double> results;  // of the non-null pointers, in order
+    } rows[] = {{0, {10, 20, 30}}, {1, {21, 31}}, {2, {11, 31}}, {5, {22}}, {7, {}}};
+    for (const auto &row : rows) {
+        Call c;
+        c.target = &e;
+        c.args.null_results = row.mask;
+        const Outcome o = invoke(c);
+        std::vector<double> got;
+        for (std::size_t i = 0; i < o.count; ++i) got.push_back(std::bit_cast<double>(o.bits[i]));
+        EXPECT_EQ(got, row.results) << "mask " << int(row.mask);
+    }
+}
+
 TEST(Calls, TextFormRejectsWhatIsNoCall) {
     const char *bad[] = {
         "no_such_export 1",
@@ -86,6 +116,8 @@ TEST(Calls, TextFormRejectsWhatIsNoCall) {
         "N_xxx 1.5 0",               // an index must be an integer
         "N_xxx 2147483648 0",        // beyond int32
         "N_SK42 bits:7ff",           // a bit pattern has 16 hex digits
+        "N_SK42 0 nulls:1",          // no result parameters
+        "FloatToDegMinSec 1 nulls:8",  // three results: masks 0..7
     };
     for (const char *line : bad) {
         std::string error;
@@ -98,6 +130,13 @@ TEST(Calls, TextFormRejectsWhatIsNoCall) {
 FLOAT never_returns(FLOAT x) noexcept {
     volatile FLOAT v = x;
     for (;;) v = v + 1;
+}
+FLOAT takes_30_ms(FLOAT x) noexcept {
+    timespec start{}, now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    while ((now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec) < 30'000'000L);
+    return x;
 }
 std::atomic<int> calls_so_far{0};
 FLOAT keeps_state(FLOAT) noexcept { return ++calls_so_far; }
@@ -121,12 +160,14 @@ TEST(CallsDeathTest, EachCheckStopsTheFaultItGuardsAgainst) {
     // belongs to the thread that created it, which a bare fork would lose.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Export hang = make_export("never_returns", &never_returns);
+    const Export slow = make_export("takes_30_ms", &takes_30_ms);
     const Export state = make_export("keeps_state", &keeps_state);
     const Export unwritten = make_export("leaves_seconds_unwritten", &leaves_seconds_unwritten);
     const Export whole = make_export("reads_whole_index", &reads_whole_index);
     const Export low = make_export("reads_low_byte", &reads_low_byte);
 
-    EXPECT_DEATH(check(call_of(hang, 1, 0)), "ran longer than 10 ms of CPU time\n  call: never_returns bits:3ff0");
+    EXPECT_DEATH(check(call_of(hang, 1, 0)), "the call does not return .*\n  call: never_returns bits:3ff0");
+    EXPECT_DEATH(check(call_of(slow, 1, 0)), "longer than 10 ms of CPU time, 3 times in a row\n  call: takes_30_ms");
     EXPECT_DEATH(check(call_of(state, 1, 0)), "two identical calls give different results");
     EXPECT_DEATH(check(call_of(unwritten, 1, 0)), "two identical calls give different results");
     EXPECT_DEATH(check(call_of(whole, 0, 256)), "an ellipsoid index gives other results than its low 8 bits");

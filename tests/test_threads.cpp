@@ -40,6 +40,7 @@ std::vector<Call> mixed_calls() {
                 c.args.real[i] = s < 5 ? angle(gen) : s < 8 ? metres(gen) : edges[gen() % edges.size()];
                 c.args.index[i] = indices[gen() % indices.size()];
             }
+            c.args.null_results = static_cast<std::uint8_t>(gen() % (1u << e.result_count()));
             calls.push_back(c);
         }
     }

@@ -14,6 +14,14 @@ namespace {
 #define ORVAND_CALLS_NAME(fn) #fn
 // The exported name, after the ORVAND_* spelling macros have been expanded.
 #define ORVAND_CALLS_EXPORT(fn) make_export(ORVAND_CALLS_NAME(fn), &fn)
+// The three sibling exports of a datum transformation, as the header
+// declares them.
+#define ORVAND_CALLS_TRANSFORMATION(DIRECTION)                                  \
+    ORVAND_CALLS_EXPORT(DIRECTION##_latitude), ORVAND_CALLS_EXPORT(DIRECTION##_longitude), \
+        ORVAND_CALLS_EXPORT(DIRECTION##_height)
+#define ORVAND_CALLS_SPATIAL(DATUM)                                                                   \
+    ORVAND_CALLS_EXPORT(spatial_value_x_##DATUM), ORVAND_CALLS_EXPORT(spatial_value_y_##DATUM), \
+        ORVAND_CALLS_EXPORT(spatial_value_z_##DATUM)
 
 const std::vector<Export> &table() {
     static const std::vector<Export> exports = {
@@ -50,6 +58,36 @@ const std::vector<Export> &table() {
         ORVAND_CALLS_EXPORT(gauss_kruger_distance0),
         ORVAND_CALLS_EXPORT(gauss_kruger_x),
         ORVAND_CALLS_EXPORT(gauss_kruger_y),
+        ORVAND_CALLS_EXPORT(gauss_kruger_latitude),
+        ORVAND_CALLS_EXPORT(gauss_kruger_longitude),
+        // Datum transformations
+        ORVAND_CALLS_EXPORT(transform_coo),
+        ORVAND_CALLS_TRANSFORMATION(SK42_to_PZ90),
+        ORVAND_CALLS_TRANSFORMATION(PZ90_to_SK42),
+        ORVAND_CALLS_TRANSFORMATION(SK95_to_PZ90),
+        ORVAND_CALLS_TRANSFORMATION(SK42_to_SK95),
+        ORVAND_CALLS_TRANSFORMATION(SK42_to_WGS84),
+        ORVAND_CALLS_TRANSFORMATION(WGS84_to_SK42),
+        ORVAND_CALLS_TRANSFORMATION(SK95_to_WGS84),
+        ORVAND_CALLS_TRANSFORMATION(WGS84_to_ITRF93),
+        ORVAND_CALLS_TRANSFORMATION(ITRF93_to_WGS84),
+        // Geocentric coordinates
+        ORVAND_CALLS_EXPORT(spatial_value_x),
+        ORVAND_CALLS_EXPORT(spatial_value_y),
+        ORVAND_CALLS_EXPORT(spatial_value_z),
+        ORVAND_CALLS_SPATIAL(sk42),
+        ORVAND_CALLS_SPATIAL(pz90),
+        ORVAND_CALLS_SPATIAL(wgs84),
+        ORVAND_CALLS_EXPORT(geodesy_from_spatial),
+        ORVAND_CALLS_EXPORT(geodesy_from_spatial_latitude_sk42),
+        ORVAND_CALLS_EXPORT(geodesy_from_spatial_longitude_sk42),
+        ORVAND_CALLS_EXPORT(geodesy_from_spatial_height_sk42),
+        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84),
+        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84),
+        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84),
+        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90),
+        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90),
+        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90),
     };
     return exports;
 }
@@ -130,6 +168,12 @@ std::vector<std::string_view> split(std::string_view line) {
 
 }  // namespace
 
+std::size_t Export::result_count() const {
+    std::size_t n = 0;
+    for (Kind kind : params) n += kind == Kind::result ? 1 : 0;
+    return n;
+}
+
 std::span<const Export> exports() { return table(); }
 
 const Export *find_export(std::string_view name) {
@@ -152,6 +196,8 @@ Call decode(std::span<const std::uint8_t> bytes, std::span<const Export> table) 
             call.args.index[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(read_le(bytes, pos, 4)));
         pos += bytes_of(kind);
     }
+    if (const std::size_t n = call.target->result_count(); n > 0)
+        call.args.null_results = static_cast<std::uint8_t>(read_le(bytes, pos, 1) & ((1u << n) - 1));
     return call;
 }
 
@@ -164,6 +210,7 @@ std::vector<std::uint8_t> encode(const Call &call, std::span<const Export> table
         else if (kind == Kind::index)
             write_le(bytes, static_cast<std::uint32_t>(call.args.index[i]), 4);
     }
+    if (call.target->result_count() > 0) bytes.push_back(call.args.null_results);
     return bytes;
 }
 
@@ -176,6 +223,7 @@ std::string to_text(const Call &call) {
         else if (kind == Kind::index)
             text += " " + std::to_string(call.args.index[i]);
     }
+    if (call.args.null_results != 0) text += " nulls:" + std::to_string(call.args.null_results);
     return text;
 }
 
@@ -213,6 +261,17 @@ std::optional<Call> from_text(std::string_view line, std::string *error) {
             return std::nullopt;
         }
     }
+    if (t < tokens.size() && tokens[t].starts_with("nulls:") && call.target->result_count() > 0) {
+        const std::string_view mask = tokens[t++].substr(6);
+        unsigned v = 0;
+        const auto res = std::from_chars(mask.data(), mask.data() + mask.size(), v);
+        if (res.ec != std::errc{} || res.ptr != mask.data() + mask.size() ||
+            v >= (1u << call.target->result_count())) {
+            *error = std::string(call.target->name) + ": bad null mask " + std::string(mask);
+            return std::nullopt;
+        }
+        call.args.null_results = static_cast<std::uint8_t>(v);
+    }
     if (t != tokens.size()) {
         *error = std::string(call.target->name) + ": too many arguments";
         return std::nullopt;
@@ -235,22 +294,20 @@ std::string to_text(const Export &target, const Outcome &outcome) {
 
 namespace detail {
 
-FLOAT *ResultVariables::make(std::size_t position) {
+FLOAT *ResultVariables::make(std::size_t k) {
     thread_local const std::array<std::unique_ptr<FLOAT>, max_results> pool = {
         std::make_unique<FLOAT>(), std::make_unique<FLOAT>(), std::make_unique<FLOAT>()};
-    FLOAT *variable = pool.at(used_).get();
+    if ((null_results_ >> k) & 1u) return nullptr;
+    FLOAT *variable = pool.at(k).get();
     *variable = fill_;
-    variables_[used_] = variable;
-    positions_[used_] = position;
-    ++used_;
+    variables_[k] = variable;
     return variable;
 }
 
 void ResultVariables::append_to(Outcome &outcome) const {
-    // Argument evaluation order is unspecified: report in parameter order.
-    for (std::size_t p = 0; p < max_params; ++p)
-        for (std::size_t k = 0; k < used_; ++k)
-            if (positions_[k] == p) append(outcome, *variables_[k]);
+    // In the order of the results, which is their parameter order.
+    for (const FLOAT *variable : variables_)
+        if (variable != nullptr) append(outcome, *variable);
 }
 
 void append(Outcome &outcome, double value) {

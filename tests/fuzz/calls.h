@@ -8,11 +8,14 @@
 //    each parameter in order takes 8 bytes (a FLOAT, the little-endian
 //    binary64 bit pattern: every NaN, infinity and subnormal is reachable)
 //    or 4 bytes (an ellipsoid index, little-endian int32); a result
-//    parameter takes none. Missing bytes read as zero, extra ones are
-//    ignored.
+//    parameter takes none. An export with result parameters takes one more
+//    byte: bit k set passes a null pointer for its k-th result (the
+//    procedures skip a result whose pointer is null). Missing bytes read as
+//    zero, extra ones are ignored.
 //  - text: the export's name, then one token per FLOAT or index parameter:
 //    a decimal number, nan, -nan, inf, -inf, or bits:<16 hex digits> for an
-//    exact bit pattern (a NaN with a payload).
+//    exact bit pattern (a NaN with a payload); then nulls:<mask> when some
+//    result pointers are null.
 #pragma once
 
 #include "orvand.h"
@@ -41,14 +44,17 @@ inline constexpr std::size_t max_params = 19;  // transform_coo
 enum class Returns : std::uint8_t { nothing, real, int32 };
 
 // The argument values of one call by parameter position; a result
-// parameter's slot is unused (the call passes a fresh variable).
+// parameter's slot is unused (the call passes a fresh variable, or a null
+// pointer when bit k of null_results is set for the k-th result).
 struct Arguments {
     std::array<double, max_params> real{};
     std::array<std::int32_t, max_params> index{};
+    std::uint8_t null_results = 0;
 };
 
 // What a call gives back, bit for bit: the return value, if any (an int32
-// zero-extended), then every result variable in parameter order.
+// zero-extended), then every result variable passed (not null) in parameter
+// order.
 struct Outcome {
     std::array<std::uint64_t, 4> bits{};
     std::size_t count = 0;
@@ -64,6 +70,8 @@ struct Export {
     std::vector<Kind> params;
     Invoker invoke;
     void (*fn)();
+
+    std::size_t result_count() const;
 };
 
 struct Call {
@@ -115,39 +123,49 @@ inline constexpr std::size_t max_results = 3;
 
 class ResultVariables {
 public:
-    explicit ResultVariables(double fill) : fill_(fill) {}
-    FLOAT *make(std::size_t position);
+    ResultVariables(double fill, std::uint8_t null_results) : fill_(fill), null_results_(null_results) {}
+    // The variable for the k-th result, or nullptr when it is to be null.
+    FLOAT *make(std::size_t k);
     void append_to(Outcome &outcome) const;
 
 private:
     double fill_;
-    std::array<FLOAT *, max_results> variables_{};
-    std::array<std::size_t, max_results> positions_{};
-    std::size_t used_ = 0;
+    std::uint8_t null_results_;
+    std::array<FLOAT *, max_results> variables_{};  // nullptr: not passed
 };
 
 void append(Outcome &outcome, double value);
 void append(Outcome &outcome, std::int32_t value);
 
+// For each parameter, how many result parameters precede it.
+template <typename... P>
+constexpr std::array<std::size_t, sizeof...(P)> results_before() {
+    std::array<std::size_t, sizeof...(P)> before{};
+    const std::array<bool, sizeof...(P)> is_result{(kind_of<P>() == Kind::result)...};
+    for (std::size_t i = 1; i < before.size(); ++i) before[i] = before[i - 1] + (is_result[i - 1] ? 1 : 0);
+    return before;
+}
+
 template <typename P>
-P argument(const Arguments &args, ResultVariables &results, std::size_t position) {
+P argument(const Arguments &args, ResultVariables &results, std::size_t position, std::size_t results_before) {
     if constexpr (kind_of<P>() == Kind::real)
         return args.real[position];
     else if constexpr (kind_of<P>() == Kind::index)
         return args.index[position];
     else
-        return results.make(position);
+        return results.make(results_before);
 }
 
 template <typename R, typename... P, std::size_t... I>
 Outcome invoke_as(void (*erased)(), const Arguments &args, double fill, std::index_sequence<I...>) {
     const auto fn = reinterpret_cast<R (*)(P...) noexcept>(erased);
-    ResultVariables results(fill);
+    constexpr auto before = results_before<P...>();
+    ResultVariables results(fill, args.null_results);
     Outcome outcome;
     if constexpr (std::is_void_v<R>)
-        fn(argument<P>(args, results, I)...);
+        fn(argument<P>(args, results, I, before[I])...);
     else
-        append(outcome, fn(argument<P>(args, results, I)...));
+        append(outcome, fn(argument<P>(args, results, I, before[I])...));
     results.append_to(outcome);
     return outcome;
 }

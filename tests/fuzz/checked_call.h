@@ -4,10 +4,13 @@
 // which libFuzzer turns into a saved crash input.
 //
 //  - Bounded time: the call returns within 10 ms of the calling thread's CPU
-//    time. A watchdog timer on that clock interrupts a call that runs longer
-//    (one that never returns included). CPU time rather than wall time, so
-//    that a busy 2-core CI machine that deschedules the thread cannot fail a
-//    fast call; every export runs in microseconds.
+//    time. A watchdog timer on that clock marks a call that runs longer and
+//    stops one that is still running a second later (one that never returns).
+//    CPU time rather than wall time, so that a busy 2-core CI machine that
+//    deschedules the thread cannot fail a fast call; and a call that overran
+//    is timed again, failing only when it overruns 3 times in a row, since
+//    even a thread's CPU clock runs on while a virtual machine's CPU is
+//    descheduled by its host. Every export runs in microseconds.
 //  - Purity: the same call made twice gives bit-identical results, with the
 //    result variables filled with different values beforehand. This catches
 //    a result variable left unwritten and a result that depends on anything
