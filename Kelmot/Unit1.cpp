@@ -125,38 +125,47 @@ void add_components(QTreeWidgetItem *parent, const Components (&table)[N],
     }
 }
 
-QLabel *label(QWidget *parent, const char *name, const char *caption) {
-    auto *widget = new QLabel(caption, parent);
-    widget->setObjectName(name);
-    return widget;
-}
+// The controls of an input group, created into the form's members. Labels
+// and editors run down the columns: left top, left bottom, right top, right
+// bottom.
+struct LabelSlot {
+    QLabel *&widget;
+    const char *name;
+    const char *caption;
+};
 
-FloatSpinEdit *spin_edit(QWidget *parent, const char *name) {
-    auto *widget = new FloatSpinEdit(parent);
-    widget->setObjectName(name);
-    widget->setMinimumWidth(121);
-    return widget;
-}
+struct EditorSlot {
+    FloatSpinEdit *&widget;
+    const char *name;
+};
 
-QPushButton *button(QWidget *parent, const char *name) {
-    auto *widget = new QPushButton("Calculate", parent);
-    widget->setObjectName(name);
-    widget->setMinimumWidth(75);
-    return widget;
-}
+struct ButtonSlot {
+    QPushButton *&widget;
+    const char *name;
+};
 
-// Two rows of "label editor label editor button": the arrangement of both
-// input groups. Extra width goes to the right of the button.
-void arrange_inputs(QWidget *group, const std::array<QWidget *, 9> &cells) {
+// Two rows of "label, editor, label, editor", the button right of the top
+// row; extra width goes to the right of the button.
+void input_group(QWidget *group, const std::array<LabelSlot, 4> &labels, const std::array<EditorSlot, 4> &editors,
+                 const ButtonSlot &button) {
     auto *grid = new QGridLayout(group);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setHorizontalSpacing(8);
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const int row = static_cast<int>(i % 2);
-        const int column = static_cast<int>(i / 2);
-        grid->addWidget(cells[i], row, column);
+        const int column = static_cast<int>(i / 2) * 2;
+        labels[i].widget = new QLabel(labels[i].caption, group);
+        labels[i].widget->setObjectName(labels[i].name);
+        grid->addWidget(labels[i].widget, row, column);
+        editors[i].widget = new FloatSpinEdit(group);
+        editors[i].widget->setObjectName(editors[i].name);
+        editors[i].widget->setMinimumWidth(121);
+        grid->addWidget(editors[i].widget, row, column + 1);
     }
-    grid->addWidget(cells[8], 0, 4);
+    button.widget = new QPushButton("Calculate", group);
+    button.widget->setObjectName(button.name);
+    button.widget->setMinimumWidth(75);
+    grid->addWidget(button.widget, 0, 4);
     grid->setColumnStretch(5, 1);
 }
 
@@ -169,16 +178,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     pnl1 = new QFrame(this);
     pnl1->setObjectName("pnl1");
     pnl1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    lblB1 = label(pnl1, "lblB1", "B1");
-    lblL1 = label(pnl1, "lblL1", "L1");
-    lblB2 = label(pnl1, "lblB2", "B2");
-    lblL2 = label(pnl1, "lblL2", "L2");
-    se1 = spin_edit(pnl1, "se1");
-    se2 = spin_edit(pnl1, "se2");
-    se3 = spin_edit(pnl1, "se3");
-    se4 = spin_edit(pnl1, "se4");
-    btn1 = button(pnl1, "btn1");
-    arrange_inputs(pnl1, {lblB1, lblL1, se1, se2, lblB2, lblL2, se3, se4, btn1});
+    input_group(pnl1, {{{lblB1, "lblB1", "B1"}, {lblL1, "lblL1", "L1"}, {lblB2, "lblB2", "B2"}, {lblL2, "lblL2", "L2"}}},
+                {{{se1, "se1"}, {se2, "se2"}, {se3, "se3"}, {se4, "se4"}}}, {btn1, "btn1"});
 
     tv1 = new QTreeWidget(this);
     tv1->setObjectName("tv1");
@@ -192,16 +193,12 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     auto *pnl2_layout = new QVBoxLayout(pnl2);
     pnl2_layout->setContentsMargins(0, 0, 0, 0);
     pnl2_layout->addWidget(grp1);
-    lbl1 = label(grp1, "lbl1", "B1");
-    lbl2 = label(grp1, "lbl2", "L1");
-    lbl3 = label(grp1, "lbl3", "Distance, m");
-    lbl4 = label(grp1, "lbl4", "Initial azimuth");
-    se5 = spin_edit(grp1, "se5");
-    se6 = spin_edit(grp1, "se6");
-    se7 = spin_edit(grp1, "se7");
-    se8 = spin_edit(grp1, "se8");
-    btn2 = button(grp1, "btn2");
-    arrange_inputs(grp1, {lbl1, lbl2, se5, se6, lbl3, lbl4, se7, se8, btn2});
+    input_group(grp1,
+                {{{lbl1, "lbl1", "B1"},
+                  {lbl2, "lbl2", "L1"},
+                  {lbl3, "lbl3", "Distance, m"},
+                  {lbl4, "lbl4", "Initial azimuth"}}},
+                {{{se5, "se5"}, {se6, "se6"}, {se7, "se7"}, {se8, "se8"}}}, {btn2, "btn2"});
 
     lst1 = new QListWidget(this);
     lst1->setObjectName("lst1");
