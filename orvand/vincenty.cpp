@@ -32,8 +32,8 @@ constexpr real nan = std::numeric_limits<real>::quiet_NaN();
 // slows down: of random pairs there, about 97 % of those that settle at all
 // need at most 200 passes and all but a few in ten thousand at most 10000, and
 // the distances they give stay accurate. Others never settle (the origin and
-// latitude 0.5, longitude 179.7 is such a pair); after 10000 passes, well
-// under a millisecond, the distance is NaN.
+// latitude 0.5, longitude 179.7 is such a pair); after 10000 passes, about
+// a millisecond, the distance is NaN.
 constexpr int inverse_pass_limit = 10000;
 // The direct problem's iteration on sigma contracts by a factor of about
 // B/4 < 0.002 a pass and settles in at most 4 passes for any distance up to

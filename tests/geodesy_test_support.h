@@ -4,9 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 
 namespace orvand_test {
+
+inline constexpr double pi = 3.141592653589793;
+inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double inf = std::numeric_limits<double>::infinity();
 
 // Uniform values from a fixed seed. The 64-bit Mersenne Twister is specified
 // to the bit by the C++ standard and the conversion to [0, 1) is written out

@@ -11,16 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 using orvand_test::direction_difference;
+using orvand_test::inf;
+using orvand_test::nan;
+using orvand_test::pi;
 using orvand_test::Uniform;
-
-constexpr double pi = 3.141592653589793;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double a_sk42 = 6378245.0;
 
 using PairFunction = FLOAT(ORVAND_CALL *)(FLOAT, FLOAT, FLOAT, FLOAT);
@@ -28,15 +26,17 @@ using PairFunction = FLOAT(ORVAND_CALL *)(FLOAT, FLOAT, FLOAT, FLOAT);
 // ---------------------------------------------------------------------------
 // Spherical distances
 
-struct ArcCase {
+// A line from point 1 to point 2 and the expected value of a function of it
+// (metres for distances, degrees for bearings).
+struct LineCase {
     double lat1, lon1, lat2, lon2;
-    double expected_m;
-    double tolerance_m;
+    double expected;
+    double tolerance;
     const char *source;
 };
 
 TEST(SphericalDistance, ExactArcsOfTheKrassovskySphere) {
-    const ArcCase cases[] = {
+    const LineCase cases[] = {
         {0, 0, 0, 0, 0, 0, "by hand: coincident points"},
         {55.75, 37.62, 55.75, 37.62, 0, 0, "by hand: coincident points"},
         {0, 0, 1, 0, a_sk42 * pi / 180, 1e-6, "by hand: one degree of a meridian"},
@@ -48,9 +48,8 @@ TEST(SphericalDistance, ExactArcsOfTheKrassovskySphere) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.lat1 << ", " << c.lon1 << ") to (" << c.lat2 << ", " << c.lon2
                                         << "): " << c.source);
-        EXPECT_NEAR(calc_distance_gaversinus_SK42(c.lat1, c.lon1, c.lat2, c.lon2), c.expected_m, c.tolerance_m);
-        EXPECT_NEAR(calc_distance_gaversinus_large_SK42(c.lat1, c.lon1, c.lat2, c.lon2), c.expected_m,
-                    c.tolerance_m);
+        EXPECT_NEAR(calc_distance_gaversinus_SK42(c.lat1, c.lon1, c.lat2, c.lon2), c.expected, c.tolerance);
+        EXPECT_NEAR(calc_distance_gaversinus_large_SK42(c.lat1, c.lon1, c.lat2, c.lon2), c.expected, c.tolerance);
     }
 }
 
@@ -142,15 +141,8 @@ TEST(SphericalDistance, NonFiniteCoordinatesGiveNaN) {
 // ---------------------------------------------------------------------------
 // Initial bearing
 
-struct BearingCase {
-    double lat1, lon1, lat2, lon2;
-    double expected_deg;
-    double tolerance_deg;
-    const char *source;
-};
-
 TEST(InitialBearing, CardinalDirectionsAndCoincidentPoints) {
-    const BearingCase cases[] = {
+    const LineCase cases[] = {
         {0, 0, 1, 0, 0, 0, "by hand: due north"},
         {-40, 25, 10, 25, 0, 0, "by hand: due north across the equator"},
         {0, 0, 0, 1, 90, 1e-12, "by hand: due east along the equator"},
@@ -159,13 +151,15 @@ TEST(InitialBearing, CardinalDirectionsAndCoincidentPoints) {
         {0, 1, 0, 0, -90, 1e-12, "by hand: due west along the equator is negative"},
         {30, 0, 30, 180, 0, 1e-12, "by hand: across the north pole"},
         {-30, 0, -30, 180, 180, 1e-12, "by hand: across the south pole"},
+        {10, 0, 0, -0.0, 180, 0, "by hand: due south with a longitude difference of -0 is +180, not -180"},
         {0, 0, 0, 0, 0, 0, "by hand: coincident points, both arctangent arguments 0"},
+        {0, 0, -0.0, 0, 0, 0, "by hand: coincident points, the cosine side -0 still gives 0"},
         {55.75, 37.62, 55.75, 37.62, 0, 0, "by hand: coincident points"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.lat1 << ", " << c.lon1 << ") to (" << c.lat2 << ", " << c.lon2
                                         << "): " << c.source);
-        EXPECT_NEAR(calc_initial_bearing(c.lat1, c.lon1, c.lat2, c.lon2), c.expected_deg, c.tolerance_deg);
+        EXPECT_NEAR(calc_initial_bearing(c.lat1, c.lon1, c.lat2, c.lon2), c.expected, c.tolerance);
     }
 }
 
@@ -251,7 +245,7 @@ TEST(EulerDistance, MeridianAndEquatorUseTheirRadiusOfCurvature) {
     for (const EulerDatum &d : euler_datums) {
         SCOPED_TRACE(d.name);
         const GeographicLib::Ellipsoid ellipsoid(d.a, 1 / d.inverse_flattening);
-        const ArcCase cases[] = {
+        const LineCase cases[] = {
             {0, 0, 0, 0, 0, 0, "by hand: coincident points"},
             {48.2, -3.5, 48.2, -3.5, 0, 0, "by hand: coincident points"},
             {0, 0, 1, 0, ellipsoid.MeridionalCurvatureRadius(0.5) * pi / 180, 1e-6,
@@ -267,7 +261,7 @@ TEST(EulerDistance, MeridianAndEquatorUseTheirRadiusOfCurvature) {
         for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << "(" << c.lat1 << ", " << c.lon1 << ") to (" << c.lat2 << ", "
                                             << c.lon2 << "): " << c.source);
-            EXPECT_NEAR(d.distance(c.lat1, c.lon1, c.lat2, c.lon2), c.expected_m, c.tolerance_m);
+            EXPECT_NEAR(d.distance(c.lat1, c.lon1, c.lat2, c.lon2), c.expected, c.tolerance);
         }
     }
 }

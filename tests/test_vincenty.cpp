@@ -20,11 +20,10 @@
 namespace {
 
 using orvand_test::direction_difference;
+using orvand_test::inf;
+using orvand_test::nan;
+using orvand_test::pi;
 using orvand_test::Uniform;
-
-constexpr double pi = 3.141592653589793;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 // The two rows compared with GeographicLib, with the published semi-minor
 // axis that the table holds. b is rounded (to the millimetre for row 17):
@@ -74,6 +73,8 @@ TEST(VincentyInverse, MeridianEquatorPoleAndCoincidentPoints) {
         {10, 0, 0, 0, &wgs84, exact(10, 0, 0, 0), 1e-4, 180, 360,
          "GeographicLib distance; by hand: leaves and arrives due south"},
         {0, 0, 10, 0, &wgs84, exact(0, 0, 10, 0), 1e-4, 0, 180, "GeographicLib; by hand: due north"},
+        {10, 0, 0, -0.0, &wgs84, exact(10, 0, 0, 0), 1e-4, 180, 360,
+         "GeographicLib; by hand: a longitude difference of -0 still arrives at 360, not 0"},
         {-35, 140, -75, 140, &wgs84, exact(-35, 140, -75, 140), 1e-4, 180, 360, "GeographicLib; by hand"},
         {90, 0, 0, 0, &wgs84, exact(90, 0, 0, 0), 1e-4, 180, 360,
          "GeographicLib: the meridian quadrant, no special case for the pole"},
@@ -82,6 +83,7 @@ TEST(VincentyInverse, MeridianEquatorPoleAndCoincidentPoints) {
         {0, 20, 0, 10, &krassovsky, equator_10, 1e-4, 270, 90, "by hand: westwards along the equator"},
         {55.75, 37.62, 55.75, 37.62, &wgs84, 0, 0, 0, 180, "by hand: coincident points"},
         {90, 0, 90, 0, &wgs84, 0, 0, 0, 180, "by hand: coincident points at the pole"},
+        {0, 0, -0.0, 0, &wgs84, 0, 0, 0, 180, "by hand: coincident, one latitude written -0"},
         {-12.5, 1000, -12.5, 1000, &krassovsky, 0, 0, 0, 180, "by hand: coincident, longitude not reduced"},
     };
     for (const auto &c : cases) {
@@ -194,6 +196,29 @@ TEST(VincentyInverse, AgreesWithGeographicLibsExactGeodesic) {
         RecordProperty(key + "_max_distance_difference_m", testing::PrintToString(worst_distance));
         RecordProperty(key + "_max_method_difference_m", testing::PrintToString(worst_method));
         RecordProperty(key + "_max_bearing_difference_deg", testing::PrintToString(worst_bearing));
+    }
+}
+
+// The bearings are deliberately those of one correction pass. Near the
+// equator that pass leaves them 1e-4 to 4e-4 degree from the converged
+// azimuth (GeographicLib's); bearings iterated to the end would come within
+// 1e-9 degree and fail here.
+TEST(VincentyInverse, BearingsAreThoseOfASingleCorrectionPass) {
+    const GeographicLib::GeodesicExact geod(wgs84.a, flattening(wgs84));
+    const std::tuple<double, double, double, double> lines[] = {
+        {0, 0, 3, 3}, {0.5, 0, 1, 1}, {10, 0, 12, 3}, {40, 0, 41, 1}};
+    for (auto [lat1, lon1, lat2, lon2] : lines) {
+        SCOPED_TRACE(testing::Message() << "(" << lat1 << ", " << lon1 << ") to (" << lat2 << ", " << lon2 << ")");
+        double s12, azi1, azi2;
+        geod.Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
+        const double initial =
+            direction_difference(calc_vincent_inial_bearing(lat1, lon1, lat2, lon2, wgs84.index), azi1);
+        const double reverse =
+            direction_difference(calc_vincent_reverse_bearing(lat1, lon1, lat2, lon2, wgs84.index), azi2 + 180);
+        EXPECT_GT(initial, 1e-4);
+        EXPECT_LT(initial, single_pass_bound_deg);
+        EXPECT_GT(reverse, 1e-4);
+        EXPECT_LT(reverse, single_pass_bound_deg);
     }
 }
 
