@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the build tree into a scratch prefix and uses it as a caller
+# would: the installed orvandTest, a CMake consumer via find_package, and a C
+# compile via pkg-config. Arguments: build dir, scratch dir.
+set -euo pipefail
+build=$1
+scratch=$2
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$scratch"
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# The installed program finds orvand.so by its RPATH alone.
+out=$(env -u LD_LIBRARY_PATH "$prefix/bin/orvandTest" --gauss-kruger --lat=55.75 --long=37.62)
+grep -q '^  X=6181699.08859112 m.$' <<<"$out" || { echo "installed orvandTest printed: $out"; exit 1; }
+
+cmake -S "$here" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$scratch/consumer" >/dev/null
+"$scratch/consumer/consumer"
+
+pcdir=$(dirname "$(find "$prefix" -name orvand.pc | head -n1)")
+PKG_CONFIG_PATH=$pcdir cc "$here/consumer.c" -o "$scratch/pkgconfig-consumer" $(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs orvand)
+"$scratch/pkgconfig-consumer"
+echo "install check passed"
