@@ -157,9 +157,10 @@ real fold_to_full_turn(real beta) noexcept { return beta < 0 ? 360 - std::fabs(b
 // The azimuths from a single correction pass of lambda, started from the
 // signed longitude difference: no further pass and no stop test. The pass
 // leaves lambda off by the order of f^2 sigma, and the azimuths off by up to
-// about f^2 / 2 radian (3.2e-4 degree on the Krassovsky and WGS-84
-// ellipsoids) for lines of any length up to 10000 km, more towards the
-// antipode. NaN for an index that names no row and for non-finite input.
+// about f^2 / 2 radian whatever the length of the line: 3.2e-4 degree on
+// the Krassovsky and WGS-84 ellipsoids for lines up to a few thousand
+// kilometres, 3.8e-4 degree at 10000 km, more towards the antipode. NaN for
+// an index that names no row and for non-finite input.
 Bearings calc_vincent_bearing(real lat1, real lon1, real lat2, real lon2, std::int32_t index) noexcept {
     const Ellipsoid *row = ellipsoid_row(index);
     if (row == nullptr) return {nan, nan};
@@ -183,8 +184,9 @@ struct DirectSolution {
 // successive corrections differ by less than 10^-10 radian, then the end
 // point and the azimuth once. After the loop sigma holds the last update and
 // c2sm the value computed at the start of the last pass. NaN in all three for
-// an index that names no row, for non-finite input and where the iteration
-// does not settle within its limit.
+// an index that names no row, for a non-finite latitude, azimuth or distance
+// and where the iteration does not settle within its limit; the start
+// longitude enters only the end longitude.
 DirectSolution calc_vincent_direct(real lat1, real lon1, real azi1, real s, std::int32_t index) noexcept {
     const Ellipsoid *row = ellipsoid_row(index);
     if (row == nullptr) return {nan, nan, nan};
