@@ -2,8 +2,12 @@
 // "Calculate" button, read the tree and the list.
 
 #include "Unit1.h"
+#include "float_text.h"
 #include "orvand.h"
 #include "report_text.h"
+
+#include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <QApplication>
 #include <QGroupBox>
@@ -14,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 using kelmot::angle;
@@ -98,26 +103,27 @@ std::vector<Node> expected_tree(double b1, double l1, double b2, double l2) {
     };
 }
 
-// One line per node, indented by depth, so that a difference names its node.
-void flatten(const Node &node, int depth, QStringList &lines) {
-    lines << QString(depth * 2, ' ') + node.text;
-    for (const Node &child : node.children) flatten(child, depth + 1, lines);
+// One line per node, its path of captions from the top, so that a
+// difference names its node.
+void flatten(const Node &node, const QString &path, QStringList &lines) {
+    lines << path + node.text;
+    for (const Node &child : node.children) flatten(child, path + node.text + " / ", lines);
 }
 
-void flatten(const QTreeWidgetItem *item, int depth, QStringList &lines) {
-    lines << QString(depth * 2, ' ') + item->text(0);
-    for (int i = 0; i < item->childCount(); ++i) flatten(item->child(i), depth + 1, lines);
+void flatten(const QTreeWidgetItem *item, const QString &path, QStringList &lines) {
+    lines << path + item->text(0);
+    for (int i = 0; i < item->childCount(); ++i) flatten(item->child(i), path + item->text(0) + " / ", lines);
 }
 
 QStringList lines_of(const std::vector<Node> &tree) {
     QStringList lines;
-    for (const Node &node : tree) flatten(node, 0, lines);
+    for (const Node &node : tree) flatten(node, {}, lines);
     return lines;
 }
 
 QStringList lines_of(const QTreeWidget *tree) {
     QStringList lines;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) flatten(tree->topLevelItem(i), 0, lines);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) flatten(tree->topLevelItem(i), {}, lines);
     return lines;
 }
 
@@ -125,6 +131,28 @@ bool any_expanded(const QTreeWidget *tree) {
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
         if ((*it)->isExpanded()) return true;
     return false;
+}
+
+// The number shown by the leaf under the path of captions, after its label
+// ("X="), read in the default locale's notation.
+std::optional<double> leaf_value(const QTreeWidget *tree, const QStringList &path, const QString &label = {}) {
+    const QTreeWidgetItem *item = nullptr;
+    for (const QString &caption : path) {
+        const QTreeWidgetItem *next = nullptr;
+        const int count = item ? item->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !next; ++i) {
+            const QTreeWidgetItem *child = item ? item->child(i) : tree->topLevelItem(i);
+            if (child->text(0) == caption || (child->childCount() == 0 && child->text(0).startsWith(caption)))
+                next = child;
+        }
+        if (!next) return std::nullopt;
+        item = next;
+    }
+    if (item->childCount() == 1) item = item->child(0);  // "WGS84" and its one value
+    QString shown = item->text(0);
+    if (!shown.startsWith(label)) return std::nullopt;
+    shown.remove(0, label.size());
+    return orvand::text::parse(shown.toStdString(), kelmot::decimal_separator());
 }
 
 QStringList list_lines(const QListWidget *list) {
@@ -287,6 +315,24 @@ void KelmotForm::report_tree() {
     QCOMPARE(form.tv1->topLevelItemCount(), 5);
     QCOMPARE(lines_of(form.tv1), lines_of(expected_tree(point[0], point[1], point[2], point[3])));
     QVERIFY2(!any_expanded(form.tv1), "the new tree shows collapsed");
+
+    // Anchors in an independent reference: the typed points reach the
+    // library unchanged and the tree shows the right geodesy for them.
+    // GeographicLib's exact geodesic; Vincenty's series agree within 0.1 mm
+    // at these lengths. Geocentric coordinates in fix4, so 0.5 mm.
+    double exact = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(point[0], point[1], point[2], point[3], exact);
+    const auto vincenty = leaf_value(form.tv1, {"Distance", "Vincenty~s inverse formulae", "WGS84"});
+    QVERIFY(vincenty.has_value());
+    QVERIFY2(std::fabs(*vincenty - exact) < 1e-3, qPrintable(QString::number(*vincenty - exact)));
+    double xyz[3];
+    GeographicLib::Geocentric::WGS84().Forward(point[0], point[1], 0, xyz[0], xyz[1], xyz[2]);
+    const char *const axes[] = {"X=", "Y=", "Z="};
+    for (int i = 0; i < 3; ++i) {
+        const auto shown = leaf_value(form.tv1, {"Spatial coo", "WGS84", axes[i]}, axes[i]);
+        QVERIFY2(shown.has_value(), axes[i]);
+        QVERIFY2(std::fabs(*shown - xyz[i]) < 5e-4, qPrintable(QString(axes[i]) + QString::number(*shown - xyz[i])));
+    }
     QVERIFY(form.tv1->selectedItems().isEmpty());
     QCOMPARE(form.lst1->count(), 0);
 }
