@@ -182,6 +182,7 @@ private slots:
     void tab_order();
     void report_tree_data();
     void report_tree();
+    void library_nan_shows_as_text();
     void direct_problem_data();
     void direct_problem();
 };
@@ -335,6 +336,21 @@ void KelmotForm::report_tree() {
     }
     QVERIFY(form.tv1->selectedItems().isEmpty());
     QCOMPARE(form.lst1->count(), 0);
+}
+
+// Vincenty's longitude iteration does not settle for nearly antipodal
+// points such as (0, 0) and (0.5, 179.7); the library returns NaN, which the
+// tree shows as text while the other methods still give their distances.
+void KelmotForm::library_nan_shows_as_text() {
+    TForm1 form;
+    type(form.se3, "0.5");
+    type(form.se4, "179.7");
+    QTest::mouseClick(form.btn1, Qt::LeftButton);
+    QCOMPARE(lines_of(form.tv1), lines_of(expected_tree(0, 0, 0.5, 179.7)));
+    const QStringList lines = lines_of(form.tv1);
+    for (const char *datum : {"SK42", "WGS84"})
+        QVERIFY2(lines.contains(QString("Distance / Vincenty~s inverse formulae / %1 / NAN").arg(datum)), datum);
+    QVERIFY(!lines.contains("Distance / Gaversinus / WGS84 / NAN"));
 }
 
 void KelmotForm::direct_problem_data() {
