@@ -10,6 +10,7 @@ ORVAND_BUILD=${ORVAND_BUILD:-$ORVAND_ROOT/build}
 orvand_packages=(
   g++ cmake ninja-build pkg-config binutils
   libgtest-dev libgeographiclib-dev
+  qt6-base-dev
   locales
   clang libclang-rt-dev llvm   # the fuzz build: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
 )

@@ -52,6 +52,23 @@ const std::vector<Export> &table() {
         // Angle utilities
         ORVAND_CALLS_EXPORT(FloatToDegMinSec),
         ORVAND_CALLS_EXPORT(RemainderFloat),
+        // Spherical distances and the initial bearing
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus),
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large),
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_SK42),
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_PZ90),
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_WGS84),
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_SK95),
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large_SK42),
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large_PZ90),
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large_WGS84),
+        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large_SK95),
+        ORVAND_CALLS_EXPORT(calc_initial_bearing),
+        // Ellipsoidal distance
+        ORVAND_CALLS_EXPORT(geo_distance_sk42),
+        ORVAND_CALLS_EXPORT(geo_distance_PZ90),
+        ORVAND_CALLS_EXPORT(geo_distance_WGS84),
+        ORVAND_CALLS_EXPORT(geo_distance_SK95),
         // Gauss-Kruger projection
         ORVAND_CALLS_EXPORT(gauss_kruger_zone),
         ORVAND_CALLS_EXPORT(gauss_kruger_distance0),
@@ -87,6 +104,13 @@ const std::vector<Export> &table() {
         ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90),
         ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90),
         ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90),
+        // Vincenty geodesics
+        ORVAND_CALLS_EXPORT(calc_vincent_distance),
+        ORVAND_CALLS_EXPORT(calc_vincent_inial_bearing),
+        ORVAND_CALLS_EXPORT(calc_vincent_reverse_bearing),
+        ORVAND_CALLS_EXPORT(calc_vincent_reverse_latitude),
+        ORVAND_CALLS_EXPORT(calc_vincent_reverse_longitude),
+        ORVAND_CALLS_EXPORT(calc_vincent_reverse_azimuth),
     };
     return exports;
 }
