@@ -10,9 +10,10 @@
 # with -fsanitize=undefined alone. float-divide-by-zero is deliberately NOT
 # enabled: on IEEE 754 targets x/0 is defined (an infinity or NaN), and the
 # library relies on it where its documented result at the edge of a domain is
-# non-finite (RemainderFloat with a divisor of 0 gives NaN, non-finite inputs
-# propagate through every formula). Enabling it would report those defined
-# results as faults. Every report halts the program (-fno-sanitize-recover).
+# non-finite (RemainderFloat with a divisor of 0 gives NaN; a height that
+# makes N + H vanish gives transform_coo an infinite longitude; non-finite
+# inputs propagate through every formula). Enabling it would report those
+# defined results as faults. Every report halts the program (-fno-sanitize-recover).
 #
 # orvand.so is linked with --no-undefined: GCC links the shared sanitizer
 # runtimes into shared libraries, so their symbols resolve; clang links its
