@@ -25,9 +25,10 @@ rm -rf "$fuzz_build/seed-corpus"
 mkdir -p "$fuzz_build/corpus" "$fuzz_build/findings"
 
 # -timeout is only a backstop: the target's own watchdog stops any call
-# after 10 ms of CPU time and names it.
+# after 10 ms of CPU time and names it. The longest call (transform_coo) is
+# 130 bytes; longer inputs would only carry bytes that no call reads.
 "$fuzz_build/bin/orvand_fuzz" \
-  -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+  -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=160 \
   -dict="$ORVAND_ROOT/tests/fuzz/orvand.dict" -use_value_profile=1 \
   -artifact_prefix="$fuzz_build/findings/" -print_final_stats=1 \
   "$fuzz_build/corpus" "$fuzz_build/seed-corpus"
