@@ -60,6 +60,9 @@ struct ParseCase {
     double value;
 };
 
+// Every accepted value is exact in binary64 and in x87 extended precision,
+// and 1e5000 lies beyond the range of both, so the table holds for every
+// FLOAT.
 TEST(FloatText, ParseAcceptsOnlyNumbersInTheLocalesNotation) {
     const ParseCase cases[] = {
         {"55.75", ".", true, 55.75},
@@ -68,7 +71,7 @@ TEST(FloatText, ParseAcceptsOnlyNumbersInTheLocalesNotation) {
         {"55.75", ",", false, 0},
         {" -33.5 ", ".", true, -33.5},
         {"+1e3", ".", true, 1000},
-        {"1E-3", ".", true, 0.001},
+        {"125E-3", ".", true, 0.125},
         {".5", ".", true, 0.5},
         {"5.", ".", true, 5},
         {"", ".", false, 0},
@@ -81,8 +84,8 @@ TEST(FloatText, ParseAcceptsOnlyNumbersInTheLocalesNotation) {
         {"inf", ".", false, 0},
         {"0x10", ".", false, 0},
         {"1 000", ".", false, 0},
-        {"1e400", ".", false, 0},
-        {"-1e400", ".", false, 0},
+        {"1e5000", ".", false, 0},
+        {"-1e5000", ".", false, 0},
         {"12abc", ".", false, 0},
         {"\xff\xfe", ".", false, 0},
     };

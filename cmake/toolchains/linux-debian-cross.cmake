@@ -1,0 +1,10 @@
+# Shared part of the Linux cross toolchains: Debian's cross compiler for
+# ORVAND_TRIPLET, the target's libraries from Debian's multiarch packages in
+# /usr/lib/<triplet>, and programs run under ORVAND_EMULATOR (qemu-user, or
+# nothing for a target the machine runs natively).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_LIBRARY_ARCHITECTURE ${ORVAND_TRIPLET})
+if(ORVAND_EMULATOR)
+  find_program(ORVAND_EMULATOR_PATH ${ORVAND_EMULATOR} REQUIRED)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVAND_EMULATOR_PATH})
+endif()
