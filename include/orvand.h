@@ -238,10 +238,21 @@ ORVAND_API FLOAT ORVAND_CALL gauss_kruger_x(FLOAT latitude, FLOAT longitude) ORV
 /** Easting y, metres, with the zone number as its millions prefix. */
 ORVAND_API FLOAT ORVAND_CALL gauss_kruger_y(FLOAT latitude, FLOAT longitude) ORVAND_NOEXCEPT;
 
-/** Latitude (degrees) of the plane point x, y (metres, y with its zone
- *  prefix); the inverse of gauss_kruger_x/gauss_kruger_y. */
+/** Inverse projection: latitude (degrees) of the plane point x (northing,
+ *  metres) and y (easting, metres, with its zone prefix); the inverse of
+ *  gauss_kruger_x / gauss_kruger_y, within 0.5 mm on the ground for every
+ *  latitude up to 85 degrees and every longitude within 3 degrees of its
+ *  zone's central meridian.
+ *
+ *  The zone is read from y alone: n = y * 1e-6 truncated toward zero, so every
+ *  |y| below 1000000 is read in zone 0 (central meridian -3) and a y at or
+ *  below -1000000 in a negative zone. Near the poles (|x| near 10001 km) the
+ *  results are meaningless. A NaN x or y gives NaN; an infinite one a
+ *  non-finite result. A |y| beyond about 9e23 m makes 10n + 5 wrap around
+ *  64 bits: defined, but meaningless. */
 ORVAND_API FLOAT ORVAND_CALL gauss_kruger_latitude(FLOAT x, FLOAT y) ORVAND_NOEXCEPT;
-/** Longitude (degrees) of the plane point x, y (metres). */
+/** Longitude (degrees, not reduced) of the plane point x, y (metres); as
+ *  gauss_kruger_latitude. */
 ORVAND_API FLOAT ORVAND_CALL gauss_kruger_longitude(FLOAT x, FLOAT y) ORVAND_NOEXCEPT;
 
 /* ---------------------------------------------------------------------------
@@ -250,11 +261,22 @@ ORVAND_API FLOAT ORVAND_CALL gauss_kruger_longitude(FLOAT x, FLOAT y) ORVAND_NOE
  * ------------------------------------------------------------------------- */
 
 /** Carries a point (latitude, longitude in degrees, height in metres) from a
- *  source to a target datum. a1, a2: semi-major axes (metres); e2_1, e2_2:
- *  first eccentricities squared; f1, f2: flattenings (source first in every
+ *  source to a target datum by the differential formulas of GOST R 51794-2001.
+ *  a1, a2: semi-major axes (metres); e2_1, e2_2: first eccentricities squared
+ *  (used only for their mean); f1, f2: flattenings (source first in every
  *  pair); dx, dy, dz: translations (metres); wx, wy, wz: rotations (SECONDS
- *  OF ARC); m: scale difference (pure number). Writes the target latitude,
- *  longitude (degrees) and height (metres). */
+ *  OF ARC); m: scale difference (pure number, -0.12e-6 is -0.12 ppm).
+ *  Writes the target latitude, longitude (degrees, not reduced) and height
+ *  (metres); a null pointer skips that result.
+ *
+ *  The formulas linearise the rigorous transformation
+ *  X' = (1 + m) R X + (dx, dy, dz) with R = [1 wz -wy; -wz 1 wx; wy -wx 1]
+ *  (rotations of the coordinate frame: a positive wz lowers longitudes by
+ *  wz); with the library's sets they stay within 12 mm of it horizontally and
+ *  2.5 mm in height for latitudes up to 80 degrees near the surface.
+ *  Nothing is tested: at the poles the longitude is finite but meaningless,
+ *  and a height that makes M + H or N + H vanish gives an infinite or NaN
+ *  latitude or longitude (the height stays finite). */
 ORVAND_API void ORVAND_CALL transform_coo(FLOAT a1, FLOAT a2, FLOAT e2_1, FLOAT e2_2, FLOAT f1, FLOAT f2,
                                           FLOAT latitude, FLOAT longitude, FLOAT height, FLOAT dx, FLOAT dy,
                                           FLOAT dz, FLOAT wx, FLOAT wy, FLOAT wz, FLOAT m, FLOAT *out_latitude,
@@ -269,7 +291,12 @@ ORVAND_API void ORVAND_CALL transform_coo(FLOAT a1, FLOAT a2, FLOAT e2_1, FLOAT 
 
 /** Each direction is three exports with the same arguments (latitude,
  *  longitude in degrees, height in metres, in the source datum), returning
- *  the target latitude (degrees), longitude (degrees) or height (metres). */
+ *  the target latitude (degrees), longitude (degrees, not reduced) or height
+ *  (metres); each runs the whole transformation. SK42_to_WGS84 and
+ *  WGS84_to_SK42 pass through PZ-90 in two stages; SK95_to_WGS84 is one stage.
+ *  The reverse of a direction negates all seven parameters. ITRF93_to_WGS84
+ *  takes the translations +0.074, -0.5, +0.238 m; WGS84_to_ITRF93 their
+ *  negatives. Edges as transform_coo. */
 ORVAND_DECLARE_TRANSFORMATION(SK42_to_PZ90)
 ORVAND_DECLARE_TRANSFORMATION(PZ90_to_SK42)
 ORVAND_DECLARE_TRANSFORMATION(SK95_to_PZ90)
@@ -286,7 +313,9 @@ ORVAND_DECLARE_TRANSFORMATION(ITRF93_to_WGS84)
  * ------------------------------------------------------------------------- */
 
 /** X of a point, from latitude and longitude (degrees), height (metres) and
- *  the prime-vertical radius N at that latitude (metres). */
+ *  the prime-vertical radius N at that latitude (metres). Defined for every
+ *  finite input; on the axes the zero coordinates come out as about 1e-9 m
+ *  (cos 90 degrees is about 6e-17 in floating point). */
 ORVAND_API FLOAT ORVAND_CALL spatial_value_x(FLOAT latitude, FLOAT longitude, FLOAT height,
                                              FLOAT prime_vertical_radius) ORVAND_NOEXCEPT;
 /** Y of a point; arguments as spatial_value_x. */
@@ -305,21 +334,34 @@ ORVAND_API FLOAT ORVAND_CALL spatial_value_z(FLOAT latitude, FLOAT height, FLOAT
         ORVAND_NOEXCEPT;
 
 /** X, Y or Z (metres) of a point given by latitude, longitude (degrees) and
- *  height (metres) on the datum; the Z functions ignore the longitude. */
+ *  height (metres) on the datum, with N computed from the datum's ellipsoid;
+ *  the Z functions ignore the longitude. */
 ORVAND_DECLARE_SPATIAL(sk42)
 ORVAND_DECLARE_SPATIAL(pz90)
 ORVAND_DECLARE_SPATIAL(wgs84)
 
 /** Geodetic coordinates of the geocentric point X, Y, Z (metres) on the
  *  ellipsoid of e2 and semi_major_axis (metres), by the iteration of
- *  GOST R 51794-2001. Writes latitude and longitude in RADIANS (longitude in
- *  [0, 2 pi)) and height in metres. */
+ *  GOST R 51794-2001. Writes latitude in RADIANS in [-pi/2, pi/2], longitude
+ *  in RADIANS in [0, 2 pi) and height in metres; a null pointer skips that
+ *  result. The iteration stops when successive corrections differ by at most
+ *  0.0001 seconds of arc, so the latitude is exact to about that (3 mm on the
+ *  ground).
+ *
+ *  Edges: Z = 0 gives latitude 0 and height sqrt(X^2 + Y^2) - a; the polar
+ *  axis gives +-pi/2 and |Z| - a sqrt(1 - e2); the origin gives 0, 0, -a. Points on the
+ *  axes take their geometric longitudes (0, pi/2, pi, 3 pi/2). The iteration
+ *  makes at most 100 passes (3 to 6 at the Earth's surface); where it does not
+ *  settle, or cannot go on (points within about 45 km of the centre), the
+ *  latitude and height are NaN and the longitude is still given. A NaN
+ *  coordinate gives NaN in all three. */
 ORVAND_API void ORVAND_CALL geodesy_from_spatial(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z, FLOAT e2,
                                                  FLOAT semi_major_axis, FLOAT *latitude, FLOAT *longitude,
                                                  FLOAT *height) ORVAND_NOEXCEPT;
 
 /** Latitude (degrees), longitude (degrees, 0 up to 360) or height (metres) of
- *  the geocentric point X, Y, Z (metres) on the datum. */
+ *  the geocentric point X, Y, Z (metres) on the datum; edges as
+ *  geodesy_from_spatial (NaN latitude and height near the centre). */
 ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_latitude_sk42(FLOAT spatial_x, FLOAT spatial_y,
                                                                 FLOAT spatial_z) ORVAND_NOEXCEPT;
 ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_longitude_sk42(FLOAT spatial_x, FLOAT spatial_y,

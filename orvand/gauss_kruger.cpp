@@ -103,6 +103,76 @@ real gauss_kruger_easting(real lat, real lon) noexcept {
     return false_easting + (l * std::cos(phi)) * y0;
 }
 
+// Inverse projection (GOST R 51794-2001 for the Krassovsky ellipsoid).
+
+// Footpoint-latitude series in the reduced arc beta: one bracket with no
+// nested term, c1 - 0.0000149186 sin^2 + 0.00000011904 sin^4.
+constexpr std::array<Bracket, 1> footpoint = {{
+    {0.00252588685, -0.0000149186, +0.00000011904, 0, 0},
+}};
+
+// Latitude-correction brackets D3 .. D0 (innermost first), t = z0^2.
+constexpr std::array<Bracket, 4> latitude_correction = {{
+    {0.01672, -0.0063, +0.01188, -0.00328, 0},                   // D3
+    {0.042858, -0.025318, +0.014346, -0.001264, -1},             // D2
+    {0.10500614, -0.04559916, +0.00228901, -0.00002987, -1},     // D1
+    {0.251684631, -0.003369263, +0.000011276, 0, -1},            // D0
+}};
+
+// Longitude brackets P4 .. P0 (innermost first), t = z0^2.
+constexpr std::array<Bracket, 5> longitude_series = {{
+    {0.0038, +0.0524, +0.0482, +0.0032, 0},                          // P4
+    {0.01225, +0.09477, +0.03282, -0.00034, -1},                     // P3
+    {0.0420025, +0.1487407, +0.005942, -0.000015, -1},               // P2
+    {0.16778975, +0.16273586, -0.0005249, -0.00000846, -1},          // P1
+    {1, -0.0033467108, -0.0000056002, -0.0000000187, -1},            // P0
+}};
+
+// The Krassovsky semi-major axis as the inverse series uses it: the radius
+// that turns the plane easting into the reduced easting z0.
+constexpr real krassovsky_a = 6378245;
+
+struct Geographic {
+    real lat, lon;  // degrees
+};
+
+// Zone number from the millions figure of y, truncated toward zero, then the
+// false easting (10n + 5) * 100000. 10n + 5 is 64-bit arithmetic that wraps
+// around (done on unsigned values, where wrapping is defined) for a y beyond
+// about 9e23 m, which no easting comes near.
+struct Zone {
+    std::int64_t n;
+    real false_easting;
+};
+
+// 10^-6 rounded to FLOAT itself, not a binary64 1e-6 widened: in x87
+// extended precision the widened constant lies some 400 extended ulps below
+// 10^-6, and y = 1000000 would read as 0.99999... and zone 0. The same
+// constant in binary64.
+constexpr real per_million = real(1) / 1000000;
+
+Zone zone_of_easting(real y) noexcept {
+    const std::int64_t n = trunc_to_int64(y * per_million);
+    const auto prefix = static_cast<std::int64_t>(10u * static_cast<std::uint64_t>(n) + 5u);
+    return {n, static_cast<real>(prefix) * 100000};
+}
+
+Geographic gauss_kruger_inverse(real x, real y) noexcept {
+    const Zone zone = zone_of_easting(y);
+    const real beta = x / meridian_arc_per_radian;
+    const SinePowers pb = sine_powers(beta);
+    const real phi0 = beta + std::sin(2 * beta) * nested_series(footpoint, pb.s2, pb.s4, pb.s6, 0);
+    const real z0 = (y - zone.false_easting) / (krassovsky_a * std::cos(phi0));
+    const real z2 = z0 * z0;
+    const SinePowers p = sine_powers(phi0);
+    const real dphi = ((-z2) * std::sin(2 * phi0)) * nested_series(latitude_correction, p.s2, p.s4, p.s6, z2);
+    const real l = z0 * nested_series(longitude_series, p.s2, p.s4, p.s6, z2);
+    // 6 (n - 0.5) is the central meridian 6n - 3 in degrees, exact in FLOAT
+    // for every zone a real easting has.
+    const real lam0 = (6 * (static_cast<real>(zone.n) - 0.5)) / rad_to_deg;
+    return {(phi0 + dphi) * rad_to_deg, (lam0 + l) * rad_to_deg};
+}
+
 }  // namespace
 }  // namespace orvand
 
@@ -122,4 +192,12 @@ ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_x(FLOAT latitude, FLOAT longitude) 
 
 ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_y(FLOAT latitude, FLOAT longitude) noexcept {
     return gauss_kruger_easting(latitude, longitude);
+}
+
+ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_latitude(FLOAT x, FLOAT y) noexcept {
+    return gauss_kruger_inverse(x, y).lat;
+}
+
+ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_longitude(FLOAT x, FLOAT y) noexcept {
+    return gauss_kruger_inverse(x, y).lon;
 }

@@ -183,6 +183,19 @@ public:
                               std::to_string(expected.size()) + " expected names");
     }
 
+#if defined(__i386__)
+    // The figures of an extended build mean x87 arithmetic with a 64-bit
+    // significand: the precision control of this process (bits 8-9 of the
+    // control word, 3 = 64 bits) must say so. Linux and MinGW programs start
+    // so; a process that lowers it to 53 bits makes the library compute with
+    // binary64 significands.
+    void check_x87_precision() {
+        unsigned short control = 0;
+        __asm__ volatile("fnstcw %0" : "=m"(control));
+        ((control >> 8) & 3) == 3 ? pass() : fail("the x87 precision control is not 64 bits");
+    }
+#endif
+
     void generate(std::ostream &out) {
         const std::map<std::string, Bound> bound = bind_all();
         out << "# orvand reference vectors: inputs and binary64 results of every export.\n"
@@ -216,6 +229,9 @@ public:
 
     void check(std::istream &in, bool report) {
         const std::map<std::string, Bound> bound = bind_all();
+#if defined(__i386__)
+        check_x87_precision();
+#endif
         std::set<std::string> covered;
         std::string line;
         int line_number = 0;
@@ -297,9 +313,16 @@ private:
                                                 : seen;
         if (std::isinf(reference) || std::isnan(result)) return result == reference ? "" : seen;
         const double difference = static_cast<double>(std::fabs(result - static_cast<FLOAT>(reference)));
+        // The same in units in the last place of the binary64 reference.
+        const double ulp = std::nextafter(std::fabs(reference), std::numeric_limits<double>::infinity()) -
+                           std::fabs(reference);
         Worst &worst = worst_[{row.family, unit}];
-        ++worst.rows;
-        if (difference > worst.difference) worst = Worst{difference, row.name, worst.rows};
+        ++worst.results;
+        if (difference > worst.difference) {
+            worst.difference = difference;
+            worst.name = row.name;
+        }
+        if (reference != 0) worst.ulps = std::max(worst.ulps, difference / ulp);
         const Tolerance *t = tolerance_for(row.family, unit);
         if (t == nullptr) return seen + ": no tolerance stated for " + family_name(row.family) + " in unit " + unit;
         return difference <= t->limit ? "" : seen + ", difference " + decimal(difference) + " above " + decimal(t->limit);
@@ -313,16 +336,18 @@ private:
         std::cout << "report: largest difference from the binary64 reference, per family and unit\n";
         for (const auto &[key, worst] : worst_) {
             const Tolerance *t = tolerance_for(key.first, key.second);
-            std::cout << "  " << family_name(key.first) << " [" << key.second << "]: " << decimal(worst.difference)
-                      << " (" << worst.name << ", " << worst.rows << " results), tolerance "
+            std::cout << "  " << family_name(key.first) << " [" << key.second << "]: " << worst.results
+                      << " results, largest difference " << decimal(worst.difference) << " (" << worst.name
+                      << "), at most " << decimal(std::ceil(worst.ulps)) << " binary64 ulps; tolerance "
                       << (t ? decimal(t->limit) : std::string("none")) << "\n";
         }
     }
 
     struct Worst {
-        double difference = 0;
-        std::string name;
-        int rows = 0;
+        double difference = 0;  // in the unit of the results
+        double ulps = 0;        // in binary64 ulps of the reference
+        std::string name;       // the export with the largest difference
+        int results = 0;
     };
 
     Library &library_;

@@ -1,0 +1,187 @@
+// Geocentric (spatial, earth-centred earth-fixed) coordinates: geodetic
+// latitude, longitude and height to X, Y, Z and back, by GOST R 51794-2001.
+// X points to longitude 0 on the equator, Y to longitude 90 east, Z to the
+// north pole.
+
+#include "internal.h"
+
+namespace orvand {
+namespace {
+
+struct Spatial {
+    real x, y, z;  // metres
+};
+
+// Geodetic to spatial, given the prime-vertical radius N at the latitude and
+// the ellipsoid's e2 (only Z needs it). The products run in the standard's
+// order: N + H, then cos B, then cos L or sin L; for Z, 1 - e2, times N,
+// plus H, times sin B.
+Spatial spatial(real lat, real lon, real h, real n, real e2) noexcept {
+    const real phi = lat * deg;
+    const real lam = lon * deg;
+    const real horizontal = (n + h) * std::cos(phi);
+    return {horizontal * std::cos(lam), horizontal * std::sin(lam), ((1 - e2) * n + h) * std::sin(phi)};
+}
+
+// The same on a datum's ellipsoid, with N formed from the datum's a and e2.
+Spatial spatial_on(int row, real lat, real lon, real h) noexcept {
+    const Ellipsoid &e = datum_row(row);
+    const real e2 = eccentricity_squared(e.f);
+    return spatial(lat, lon, h, prime_vertical_radius(e.a, e2, lat * deg), e2);
+}
+
+// Geodetic latitude and longitude in radians, height in metres.
+struct GeodeticRad {
+    real phi, lam, h;
+};
+
+constexpr real nan = std::numeric_limits<real>::quiet_NaN();
+
+// The latitude iteration ends when two successive corrections differ by at
+// most 0.0001 seconds of arc (in radians, about 4.85e-10). The latitude kept
+// is that of the last pass, before its correction: it may lag the exact one
+// by up to this much, 3 mm on the ground.
+constexpr real settled_within = 0.0001 / 206264.806247096;
+
+// Pass limit of the latitude iteration. Each pass shrinks the error by a
+// factor of about e2 a / r (r the distance from the centre). At the Earth's
+// surface the iteration settles in 3 to 6 passes; 100 km from the centre it
+// takes up to about 25, 60 km from it up to about 60. Closer in it slows down
+// without bound, and within about 45 km (inside the evolute of the meridian
+// ellipse, where a point has several ellipsoid normals) it may never settle.
+// A latitude that needs more than 100 passes is reported as unknown (NaN).
+// Every point farther than about 55 km from the centre settles within the
+// limit; what settles closer in still agrees with an exact solver to
+// about 2e-7 degrees.
+constexpr int max_passes = 100;
+
+// Longitude in [0, 2 pi) from La = arcsin(Y / D) and the signs of X and Y.
+// The axes take their geometric longitudes: X = 0 gives pi/2 (Y > 0) or
+// 3 pi/2 (Y < 0), Y = 0 with X < 0 gives pi, Y = 0 with X > 0 gives 0.
+real longitude_of(real x, real y, real d) noexcept {
+    const real la = std::asin(y / d);
+    if (y < 0) return x >= 0 ? 2 * pi + la : pi - la;
+    if (y > 0) return x < 0 ? pi - la : la;
+    return x < 0 ? pi - la : 0;
+}
+
+// Spatial to geodetic by the iteration of GOST R 51794-2001: the latitude is
+// the fixed point b = c + s of
+//   s = arcsin(p sin 2b / sqrt(1 - e2 sin^2 b)),  c = arcsin(Z / r),
+//   p = e2 a / (2 r),
+// and the height follows in closed form.
+//
+// Results where the iteration cannot answer: a latitude that has not settled
+// after max_passes passes, or whose arcsine argument leaves [-1, 1] (points
+// within about 21 km of the centre, where p exceeds 1), gives NaN latitude
+// and height; the longitude is still known. A NaN coordinate gives NaN in all
+// three results.
+GeodeticRad from_spatial(real x, real y, real z, real e2, real a) noexcept {
+    const real d = std::sqrt(x * x + y * y);
+    if (std::isnan(d) || std::isnan(z)) return {nan, nan, nan};
+    if (d == 0) {
+        // On the polar axis: the pole itself, in closed form. (The iteration
+        // would give the same +-pi/2 and height, in one pass, wherever it can
+        // resolve the point; the closed form also holds next to the centre.)
+        if (z == 0) return {0, 0, -a};
+        const real phi = (pi / 2) * (z / std::fabs(z));
+        const real sphi = std::sin(phi);
+        return {phi, 0, z * sphi - a * std::sqrt(1 - e2 * (sphi * sphi))};
+    }
+    const real lam = longitude_of(x, y, d);
+    if (z == 0) return {0, lam, d - a};
+
+    const real r = std::sqrt(x * x + y * y + z * z);
+    const real c = std::asin(z / r);
+    const real p = (e2 * a) / (2 * r);
+    real s1 = 0;
+    for (int pass = 0; pass < max_passes; ++pass) {
+        const real b = c + s1;
+        const real sb = std::sin(b);
+        const real arg = p * std::sin(2 * b) / std::sqrt(1 - e2 * (sb * sb));
+        if (!(std::fabs(arg) <= 1)) break;  // beyond the arcsine (or NaN): no answer
+        const real s2 = std::asin(arg);
+        if (std::fabs(s2 - s1) <= settled_within) {
+            // The latitude is b of this pass, not c + s2.
+            const real cphi = std::cos(b);
+            return {b, lam, (d * cphi + z * sb) - a * std::sqrt(1 - e2 * (sb * sb))};
+        }
+        s1 = s2;
+    }
+    return {nan, lam, nan};
+}
+
+GeodeticRad from_spatial_on(int row, real x, real y, real z) noexcept {
+    const Ellipsoid &e = datum_row(row);
+    return from_spatial(x, y, z, eccentricity_squared(e.f), e.a);
+}
+
+}  // namespace
+}  // namespace orvand
+
+using namespace orvand;
+
+ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_x(FLOAT latitude, FLOAT longitude, FLOAT height,
+                                                FLOAT prime_vertical_radius) noexcept {
+    return spatial(latitude, longitude, height, prime_vertical_radius, 0).x;
+}
+
+ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_y(FLOAT latitude, FLOAT longitude, FLOAT height,
+                                                FLOAT prime_vertical_radius) noexcept {
+    return spatial(latitude, longitude, height, prime_vertical_radius, 0).y;
+}
+
+ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_z(FLOAT latitude, FLOAT height, FLOAT prime_vertical_radius,
+                                                FLOAT e2) noexcept {
+    return spatial(latitude, 0, height, prime_vertical_radius, e2).z;
+}
+
+// X, Y and Z on one datum's ellipsoid.
+#define ORVAND_SPATIAL(DATUM, ROW)                                                                   \
+    ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_x_##DATUM(FLOAT latitude, FLOAT longitude,          \
+                                                            FLOAT height) noexcept {                  \
+        return spatial_on(ROW, latitude, longitude, height).x;                                        \
+    }                                                                                                 \
+    ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_y_##DATUM(FLOAT latitude, FLOAT longitude,          \
+                                                            FLOAT height) noexcept {                  \
+        return spatial_on(ROW, latitude, longitude, height).y;                                        \
+    }                                                                                                 \
+    ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_z_##DATUM(FLOAT latitude, FLOAT longitude,          \
+                                                            FLOAT height) noexcept {                  \
+        return spatial_on(ROW, latitude, longitude, height).z;                                        \
+    }
+
+ORVAND_SPATIAL(sk42, row_krassovsky)
+ORVAND_SPATIAL(pz90, row_pz90)
+ORVAND_SPATIAL(wgs84, row_wgs84)
+
+// Writes the three results; a null pointer means the caller does not want
+// that coordinate.
+ORVAND_EXPORT void ORVAND_CALL geodesy_from_spatial(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z, FLOAT e2,
+                                                    FLOAT semi_major_axis, FLOAT *latitude, FLOAT *longitude,
+                                                    FLOAT *height) noexcept {
+    const GeodeticRad g = from_spatial(spatial_x, spatial_y, spatial_z, e2, semi_major_axis);
+    if (latitude) *latitude = g.phi;
+    if (longitude) *longitude = g.lam;
+    if (height) *height = g.h;
+}
+
+// Latitude and longitude in degrees and height in metres on one datum's
+// ellipsoid; LAT, LON and HEIGHT are the platform's spellings of the names.
+#define ORVAND_GEODESY_FROM_SPATIAL(LAT, LON, HEIGHT, ROW)                                              \
+    ORVAND_EXPORT FLOAT ORVAND_CALL LAT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
+        return from_spatial_on(ROW, spatial_x, spatial_y, spatial_z).phi * rad_to_deg;                  \
+    }                                                                                                   \
+    ORVAND_EXPORT FLOAT ORVAND_CALL LON(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
+        return from_spatial_on(ROW, spatial_x, spatial_y, spatial_z).lam * rad_to_deg;                  \
+    }                                                                                                   \
+    ORVAND_EXPORT FLOAT ORVAND_CALL HEIGHT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept { \
+        return from_spatial_on(ROW, spatial_x, spatial_y, spatial_z).h;                                 \
+    }
+
+ORVAND_GEODESY_FROM_SPATIAL(geodesy_from_spatial_latitude_sk42, geodesy_from_spatial_longitude_sk42,
+                            geodesy_from_spatial_height_sk42, row_krassovsky)
+ORVAND_GEODESY_FROM_SPATIAL(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84, ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84,
+                            ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84, row_wgs84)
+ORVAND_GEODESY_FROM_SPATIAL(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90, ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90,
+                            ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90, row_pz90)
