@@ -1,8 +1,6 @@
-# 64-bit ARM Linux (binary64 FLOAT), run under qemu-user.
+# 64-bit ARM Linux (FLOAT is binary64), run under qemu-user.
 #   cmake -S . -B build-linux-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-arm64.cmake
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(ORVAND_TRIPLET aarch64-linux-gnu)
 set(ORVAND_EMULATOR qemu-aarch64)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-debian-cross.cmake)

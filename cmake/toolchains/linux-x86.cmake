@@ -1,6 +1,7 @@
-# 32-bit x86 Linux: the host compiler with -m32 (g++-12-multilib). FLOAT is
-# long double there, so the library computes in x87 extended precision. The
-# machine runs the programs natively.
+# 32-bit x86 Linux: the host's GCC with -m32 (g++-12-multilib). FLOAT is
+# long double there, so the library computes in x87 extended precision;
+# double, in the tests, is binary64 by SSE2 rather than x87 registers that
+# keep excess precision. The machine runs the programs natively.
 #   cmake -S . -B build-linux-x86 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-x86.cmake
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER gcc-12)

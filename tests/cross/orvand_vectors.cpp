@@ -73,8 +73,35 @@ struct Tolerance {
     const char *reason;
 };
 
+// A binary64 result carries its own rounding errors, the extended one
+// hardly any: for the closed formulas the difference is those errors (a few
+// binary64 ulps, more where the formula cancels), and the tolerance is a
+// round number 10 to 1000 times the largest difference measured (README,
+// table of targets).
+// The iterations may settle a pass apart in the two precisions; their
+// tolerance is what their stop test lets a result move.
 const Tolerance tolerances[] = {
-    {Family::ellipsoid, 'm', 0, "to be measured"},
+    {Family::ellipsoid, '1', 1e-17, "e2 = 2f - f*f rounds once or twice; a binary64 ulp of e2 is 8.7e-19"},
+    {Family::ellipsoid, 'm', 1e-8, "N is a quotient and a square root; a binary64 ulp of 6.4e6 m is 9.3e-10 m"},
+    {Family::angles, 'd', 0, "whole degrees are a truncation, exact in both"},
+    {Family::angles, '\'', 0, "whole minutes are a truncation, exact in both"},
+    {Family::angles, '"', 1e-9, "the seconds keep the rounding of the degrees: an ulp of 180 degrees is 1e-10 seconds"},
+    {Family::angles, '1', 1e-12, "the remainder is one product and one difference of the operands"},
+    {Family::spherical, 'm', 1e-7, "haversine and arctangent forms round a few times on 6.4e6 m"},
+    {Family::spherical, 'd', 1e-7, "the bearing of a short line is a ratio of differences of close sines and cosines"},
+    {Family::ellipsoidal_distance, 'm', 1e-7, "the haversine central angle times Euler's radius"},
+    {Family::gauss_kruger_forward, 'm', 1e-7, "series on eastings up to 3e7 m, whose binary64 ulp is 3.7e-9 m"},
+    {Family::gauss_kruger_forward, 'r', 1e-14, "a difference of two products with pi/180"},
+    {Family::gauss_kruger_inverse, 'd', 1e-12, "series in the footpoint latitude and the reduced easting"},
+    {Family::datums, 'd', 1e-12, "differential formulas: small corrections added to the point"},
+    {Family::datums, 'm', 1e-10, "the height correction is a few metres, computed from small terms"},
+    {Family::geocentric_forward, 'm', 1e-7, "(N + H) cos B cos L on 6.4e6 m"},
+    {Family::geocentric_inverse, 'r', 5e-10, "the latitude iteration stops within 1e-4 seconds (4.85e-10 rad)"},
+    {Family::geocentric_inverse, 'd', 3e-8, "the latitude iteration stops within 1e-4 seconds (2.8e-8 degrees)"},
+    {Family::geocentric_inverse, 'm', 1e-4, "a latitude off by the stop test moves the height by about 1e-5 m"},
+    {Family::vincenty_inverse, 'm', 1e-5, "the lambda iteration stops at 1e-12 rad, 6.4e-6 m on the ellipsoid"},
+    {Family::vincenty_inverse, 'd', 1e-7, "as for the distance, and short lines make the azimuths ill-conditioned"},
+    {Family::vincenty_direct, 'd', 1e-10, "the sigma iteration stops at 1e-10 rad and contracts by B/4 < 0.002"},
 };
 
 const Tolerance *tolerance_for(Family family, char unit) {
@@ -291,7 +318,7 @@ private:
         row.call(b->second.function, inputs, results);
         bool ok = true;
         for (std::size_t i = 0; i < results.size(); ++i) {
-            const std::string why = compare(row, row.units[i], results[i], reference[i]);
+            const std::string why = compare(row, row.units[i], results[i], reference[i], inputs);
             if (!why.empty()) {
                 ok = false;
                 std::cout << "FAIL " << where << call_text(name, inputs, row.inputs) << " result " << i + 1 << ": "
@@ -302,7 +329,8 @@ private:
     }
 
     // Empty when the result agrees with the reference; else why not.
-    std::string compare(const ExportRow &row, char unit, FLOAT result, double reference) {
+    std::string compare(const ExportRow &row, char unit, FLOAT result, double reference,
+                        const std::vector<double> &inputs) {
         const std::string seen = "got " + readable(static_cast<double>(result), 'F') + " (" +
                                  hex_bits(static_cast<double>(result)) + "), reference " +
                                  readable(reference, 'F') + " (" + hex_bits(reference) + ")";
@@ -313,16 +341,12 @@ private:
                                                 : seen;
         if (std::isinf(reference) || std::isnan(result)) return result == reference ? "" : seen;
         const double difference = static_cast<double>(std::fabs(result - static_cast<FLOAT>(reference)));
-        // The same in units in the last place of the binary64 reference.
-        const double ulp = std::nextafter(std::fabs(reference), std::numeric_limits<double>::infinity()) -
-                           std::fabs(reference);
         Worst &worst = worst_[{row.family, unit}];
         ++worst.results;
         if (difference > worst.difference) {
             worst.difference = difference;
-            worst.name = row.name;
+            worst.call = call_text(row.name, inputs, row.inputs);
         }
-        if (reference != 0) worst.ulps = std::max(worst.ulps, difference / ulp);
         const Tolerance *t = tolerance_for(row.family, unit);
         if (t == nullptr) return seen + ": no tolerance stated for " + family_name(row.family) + " in unit " + unit;
         return difference <= t->limit ? "" : seen + ", difference " + decimal(difference) + " above " + decimal(t->limit);
@@ -337,16 +361,14 @@ private:
         for (const auto &[key, worst] : worst_) {
             const Tolerance *t = tolerance_for(key.first, key.second);
             std::cout << "  " << family_name(key.first) << " [" << key.second << "]: " << worst.results
-                      << " results, largest difference " << decimal(worst.difference) << " (" << worst.name
-                      << "), at most " << decimal(std::ceil(worst.ulps)) << " binary64 ulps; tolerance "
-                      << (t ? decimal(t->limit) : std::string("none")) << "\n";
+                      << " results, largest difference " << decimal(worst.difference) << " (" << worst.call
+                      << "); tolerance " << (t ? decimal(t->limit) + ": " + t->reason : std::string("none")) << "\n";
         }
     }
 
     struct Worst {
         double difference = 0;  // in the unit of the results
-        double ulps = 0;        // in binary64 ulps of the reference
-        std::string name;       // the export with the largest difference
+        std::string call;       // the call with the largest difference
         int results = 0;
     };
 
