@@ -190,7 +190,7 @@ public:
             bound[s.linux_name] = Bound{row->second, function};
         }
         for (const ExportRow &row : export_table())
-            if (!expected.count(row.name)) not_yet_exported_.push_back(row.name);
+            if (!expected.count(row.name)) fail("the export table's " + row.name + " is not an expected export");
 #if defined(_WIN32)
         check_export_table(expected);
 #endif
@@ -269,8 +269,6 @@ public:
         }
         for (const auto &[name, b] : bound)
             covered.count(name) ? pass() : fail("no reference vectors for " + name + ": regenerate the file");
-        for (const std::string &name : not_yet_exported_)
-            std::cout << "note: " << name << " is in the export table but not expected of this build yet\n";
         if (report) print_report();
     }
 
@@ -375,7 +373,6 @@ private:
     Library &library_;
     int passed_ = 0;
     int failed_ = 0;
-    std::vector<std::string> not_yet_exported_;
     std::map<std::pair<Family, char>, Worst> worst_;
 };
 
