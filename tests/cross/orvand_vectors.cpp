@@ -181,6 +181,7 @@ public:
                 fail("the export table has no row for " + name);
                 continue;
             }
+            if (!consistent(*row->second)) continue;
             const GenericFunction function = library_.bind(name.c_str());
             if (function == nullptr) {
                 fail(name + " does not bind by name");
@@ -195,6 +196,23 @@ public:
         check_export_table(expected);
 #endif
         return bound;
+    }
+
+    // A row of the table gives a unit for each result and, in every case,
+    // an input for each argument.
+    bool consistent(const ExportRow &row) {
+        if (row.units.size() != row.results.size()) {
+            fail("the export table gives " + row.name + " " + std::to_string(row.units.size()) + " units for " +
+                 std::to_string(row.results.size()) + " results");
+            return false;
+        }
+        for (const std::vector<double> &inputs : *row.cases)
+            if (inputs.size() != row.inputs.size()) {
+                fail("the export table calls " + row.name + " with " + std::to_string(inputs.size()) +
+                     " inputs; it takes " + std::to_string(row.inputs.size()));
+                return false;
+            }
+        return true;
     }
 
     void check_export_table(const std::set<std::string> &expected) {
