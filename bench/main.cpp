@@ -12,6 +12,7 @@
 // context, timing and accuracy). Every other option goes to Google
 // Benchmark (--benchmark_repetitions, --benchmark_min_time, ...).
 
+#include "options.h"
 #include "orvand.h"
 #include "report.h"
 #include "rows.h"
@@ -103,48 +104,6 @@ std::string utc_now() {
     return buf;
 }
 
-struct Options {
-    std::size_t points = default_count;
-    std::uint64_t seed = default_seed;
-    bool timing = true, accuracy = true;
-    std::string markdown, doc;
-};
-
-bool take(const std::string &arg, const std::string &name, std::string &value) {
-    if (arg.rfind(name + "=", 0) != 0) return false;
-    value = arg.substr(name.size() + 1);
-    return true;
-}
-
-// Takes our own options out of argv and leaves the rest for the benchmark
-// library.
-Options parse(int &argc, char **argv) {
-    Options o;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string v;
-        if (take(arg, "--points", v)) {
-            o.points = std::stoul(v);
-            if (o.points == 0) throw std::invalid_argument("--points must be at least 1");
-        } else if (take(arg, "--seed", v)) {
-            o.seed = std::stoull(v);
-        } else if (take(arg, "--mode", v)) {
-            if (v != "all" && v != "timing" && v != "accuracy") throw std::invalid_argument("--mode=" + v);
-            o.timing = v != "accuracy";
-            o.accuracy = v != "timing";
-        } else if (take(arg, "--markdown", v)) {
-            o.markdown = v;
-        } else if (take(arg, "--doc", v)) {
-            o.doc = v;
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    return o;
-}
-
 // Registers one benchmark per distinct kernel: a peer call that serves as
 // the reference of several rows is timed once.
 void register_kernels(const std::vector<TimingRow> &rows, std::size_t points) {
@@ -201,7 +160,7 @@ std::string context_section(const Options &o, const Capture *capture) {
 }  // namespace
 
 int main(int argc, char **argv) try {
-    const Options options = parse(argc, argv);
+    const Options options = parse_options(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
