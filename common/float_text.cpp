@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace orvand::text {
@@ -24,51 +25,98 @@ std::string c_locale_decimal_separator() {
     return conv->decimal_point;
 }
 
-std::string general(FLOAT value, std::string_view decimal_separator) {
-    if (!std::isfinite(value)) return non_finite(value);
-    if (value == 0) return "0";  // both zeros
+namespace {
 
-    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+// General format with the given number of significant digits, correctly
+// rounded: fixed notation while the decimal exponent lies in [-5, digits),
+// d.dddEx beyond; trailing zeros dropped, no group separators, both zeros
+// as "0".
+std::string general_digits(FLOAT value, int digits, std::string_view decimal_separator) {
+    if (!std::isfinite(value)) return non_finite(value);
+    if (value == 0) return "0";
+
+    char buf[64];  // d.ddd...de[+-]xxxx: at most 40 digits asked for
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
     const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
 
     const bool negative = sci.front() == '-';
     const std::size_t e_pos = sci.find('e');
-    std::string digits;
+    std::string mantissa;
     for (std::size_t i = negative ? 1 : 0; i < e_pos; ++i)
-        if (is_digit(sci[i])) digits += sci[i];
+        if (is_digit(sci[i])) mantissa += sci[i];
     const int exponent = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
 
     std::string out = negative ? "-" : "";
-    if (exponent >= -5 && exponent < 15) {
+    if (exponent >= -5 && exponent < digits) {
         if (exponent >= 0) {
             const std::size_t int_len = static_cast<std::size_t>(exponent) + 1;
-            if (digits.size() <= int_len) {
-                out += digits;
-                out.append(int_len - digits.size(), '0');
+            if (mantissa.size() <= int_len) {
+                out += mantissa;
+                out.append(int_len - mantissa.size(), '0');
             } else {
-                out += digits.substr(0, int_len);
+                out += mantissa.substr(0, int_len);
                 out += decimal_separator;
-                out += digits.substr(int_len);
+                out += mantissa.substr(int_len);
             }
         } else {
             out += '0';
             out += decimal_separator;
             out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out += digits;
+            out += mantissa;
         }
     } else {
-        out += digits[0];
-        if (digits.size() > 1) {
+        out += mantissa[0];
+        if (mantissa.size() > 1) {
             out += decimal_separator;
-            out += digits.substr(1);
+            out += mantissa.substr(1);
         }
         out += 'E';
         out += std::to_string(exponent);
     }
     return out;
+}
+
+}  // namespace
+
+std::string general(FLOAT value, std::string_view decimal_separator) {
+    return general_digits(value, 15, decimal_separator);
+}
+
+std::string round_trip(FLOAT value, std::string_view decimal_separator) {
+    // 15 digits read back exactly for every number typed with up to 15
+    // significant digits; a computed value may need up to max_digits10.
+    // (15 digits of the largest double round up beyond the range.)
+    constexpr int most = std::numeric_limits<FLOAT>::max_digits10;
+    if (!std::isfinite(value)) return non_finite(value);
+    std::string out;
+    for (int digits = 15; digits <= most; ++digits) {
+        out = general_digits(value, digits, decimal_separator);
+        const std::optional<FLOAT> back = parse(out, decimal_separator);
+        if (back && *back == value) break;
+    }
+    return out;
+}
+
+std::string dms_suffix(FLOAT degrees, FLOAT minutes, FLOAT seconds) {
+    // Whole seconds first, then carry a full 60 into the minutes and the
+    // minutes into the degrees, in the direction of the angle's sign, which
+    // all three parts share: 10 deg 59 min 59.99964 s reads 11 deg 0 min 0 s.
+    // (Rounding each part on its own would show 60 seconds.) Half a second
+    // rounds away from zero.
+    FLOAT s = std::round(seconds);
+    FLOAT m = minutes;
+    FLOAT d = degrees;
+    if (std::fabs(s) >= 60) {
+        m += std::copysign(FLOAT(1), s);
+        s = 0;
+    }
+    if (std::fabs(m) >= 60) {
+        d += std::copysign(FLOAT(1), m);
+        m = 0;
+    }
+    // fixed() prints a negative zero as 0 and NaN and the infinities as text.
+    return " (" + fixed(d, 0, ".") + "\xC2\xB0" + fixed(m, 0, ".") + "'" + fixed(s, 0, ".") + "'')";
 }
 
 std::string fixed(FLOAT value, int decimals, std::string_view decimal_separator) {

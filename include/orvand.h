@@ -163,14 +163,25 @@ ORVAND_API FLOAT ORVAND_CALL RemainderFloat(FLOAT value, FLOAT divisor) ORVAND_N
 
 /* ---------------------------------------------------------------------------
  * Spherical distances and the initial bearing
+ *
+ * Great circles on a sphere: latitudes and longitudes in degrees, radius and
+ * distances in metres. The datum forms use the sphere of the datum's
+ * semi-major axis: 6378245 m for SK42 and SK95, 6378136 m for PZ90,
+ * 6378137 m for WGS84. None of these functions iterates. A NaN or infinite
+ * latitude or longitude gives NaN; with finite coordinates and a finite
+ * radius the result is finite.
  * ------------------------------------------------------------------------- */
 
-/** Great-circle distance on a sphere of the given radius (metres) by the
- *  haversine formula, metres. */
+/** Great-circle distance by the haversine formula, metres, in [0, pi radius].
+ *  Coincident points give 0. Near the antipode the haversine loses accuracy
+ *  (a few tenths of a metre on the Earth's sphere; the arctangent form does
+ *  not); an arcsine argument that rounding puts above 1 is taken as 1, so
+ *  the result stays finite (pi radius). */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                       FLOAT longitude2, FLOAT radius) ORVAND_NOEXCEPT;
-/** Great-circle distance on a sphere of the given radius (metres) by the
- *  two-argument arctangent form, accurate up to antipodal points, metres. */
+/** Great-circle distance by the two-argument arctangent form, metres, in
+ *  [0, pi radius]: accurate to rounding for every separation, antipodal
+ *  points included. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                             FLOAT longitude2, FLOAT radius) ORVAND_NOEXCEPT;
 /** calc_distance_gaversinus on the sphere of the datum's semi-major axis. */
@@ -192,13 +203,25 @@ ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_WGS84(FLOAT latitude
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_SK95(FLOAT latitude1, FLOAT longitude1,
                                                                  FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
 /** Initial bearing of the great circle from point 1 to point 2, degrees from
- *  north through east, in (-180, 180]: negative towards the west. */
+ *  north through east, in (-180, 180]: 0 due north, 90 due east, 180 due
+ *  south, negative towards the west (-90 due west); it is not brought into
+ *  0..360. Coincident points give 0. */
 ORVAND_API FLOAT ORVAND_CALL calc_initial_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                   FLOAT longitude2) ORVAND_NOEXCEPT;
 
 /* ---------------------------------------------------------------------------
- * Ellipsoidal distance: the haversine central angle times Euler's radius of
- * curvature in the line's azimuth at the mean latitude.
+ * Ellipsoidal distance: the haversine central angle of the two geodetic
+ * latitudes times Euler's radius of curvature R = M N / (M sin^2 A +
+ * N cos^2 A) in the line's azimuth A at point 1, with the meridian radius M
+ * and the prime-vertical radius N at the mean latitude. An approximation for
+ * short lines; it depends on the order of the points when their latitudes
+ * differ (the azimuth is taken at point 1).
+ *
+ * Latitudes and longitudes in degrees, result in metres. Coincident points
+ * give 0; two points on the equator give the arc of the equator (radius a).
+ * No iteration; a NaN or infinite argument gives NaN, finite arguments give
+ * a finite result.
+ * SK95 gives the same results as sk42 (the Krassovsky ellipsoid).
  * ------------------------------------------------------------------------- */
 
 /** Distance on the datum's ellipsoid, metres. */
@@ -382,26 +405,57 @@ ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90(FLOAT spati
                                                                      FLOAT spatial_z) ORVAND_NOEXCEPT;
 
 /* ---------------------------------------------------------------------------
- * Vincenty geodesics (Vincenty 1975) on table row ellipsoid_index.
+ * Vincenty geodesics (Vincenty 1975) on table row ellipsoid_index, with that
+ * row's a, f and b (the table's own semi-minor axis). Latitudes, longitudes
+ * and azimuths in degrees, azimuths clockwise from north; distances in
+ * metres. Longitudes are neither reduced on input nor on output.
+ *
+ * NaN results, and only these:
+ *  - every function below returns NaN when the low 8 bits of ellipsoid_index
+ *    are above 23 (no row is read);
+ *  - every function below returns NaN for a NaN or infinite argument,
+ *    except longitude1 of the direct problem, which enters only the end
+ *    longitude: a NaN or infinite longitude1 gives a NaN or that infinite
+ *    end longitude and leaves the end latitude and azimuth as they are;
+ *  - calc_vincent_distance returns NaN for nearly antipodal points (within
+ *    about a degree of the antipode) whose longitude iteration has not
+ *    settled after 10000 passes, e.g. (0, 0) and (0.5, 179.7);
+ *  - the three calc_vincent_reverse_* functions return NaN when their
+ *    iteration has not settled after 50 passes. It settles within 4 passes
+ *    for every |distance| up to 1e14 m; beyond that the rounding of the
+ *    angular distance may keep it from settling.
  * ------------------------------------------------------------------------- */
 
-/** Length of the geodesic between two points, metres. */
+/** Length of the geodesic between two points, metres; 0 exactly for
+ *  coincident points. Exchanging the points gives the same distance. */
 ORVAND_API FLOAT ORVAND_CALL calc_vincent_distance(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                    FLOAT longitude2, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
-/** Azimuth of the geodesic at point 1, degrees in [0, 360). */
+/** Azimuth of the geodesic at point 1, degrees in [0, 360): 0 for a line due
+ *  north and for coincident points. It comes from a single correction pass
+ *  of the longitude on the auxiliary sphere, not from the converged
+ *  iteration: off by up to about 4e-4 degree for lines up to 10000 km, and
+ *  more towards the antipode; never NaN for finite arguments and a valid
+ *  index. */
 ORVAND_API FLOAT ORVAND_CALL calc_vincent_inial_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                         FLOAT longitude2, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
-/** Reverse azimuth at point 2 (its azimuth plus 180), degrees in (0, 360]. */
+/** Reverse azimuth at point 2 (the azimuth there plus 180), degrees in
+ *  (0, 360]: 360 for a line arriving due south, 180 for one arriving due
+ *  north and for coincident points. Single correction pass, as
+ *  calc_vincent_inial_bearing. */
 ORVAND_API FLOAT ORVAND_CALL calc_vincent_reverse_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                           FLOAT longitude2, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
-/** Latitude (degrees) of the end of a geodesic of the given length (metres)
- *  leaving point 1 with the given azimuth (degrees). */
+/** Latitude (degrees) of the end of a geodesic of the given length (metres,
+ *  negative runs backwards) leaving point 1 with the given azimuth (degrees,
+ *  any value). Each of the three direct functions solves the whole problem. */
 ORVAND_API FLOAT ORVAND_CALL calc_vincent_reverse_latitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
                                                            FLOAT distance, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
-/** Longitude (degrees, not reduced) of that end point. */
+/** Longitude (degrees) of that end point, not reduced: a line across the
+ *  180th meridian ends above 180 or below -180. */
 ORVAND_API FLOAT ORVAND_CALL calc_vincent_reverse_longitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
                                                             FLOAT distance, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
-/** Reverse azimuth at that end point (its azimuth plus 180), degrees. */
+/** Reverse azimuth at that end point (the azimuth there plus 180), degrees in
+ *  (0, 360]. A zero distance gives 180 plus the initial azimuth brought into
+ *  (-180, 180]. */
 ORVAND_API FLOAT ORVAND_CALL calc_vincent_reverse_azimuth(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
                                                           FLOAT distance, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
 

@@ -72,6 +72,26 @@ inline std::int64_t trunc_to_int64(real v) noexcept {
     return static_cast<std::int64_t>(v);
 }
 
+// An arcsine argument that is at most 1 in magnitude in exact arithmetic but
+// may come out just beyond it by rounding (the haversine of nearly antipodal
+// points, the azimuth sine of a line along the equator), brought back into
+// [-1, 1]. NaN stays NaN.
+inline real clamp_unit(real v) noexcept { return v > 1 ? real(1) : (v < -1 ? real(-1) : v); }
+
+// The two-argument arctangent of y (sine side) over x (cosine side), in
+// (-pi, pi] as the bearings of this library need it: a zero y with a negative
+// x gives +pi whatever the sign of the zero (std::atan2 would give -pi for
+// -0), a zero y with a zero or positive x gives +0, and a y so small that
+// atan2 rounds to -pi also gives +pi. NaN stays NaN.
+inline real atan2_half_open(real y, real x) noexcept {
+    if (y == 0) {
+        if (x < 0) return pi;
+        if (x >= 0) return 0;
+    }
+    const real r = std::atan2(y, x);
+    return r <= -pi ? pi : r;
+}
+
 // Saturation of a 64-bit value to the 32-bit range.
 inline std::int32_t saturate_int32(std::int64_t v) noexcept {
     if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();

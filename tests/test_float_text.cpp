@@ -9,9 +9,11 @@
 
 namespace {
 
+using orvand::text::dms_suffix;
 using orvand::text::fixed;
 using orvand::text::general;
 using orvand::text::parse;
+using orvand::text::round_trip;
 
 struct FormatCase {
     double value;
@@ -101,6 +103,62 @@ TEST(FloatText, GeneralFormatReadsBackThroughTheParser) {
         ASSERT_TRUE(back.has_value()) << v;
         EXPECT_NEAR(*back, v, std::fabs(v) * 1e-14) << v;
     }
+}
+
+
+TEST(FloatText, RoundTripShowsTheFewestDigitsThatGiveTheValueBack) {
+    // Values typed with up to 15 significant digits show as typed; computed
+    // values that need 16 or 17 digits get them (Python's repr agrees).
+    const FormatCase cases[] = {
+        {6378245, ".", "6378245"},
+        {-179.123456789012, ".", "-179.123456789012"},
+        {20000000, ",", "20000000"},
+        {55.75, ",", "55,75"},
+        {0.1 + 0.2, ".", "0.30000000000000004"},
+        {1.0 / 3, ".", "0.3333333333333333"},
+        {-0.0, ".", "0"},
+        {1e-7, ".", "1E-7"},
+        {std::numeric_limits<double>::quiet_NaN(), ".", "NAN"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(round_trip(c.value, c.separator), c.expected) << c.value;
+
+    for (double v : {0.1 + 0.2, std::nextafter(55.75, 56.0), -179.123456789012, 6.02214076e23, 5e-324,
+                     std::numeric_limits<double>::max(), -std::numeric_limits<double>::min()}) {
+        const auto back = parse(round_trip(v, ","), ",");
+        ASSERT_TRUE(back.has_value()) << v;
+        EXPECT_EQ(*back, v) << round_trip(v, ".");
+    }
+}
+
+struct DmsCase {
+    double degrees, minutes, seconds;  // as FloatToDegMinSec gives them
+    const char *expected;
+    const char *why;
+};
+
+// Expectations derived by hand from the rule: whole seconds first, a full 60
+// carries toward the angle's sign, every part printed with "%.0f".
+TEST(FloatText, DmsSuffixRoundsTheSecondsAndCarries) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const DmsCase cases[] = {
+        {320, 30, 0, " (320\u00b030'0'')", "320.5 degrees"},
+        {90, 0, 0, " (90\u00b00'0'')", "a whole degree"},
+        {10, 59, 59.99964, " (11\u00b00'0'')",
+         "regression: 11 - 1e-7 degrees read (10\u00b059'60''), the seconds must carry"},
+        {-10, -59, -59.99964, " (-11\u00b00'0'')", "the carry below zero goes toward minus"},
+        {0, 59, 59.6, " (1\u00b00'0'')", "a carry from zero degrees"},
+        {-0.0, -59, -59.6, " (-1\u00b00'0'')", "a carry from negative zero degrees"},
+        {-33, -30, -35.99999999999, " (-33\u00b0-30'-36'')", "every part carries the sign"},
+        {-0.0, -30, -0.0, " (0\u00b0-30'0'')", "-0.5 degrees: negative zeros print as 0"},
+        {-0.0, -0.0, -0.4, " (0\u00b00'0'')", "seconds that round to a negative zero"},
+        {12, 20, 44.5, " (12\u00b020'45'')", "half a second rounds away from zero"},
+        {12, 20, 44.49, " (12\u00b020'44'')", "below half a second rounds down"},
+        {nan, nan, nan, " (NAN\u00b0NAN'NAN'')", "NaN shows as text"},
+        {inf, nan, nan, " (INF\u00b0NAN'NAN'')", "what FloatToDegMinSec gives for infinity"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dms_suffix(c.degrees, c.minutes, c.seconds), c.expected) << c.why;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch prefix and uses it as a caller
-# would: the installed orvandTest, a CMake consumer via find_package, and a C
+# would: the installed orvandTest and Kelmot, a CMake consumer via find_package, and a C
 # compile via pkg-config. Arguments: build dir, scratch dir.
 set -euo pipefail
 build=$1
@@ -13,6 +13,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # The installed program finds orvand.so by its RPATH alone.
 out=$(env -u LD_LIBRARY_PATH "$prefix/bin/orvandTest" --gauss-kruger --lat=55.75 --long=37.62)
 grep -q '^  X=6181699.08859112 m.$' <<<"$out" || { echo "installed orvandTest printed: $out"; exit 1; }
+
+# The installed calculator starts by itself too: still running (in its event
+# loop, on the headless platform) after two seconds, rather than stopped by a
+# library it could not find.
+status=0
+env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/Kelmot" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 124 ] || { echo "installed Kelmot ended with status $status"; exit 1; }
 
 cmake -S "$here" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$scratch/consumer" >/dev/null

@@ -1,0 +1,11 @@
+// Kelmot: the desktop calculator over orvand.so.
+#include "Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+    QApplication application(argc, argv);
+    TForm1 form;
+    form.show();
+    return application.exec();
+}

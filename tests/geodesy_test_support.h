@@ -1,0 +1,36 @@
+// Small helpers shared by the geodesic tests: a reproducible source of
+// pseudo-random coordinates and the difference of two directions.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+namespace orvand_test {
+
+inline constexpr double pi = 3.141592653589793;
+inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double inf = std::numeric_limits<double>::infinity();
+
+// Uniform values from a fixed seed. The 64-bit Mersenne Twister is specified
+// to the bit by the C++ standard and the conversion to [0, 1) is written out
+// here (std::uniform_real_distribution is not portable), so every platform
+// draws the same points.
+class Uniform {
+public:
+    explicit Uniform(std::uint64_t seed) : engine_(seed) {}
+    double operator()(double lo, double hi) {
+        const double unit = static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+        return lo + (hi - lo) * unit;
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// Magnitude of the difference of two directions in degrees, 0..180, so that
+// 359.9999 and 0 (or -180 and 180) count as close.
+inline double direction_difference(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+
+}  // namespace orvand_test
