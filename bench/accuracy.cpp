@@ -40,11 +40,9 @@ private:
     std::size_t non_finite_ = 0;
 };
 
-#if ORVAND_BENCH_GEODESICS
 // Difference of two directions in seconds of arc, whatever turn each is
 // given in.
 double arc_seconds(double a, double b) { return std::remainder(a - b, 360.0) * 3600; }
-#endif
 
 double ground(const GeographicLib::Geodesic &g, double lat1, double lon1, double lat2, double lon2) {
     double s12;
@@ -76,7 +74,6 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
     const std::size_t n = samples.size();
     std::vector<AccuracyRow> rows;
 
-#if ORVAND_BENCH_GEODESICS
     {
         Differences distance, initial, reverse;
         for (const Sample &p : samples) {
@@ -109,7 +106,6 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
         rows.push_back(end_point.row("Vincenty direct", "end point (_latitude, _longitude)", peer, "m"));
         rows.push_back(azimuth.row("Vincenty direct", "calc_vincent_reverse_azimuth", peer, "arc s"));
     }
-#endif
     {
         Differences tm_forward, proj_forward, tm_inverse;
         std::vector<double> x(n), y(n);
@@ -177,7 +173,6 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
         rows.push_back(horizontal.row("Geocentric -> geodetic", "latitude, longitude (WGS-84)", peer, "m"));
         rows.push_back(height.row("Geocentric -> geodetic", "height (WGS-84)", peer, "m"));
     }
-#if ORVAND_BENCH_GEODESICS
     {
         Differences haversine, arctangent, euler;
         for (const Sample &p : samples) {
@@ -194,7 +189,6 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
         rows.push_back(arctangent.row("Floor: sphere of radius a", "calc_distance_gaversinus_large_WGS84", peer, "m"));
         rows.push_back(euler.row("Floor: Euler's radius", "geo_distance_WGS84", peer, "m"));
     }
-#endif
     return rows;
 }
 

@@ -102,7 +102,28 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
 
     const std::string inverse_s12 = "GeographicLib Geodesic::Inverse (s12)";
     const FLOAT wgs84_e2 = e2_WGS84(), wgs84_a = ellipse_WGS84();
-    std::vector<TimingRow> rows = {
+    return {
+        {"Vincenty inverse: distance", "calc_vincent_distance", inverse_s12,
+         each(s, [](const Sample &p) { keep(calc_vincent_distance(p.lat1, p.lon1, p.lat2, p.lon2, wgs84_index)); }),
+         inverse_distance},
+        {"Vincenty inverse: initial bearing", "calc_vincent_inial_bearing", "GeographicLib Geodesic::Inverse (azi1, azi2)",
+         each(s, [](const Sample &p) { keep(calc_vincent_inial_bearing(p.lat1, p.lon1, p.lat2, p.lon2, wgs84_index)); }),
+         each(s, [&geod](const Sample &p) {
+             double azi1, azi2;
+             geod.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, azi1, azi2);
+             keep(azi1), keep(azi2);
+         })},
+        {"Vincenty direct: one coordinate", "calc_vincent_reverse_latitude", "GeographicLib Geodesic::Direct",
+         each(s, [](const Sample &p) { keep(calc_vincent_reverse_latitude(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index)); }),
+         direct},
+        {"Vincenty direct: end point and azimuth", "calc_vincent_reverse_latitude, _longitude, _azimuth",
+         "GeographicLib Geodesic::Direct",
+         each(s, [](const Sample &p) {
+             keep(calc_vincent_reverse_latitude(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index));
+             keep(calc_vincent_reverse_longitude(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index));
+             keep(calc_vincent_reverse_azimuth(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index));
+         }),
+         direct},
         {"Gauss-Kruger forward", "gauss_kruger_x, gauss_kruger_y", "GeographicLib TransverseMercator::Forward",
          each(s, [](const Sample &p) { keep(gauss_kruger_x(p.lat1, p.gk_lon)), keep(gauss_kruger_y(p.lat1, p.gk_lon)); }),
          tm_forward},
@@ -152,30 +173,6 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
              keep(ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84(p.X, p.Y, p.Z));
          }),
          geocentric_reverse},
-    };
-#if ORVAND_BENCH_GEODESICS
-    std::vector<TimingRow> geodesics = {
-        {"Vincenty inverse: distance", "calc_vincent_distance", inverse_s12,
-         each(s, [](const Sample &p) { keep(calc_vincent_distance(p.lat1, p.lon1, p.lat2, p.lon2, wgs84_index)); }),
-         inverse_distance},
-        {"Vincenty inverse: initial bearing", "calc_vincent_inial_bearing", "GeographicLib Geodesic::Inverse (azi1, azi2)",
-         each(s, [](const Sample &p) { keep(calc_vincent_inial_bearing(p.lat1, p.lon1, p.lat2, p.lon2, wgs84_index)); }),
-         each(s, [&geod](const Sample &p) {
-             double azi1, azi2;
-             geod.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, azi1, azi2);
-             keep(azi1), keep(azi2);
-         })},
-        {"Vincenty direct: one coordinate", "calc_vincent_reverse_latitude", "GeographicLib Geodesic::Direct",
-         each(s, [](const Sample &p) { keep(calc_vincent_reverse_latitude(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index)); }),
-         direct},
-        {"Vincenty direct: end point and azimuth", "calc_vincent_reverse_latitude, _longitude, _azimuth",
-         "GeographicLib Geodesic::Direct",
-         each(s, [](const Sample &p) {
-             keep(calc_vincent_reverse_latitude(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index));
-             keep(calc_vincent_reverse_longitude(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index));
-             keep(calc_vincent_reverse_azimuth(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index));
-         }),
-         direct},
         {"Floor: haversine distance", "calc_distance_gaversinus_WGS84", inverse_s12,
          each(s, [](const Sample &p) { keep(calc_distance_gaversinus_WGS84(p.lat1, p.lon1, p.lat2, p.lon2)); }),
          inverse_distance},
@@ -186,10 +183,6 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
          each(s, [](const Sample &p) { keep(geo_distance_WGS84(p.lat1, p.lon1, p.lat2, p.lon2)); }),
          inverse_distance},
     };
-    rows.insert(rows.begin(), geodesics.begin(), geodesics.end() - 3);
-    rows.insert(rows.end(), geodesics.end() - 3, geodesics.end());
-#endif
-    return rows;
 }
 
 }  // namespace bench
