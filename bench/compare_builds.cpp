@@ -71,6 +71,10 @@ private:
 
 using Results = std::vector<std::uint64_t>;
 
+// A binary64 NaN, whatever its sign and payload (the 32-bit zone numbers
+// stored here never have the exponent bits all set).
+bool is_nan(std::uint64_t b) { return (b & 0x7ff0000000000000u) == 0x7ff0000000000000u && (b & 0x000fffffffffffffu) != 0; }
+
 std::uint64_t bits(double v) {
     std::uint64_t b;
     std::memcpy(&b, &v, sizeof b);
@@ -208,7 +212,7 @@ int main(int argc, char **argv) try {
     const Library old_lib(argv[1]), new_lib(argv[2]);
     const std::size_t calls = argc == 5 ? std::stoul(argv[4]) : 100000;
     const std::vector<Kind> all = kinds();
-    std::size_t compared = 0, differing_exports = 0;
+    std::size_t compared = 0, differing_exports = 0, nan_bit_exports = 0;
     std::uint64_t seed = 1;
     for (const std::string &name : export_names(argv[3])) {
         const Kind *kind = nullptr;
@@ -223,15 +227,27 @@ int main(int argc, char **argv) try {
         ++seed;
         kind->run(old_lib.symbol(name), da, calls, a);
         kind->run(new_lib.symbol(name), db, calls, b);
-        std::size_t differ = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+        std::size_t differ = 0, nan_bits = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i]) continue;
+            if (is_nan(a[i]) && is_nan(b[i]))
+                ++nan_bits;
+            else
+                ++differ;
+        }
         compared += a.size();
         if (differ) {
             ++differing_exports;
             std::printf("%-45s %zu of %zu results differ\n", name.c_str(), differ, a.size());
         }
+        if (nan_bits) {
+            ++nan_bit_exports;
+            std::printf("%-45s %zu of %zu NaN results differ in sign or payload only\n", name.c_str(), nan_bits,
+                        a.size());
+        }
     }
-    std::printf("%zu results compared, %zu exports differ\n", compared, differing_exports);
+    std::printf("%zu results compared, %zu exports differ, %zu exports give NaNs of other bits\n", compared,
+                differing_exports, nan_bit_exports);
     return differing_exports ? 1 : 0;
 } catch (const std::exception &e) {
     std::fprintf(stderr, "orvand_compare_builds: %s\n", e.what());
