@@ -24,6 +24,44 @@ std::function<void()> each(const Samples &samples, F f) {
 
 void keep(double v) { benchmark::DoNotOptimize(v); }
 
+// Kernels that call one or more orvand exports per sample, in the order
+// given, with the sample's arguments for that kind of export. The exports
+// are template arguments, so the calls are as direct as a caller's.
+template <auto... calls>
+std::function<void()> at_point(const Samples &s) {  // geodetic point (B, L, H)
+    return each(s, [](const Sample &p) { (keep(calls(p.lat1, p.lon1, p.h1)), ...); });
+}
+
+template <auto... calls>
+std::function<void()> at_spatial(const Samples &s) {  // geocentric X, Y, Z
+    return each(s, [](const Sample &p) { (keep(calls(p.X, p.Y, p.Z)), ...); });
+}
+
+template <auto... calls>
+std::function<void()> between(const Samples &s) {  // two points (B1, L1, B2, L2)
+    return each(s, [](const Sample &p) { (keep(calls(p.lat1, p.lon1, p.lat2, p.lon2)), ...); });
+}
+
+template <auto... calls>
+std::function<void()> between_on_wgs84(const Samples &s) {  // two points, ellipsoid index
+    return each(s, [](const Sample &p) { (keep(calls(p.lat1, p.lon1, p.lat2, p.lon2, wgs84_index)), ...); });
+}
+
+template <auto... calls>
+std::function<void()> along_line_on_wgs84(const Samples &s) {  // B1, L1, azimuth, distance, index
+    return each(s, [](const Sample &p) { (keep(calls(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index)), ...); });
+}
+
+template <auto... calls>
+std::function<void()> into_zone(const Samples &s) {  // B, L in [0, 360)
+    return each(s, [](const Sample &p) { (keep(calls(p.lat1, p.gk_lon)), ...); });
+}
+
+template <auto... calls>
+std::function<void()> from_plane(const Samples &s) {  // Gauss-Kruger x, y
+    return each(s, [](const Sample &p) { (keep(calls(p.gk_x, p.gk_y)), ...); });
+}
+
 }  // namespace
 
 std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBatch &b) {
@@ -101,86 +139,62 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
     });
 
     const std::string inverse_s12 = "GeographicLib Geodesic::Inverse (s12)";
+    const std::string direct_peer = "GeographicLib Geodesic::Direct";
+    const std::string helmert_peer = "PROJ cart + helmert + inverse cart, batch";
+    const std::string forward_peer = "GeographicLib Geocentric::Forward";
+    const std::string reverse_peer = "GeographicLib Geocentric::Reverse";
+    const std::string gk_forward_calls = "gauss_kruger_x, gauss_kruger_y";
+    const std::string gk_inverse_calls = "gauss_kruger_latitude, gauss_kruger_longitude";
+    const auto gk_forward = into_zone<gauss_kruger_x, gauss_kruger_y>(s);
+    const auto gk_inverse = from_plane<gauss_kruger_latitude, gauss_kruger_longitude>(s);
     const FLOAT wgs84_e2 = e2_WGS84(), wgs84_a = ellipse_WGS84();
     return {
         {"Vincenty inverse: distance", "calc_vincent_distance", inverse_s12,
-         each(s, [](const Sample &p) { keep(calc_vincent_distance(p.lat1, p.lon1, p.lat2, p.lon2, wgs84_index)); }),
-         inverse_distance},
-        {"Vincenty inverse: initial bearing", "calc_vincent_inial_bearing", "GeographicLib Geodesic::Inverse (azi1, azi2)",
-         each(s, [](const Sample &p) { keep(calc_vincent_inial_bearing(p.lat1, p.lon1, p.lat2, p.lon2, wgs84_index)); }),
+         between_on_wgs84<calc_vincent_distance>(s), inverse_distance},
+        {"Vincenty inverse: initial bearing", "calc_vincent_inial_bearing",
+         "GeographicLib Geodesic::Inverse (azi1, azi2)", between_on_wgs84<calc_vincent_inial_bearing>(s),
          each(s, [&geod](const Sample &p) {
              double azi1, azi2;
              geod.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, azi1, azi2);
              keep(azi1), keep(azi2);
          })},
-        {"Vincenty direct: one coordinate", "calc_vincent_reverse_latitude", "GeographicLib Geodesic::Direct",
-         each(s, [](const Sample &p) { keep(calc_vincent_reverse_latitude(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index)); }),
+        {"Vincenty direct: one coordinate", "calc_vincent_reverse_latitude", direct_peer,
+         along_line_on_wgs84<calc_vincent_reverse_latitude>(s), direct},
+        {"Vincenty direct: end point and azimuth", "calc_vincent_reverse_latitude, _longitude, _azimuth", direct_peer,
+         along_line_on_wgs84<calc_vincent_reverse_latitude, calc_vincent_reverse_longitude,
+                             calc_vincent_reverse_azimuth>(s),
          direct},
-        {"Vincenty direct: end point and azimuth", "calc_vincent_reverse_latitude, _longitude, _azimuth",
-         "GeographicLib Geodesic::Direct",
-         each(s, [](const Sample &p) {
-             keep(calc_vincent_reverse_latitude(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index));
-             keep(calc_vincent_reverse_longitude(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index));
-             keep(calc_vincent_reverse_azimuth(p.lat1, p.lon1, p.azi1, p.s12, wgs84_index));
-         }),
-         direct},
-        {"Gauss-Kruger forward", "gauss_kruger_x, gauss_kruger_y", "GeographicLib TransverseMercator::Forward",
-         each(s, [](const Sample &p) { keep(gauss_kruger_x(p.lat1, p.gk_lon)), keep(gauss_kruger_y(p.lat1, p.gk_lon)); }),
-         tm_forward},
-        {"Gauss-Kruger forward", "gauss_kruger_x, gauss_kruger_y", "PROJ tmerc, proj_trans_generic batch",
-         each(s, [](const Sample &p) { keep(gauss_kruger_x(p.lat1, p.gk_lon)), keep(gauss_kruger_y(p.lat1, p.gk_lon)); }),
-         proj_forward},
-        {"Gauss-Kruger inverse", "gauss_kruger_latitude, gauss_kruger_longitude",
-         "GeographicLib TransverseMercator::Reverse",
-         each(s, [](const Sample &p) {
-             keep(gauss_kruger_latitude(p.gk_x, p.gk_y)), keep(gauss_kruger_longitude(p.gk_x, p.gk_y));
-         }),
-         tm_reverse},
-        {"Gauss-Kruger inverse", "gauss_kruger_latitude, gauss_kruger_longitude", "PROJ tmerc inverse, batch",
-         each(s, [](const Sample &p) {
-             keep(gauss_kruger_latitude(p.gk_x, p.gk_y)), keep(gauss_kruger_longitude(p.gk_x, p.gk_y));
-         }),
-         proj_reverse},
-        {"SK-42 -> PZ-90: one coordinate", "SK42_to_PZ90_latitude", "PROJ cart + helmert + inverse cart, batch",
-         each(s, [](const Sample &p) { keep(SK42_to_PZ90_latitude(p.lat1, p.lon1, p.h1)); }), proj_helmert},
-        {"SK-42 -> PZ-90: whole point", "SK42_to_PZ90_latitude, _longitude, _height",
-         "PROJ cart + helmert + inverse cart, batch",
-         each(s, [](const Sample &p) {
-             keep(SK42_to_PZ90_latitude(p.lat1, p.lon1, p.h1));
-             keep(SK42_to_PZ90_longitude(p.lat1, p.lon1, p.h1));
-             keep(SK42_to_PZ90_height(p.lat1, p.lon1, p.h1));
-         }),
+        {"Gauss-Kruger forward", gk_forward_calls, "GeographicLib TransverseMercator::Forward", gk_forward, tm_forward},
+        {"Gauss-Kruger forward", gk_forward_calls, "PROJ tmerc, proj_trans_generic batch", gk_forward, proj_forward},
+        {"Gauss-Kruger inverse", gk_inverse_calls, "GeographicLib TransverseMercator::Reverse", gk_inverse, tm_reverse},
+        {"Gauss-Kruger inverse", gk_inverse_calls, "PROJ tmerc inverse, batch", gk_inverse, proj_reverse},
+        {"SK-42 -> PZ-90: one coordinate", "SK42_to_PZ90_latitude", helmert_peer, at_point<SK42_to_PZ90_latitude>(s),
          proj_helmert},
-        {"Geodetic -> geocentric", "spatial_value_x_wgs84, _y_wgs84, _z_wgs84", "GeographicLib Geocentric::Forward",
-         each(s, [](const Sample &p) {
-             keep(spatial_value_x_wgs84(p.lat1, p.lon1, p.h1));
-             keep(spatial_value_y_wgs84(p.lat1, p.lon1, p.h1));
-             keep(spatial_value_z_wgs84(p.lat1, p.lon1, p.h1));
-         }),
-         geocentric_forward},
-        {"Geocentric -> geodetic", "geodesy_from_spatial", "GeographicLib Geocentric::Reverse",
+        {"SK-42 -> PZ-90: whole point", "SK42_to_PZ90_latitude, _longitude, _height", helmert_peer,
+         at_point<SK42_to_PZ90_latitude, SK42_to_PZ90_longitude, SK42_to_PZ90_height>(s), proj_helmert},
+        {"Geodetic -> geocentric: one coordinate", "spatial_value_x_wgs84", forward_peer,
+         at_point<spatial_value_x_wgs84>(s), geocentric_forward},
+        {"Geodetic -> geocentric: whole point", "spatial_value_x_wgs84, _y_wgs84, _z_wgs84", forward_peer,
+         at_point<spatial_value_x_wgs84, spatial_value_y_wgs84, spatial_value_z_wgs84>(s), geocentric_forward},
+        {"Geocentric -> geodetic: whole point", "geodesy_from_spatial", reverse_peer,
          each(s, [wgs84_e2, wgs84_a](const Sample &p) {
              FLOAT lat, lon, h;
              geodesy_from_spatial(p.X, p.Y, p.Z, wgs84_e2, wgs84_a, &lat, &lon, &h);
              keep(lat), keep(lon), keep(h);
          }),
          geocentric_reverse},
-        {"Geocentric -> geodetic", "geodesy_from_spatial_latitude_WGS84, _longitude_, _height_",
-         "GeographicLib Geocentric::Reverse",
-         each(s, [](const Sample &p) {
-             keep(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84(p.X, p.Y, p.Z));
-             keep(ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84(p.X, p.Y, p.Z));
-             keep(ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84(p.X, p.Y, p.Z));
-         }),
+        {"Geocentric -> geodetic: one coordinate", "geodesy_from_spatial_latitude_WGS84", reverse_peer,
+         at_spatial<ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84>(s), geocentric_reverse},
+        {"Geocentric -> geodetic: whole point", "geodesy_from_spatial_latitude_WGS84, _longitude_, _height_",
+         reverse_peer,
+         at_spatial<ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84, ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84,
+                    ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84>(s),
          geocentric_reverse},
         {"Floor: haversine distance", "calc_distance_gaversinus_WGS84", inverse_s12,
-         each(s, [](const Sample &p) { keep(calc_distance_gaversinus_WGS84(p.lat1, p.lon1, p.lat2, p.lon2)); }),
-         inverse_distance},
+         between<calc_distance_gaversinus_WGS84>(s), inverse_distance},
         {"Floor: arctangent great-circle distance", "calc_distance_gaversinus_large_WGS84", inverse_s12,
-         each(s, [](const Sample &p) { keep(calc_distance_gaversinus_large_WGS84(p.lat1, p.lon1, p.lat2, p.lon2)); }),
-         inverse_distance},
-        {"Floor: Euler-radius distance", "geo_distance_WGS84", inverse_s12,
-         each(s, [](const Sample &p) { keep(geo_distance_WGS84(p.lat1, p.lon1, p.lat2, p.lon2)); }),
+         between<calc_distance_gaversinus_large_WGS84>(s), inverse_distance},
+        {"Floor: Euler-radius distance", "geo_distance_WGS84", inverse_s12, between<geo_distance_WGS84>(s),
          inverse_distance},
     };
 }
