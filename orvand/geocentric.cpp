@@ -28,8 +28,7 @@ Spatial spatial(real lat, real lon, real h, real n, real e2) noexcept {
 }
 
 // The same on a datum's ellipsoid, with N formed from the datum's a and e2.
-// N and Z take the one sine of the latitude: computing it twice gave the
-// same value at the cost of a second sine.
+// N and Z share one sine of the latitude.
 Spatial spatial_on(int row, real lat, real lon, real h) noexcept {
     const Ellipsoid &e = datum_row(row);
     const real e2 = eccentricity_squared(e.f);
