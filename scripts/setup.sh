@@ -10,6 +10,7 @@ ORVAND_BUILD=${ORVAND_BUILD:-$ORVAND_ROOT/build}
 orvand_packages=(
   g++ cmake ninja-build pkg-config binutils
   libgtest-dev libgeographiclib-dev
+  libbenchmark-dev libproj-dev
   qt6-base-dev
   locales
 )
