@@ -148,8 +148,14 @@ struct Zone {
     real false_easting;
 };
 
+// 10^-6 rounded to FLOAT itself, not a binary64 1e-6 widened: in x87
+// extended precision the widened constant lies some 400 extended ulps below
+// 10^-6, and y = 1000000 would read as 0.99999... and zone 0. The same
+// constant in binary64.
+constexpr real per_million = real(1) / 1000000;
+
 Zone zone_of_easting(real y) noexcept {
-    const std::int64_t n = trunc_to_int64(y * 1e-6);
+    const std::int64_t n = trunc_to_int64(y * per_million);
     const auto prefix = static_cast<std::int64_t>(10u * static_cast<std::uint64_t>(n) + 5u);
     return {n, static_cast<real>(prefix) * 100000};
 }
