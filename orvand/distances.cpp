@@ -14,13 +14,14 @@ namespace orvand {
 namespace {
 
 // Central angle of two points on the unit sphere by the haversine formula:
-// h = sin^2(dphi/2) + cos phi2 cos phi1 sin^2(dlam/2), sigma = 2 asin(sqrt h).
-// For nearly antipodal points rounding can put sqrt h just above 1, where
-// the arcsine has no value; it is clamped to 1, which gives sigma = pi.
-real haversine_central_angle(real phi1, real phi2, real dphi, real dlam) noexcept {
+// h = sin^2(dphi/2) + cos phi2 cos phi1 sin^2(dlam/2), sigma = 2 asin(sqrt h),
+// from the cosines of the two latitudes. For nearly antipodal points rounding
+// can put sqrt h just above 1, where the arcsine has no value; it is clamped
+// to 1, which gives sigma = pi.
+real haversine_central_angle(real cphi1, real cphi2, real dphi, real dlam) noexcept {
     const real sdphi = std::sin(dphi / 2);
     const real sdlam = std::sin(dlam / 2);
-    const real h = sdphi * sdphi + (std::cos(phi2) * std::cos(phi1)) * (sdlam * sdlam);
+    const real h = sdphi * sdphi + (cphi2 * cphi1) * (sdlam * sdlam);
     return 2 * std::asin(clamp_unit(std::sqrt(h)));
 }
 
@@ -28,7 +29,7 @@ real haversine_distance(real lat1, real lon1, real lat2, real lon2, real radius)
     const real phi1 = lat1 * deg, lam1 = lon1 * deg, phi2 = lat2 * deg, lam2 = lon2 * deg;
     const real dlam = std::fabs(lam2 - lam1);
     const real dphi = phi2 - phi1;
-    return haversine_central_angle(phi1, phi2, dphi, dlam) * radius;
+    return haversine_central_angle(std::cos(phi1), std::cos(phi2), dphi, dlam) * radius;
 }
 
 // The great circle from point 1 to point 2 seen from point 1: its east and
@@ -79,33 +80,34 @@ real initial_bearing(real lat1, real lon1, real lat2, real lon2) noexcept {
 // the meridian. On the equator |sin alpha| is 1 in exact arithmetic and
 // rounding may put it just above; it is clamped, so that R = N = a there
 // and the result is the arc of the equator.
+//
+// cos phi2 serves both the haversine and the law of sines: it is computed
+// once.
 real geo_distance_arc(real lat1, real lat2, real dlat, real dlon, real M, real N) noexcept {
     const real phi1 = lat1 * deg, phi2 = lat2 * deg;
-    const real sigma = haversine_central_angle(phi1, phi2, dlat, dlon);
+    const real cphi2 = std::cos(phi2);
+    const real sigma = haversine_central_angle(std::cos(phi1), cphi2, dlat, dlon);
     const real ssigma = std::sin(sigma);
-    const real salpha = ssigma == 0 ? real(0) : clamp_unit((std::cos(phi2) * std::sin(dlon)) / ssigma);
+    const real salpha = ssigma == 0 ? real(0) : clamp_unit((cphi2 * std::sin(dlon)) / ssigma);
     const real alpha = std::asin(salpha);
     const real sa = std::sin(alpha), ca = std::cos(alpha);
     const real R = (M * N) / (M * (sa * sa) + N * (ca * ca));
     return sigma * R;
 }
 
-// Prime-vertical radius of a datum at a latitude in radians (the datum's
-// exported n_ function).
-using PrimeVerticalRadius = FLOAT(ORVAND_CALL *)(FLOAT) noexcept;
-
 // The per-datum part of Euler's distance: differences formed in degrees and
 // then converted, the meridian radius M = a (1 - e2) / w^1.5 with
-// w = 1 - e2 sin^2 Bm at the mean latitude Bm, and N from the datum's n_.
-real euler_distance(real lat1, real lon1, real lat2, real lon2, real e2, real a,
-                    PrimeVerticalRadius prime_vertical) noexcept {
+// w = 1 - e2 sin^2 Bm at the mean latitude Bm, and the prime-vertical radius
+// N = a / sqrt(1 - e2 sin^2 Bm), the datum's n_ at Bm, from the same a, e2
+// and sine of Bm as M.
+real euler_distance(real lat1, real lon1, real lat2, real lon2, real e2, real a) noexcept {
     const real dlon = (lon2 - lon1) * deg;
     const real dlat = (lat2 - lat1) * deg;
     const real phim = ((lat1 + lat2) / 2) * deg;
     const real sphim = std::sin(phim);
     const real w = 1 - e2 * (sphim * sphim);
     const real M = (a * (1 - e2)) / std::pow(w, real(1.5));
-    const real N = prime_vertical(phim);
+    const real N = prime_vertical_radius_of_sine(a, e2, sphim);
     return geo_distance_arc(lat1, lat2, dlat, dlon, M, N);
 }
 
@@ -148,16 +150,15 @@ ORVAND_DATUM_SPHERE_DISTANCES(PZ90)
 ORVAND_DATUM_SPHERE_DISTANCES(WGS84)
 ORVAND_DATUM_SPHERE_DISTANCES(SK95)
 
-// Euler's distance on a datum's ellipsoid, from that datum's e2_, ellipse_
-// and n_ functions.
-#define ORVAND_DATUM_EULER_DISTANCE(NAME, DATUM, N_FUNCTION)                                              \
+// Euler's distance on a datum's ellipsoid, from that datum's e2_ and
+// ellipse_ functions.
+#define ORVAND_DATUM_EULER_DISTANCE(NAME, DATUM)                                                          \
     ORVAND_EXPORT FLOAT ORVAND_CALL NAME(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,             \
                                          FLOAT longitude2) noexcept {                                    \
-        return euler_distance(latitude1, longitude1, latitude2, longitude2, e2_##DATUM(), ellipse_##DATUM(), \
-                              N_FUNCTION);                                                               \
+        return euler_distance(latitude1, longitude1, latitude2, longitude2, e2_##DATUM(), ellipse_##DATUM()); \
     }
 
-ORVAND_DATUM_EULER_DISTANCE(geo_distance_sk42, SK42, ORVAND_N_SK42)
-ORVAND_DATUM_EULER_DISTANCE(geo_distance_PZ90, PZ90, ORVAND_N_PZ90)
-ORVAND_DATUM_EULER_DISTANCE(geo_distance_WGS84, WGS84, ORVAND_N_WGS84)
-ORVAND_DATUM_EULER_DISTANCE(geo_distance_SK95, SK95, ORVAND_N_SK95)
+ORVAND_DATUM_EULER_DISTANCE(geo_distance_sk42, SK42)
+ORVAND_DATUM_EULER_DISTANCE(geo_distance_PZ90, PZ90)
+ORVAND_DATUM_EULER_DISTANCE(geo_distance_WGS84, WGS84)
+ORVAND_DATUM_EULER_DISTANCE(geo_distance_SK95, SK95)

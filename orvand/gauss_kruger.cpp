@@ -77,11 +77,13 @@ std::int32_t gauss_kruger_zone_of(real lon) noexcept {
     return saturate_int32(trunc_to_int64((6 + lon) / 6));
 }
 
-real gauss_kruger_offset(real lon) noexcept {
-    const std::int64_t n = gauss_kruger_zone_of(lon);
+// Longitude difference from the central meridian of zone n, the zone of lon.
+real gauss_kruger_offset_in(real lon, std::int64_t n) noexcept {
     const std::int32_t lon0 = wrap_int32((n - 1) * 6 + 3);  // central meridian, 32-bit arithmetic
     return lon * deg - static_cast<real>(lon0) / rad_to_deg;
 }
+
+real gauss_kruger_offset(real lon) noexcept { return gauss_kruger_offset_in(lon, gauss_kruger_zone_of(lon)); }
 
 real gauss_kruger_northing(real lat, real lon) noexcept {
     const real phi = lat * deg;
@@ -93,10 +95,11 @@ real gauss_kruger_northing(real lat, real lon) noexcept {
 }
 
 real gauss_kruger_easting(real lat, real lon) noexcept {
+    // The zone serves both the offset and the prefix: found once.
     const std::int64_t n = gauss_kruger_zone_of(lon);
     const real phi = lat * deg;
     const SinePowers p = sine_powers(phi);
-    const real l = gauss_kruger_offset(lon);
+    const real l = gauss_kruger_offset_in(lon, n);
     const real l2 = l * l;
     const real y0 = nested_series(easting, p.s2, p.s4, p.s6, l2);
     const real false_easting = static_cast<real>(wrap_int32(10 * n + 5)) * 100000;
@@ -145,8 +148,14 @@ struct Zone {
     real false_easting;
 };
 
+// 10^-6 rounded to FLOAT itself, not a binary64 1e-6 widened: in x87
+// extended precision the widened constant lies some 400 extended ulps below
+// 10^-6, and y = 1000000 would read as 0.99999... and zone 0. The same
+// constant in binary64.
+constexpr real per_million = real(1) / 1000000;
+
 Zone zone_of_easting(real y) noexcept {
-    const std::int64_t n = trunc_to_int64(y * 1e-6);
+    const std::int64_t n = trunc_to_int64(y * per_million);
     const auto prefix = static_cast<std::int64_t>(10u * static_cast<std::uint64_t>(n) + 5u);
     return {n, static_cast<real>(prefix) * 100000};
 }

@@ -12,22 +12,29 @@ struct Spatial {
     real x, y, z;  // metres
 };
 
-// Geodetic to spatial, given the prime-vertical radius N at the latitude and
-// the ellipsoid's e2 (only Z needs it). The products run in the standard's
-// order: N + H, then cos B, then cos L or sin L; for Z, 1 - e2, times N,
-// plus H, times sin B.
+// Geodetic to spatial from the sine and cosine of the latitude, given the
+// prime-vertical radius N at the latitude and the ellipsoid's e2 (only Z
+// needs it). The products run in the standard's order: N + H, then cos B,
+// then cos L or sin L; for Z, 1 - e2, times N, plus H, times sin B.
+Spatial spatial_of_sine(real sphi, real cphi, real lon, real h, real n, real e2) noexcept {
+    const real lam = lon * deg;
+    const real horizontal = (n + h) * cphi;
+    return {horizontal * std::cos(lam), horizontal * std::sin(lam), ((1 - e2) * n + h) * sphi};
+}
+
 Spatial spatial(real lat, real lon, real h, real n, real e2) noexcept {
     const real phi = lat * deg;
-    const real lam = lon * deg;
-    const real horizontal = (n + h) * std::cos(phi);
-    return {horizontal * std::cos(lam), horizontal * std::sin(lam), ((1 - e2) * n + h) * std::sin(phi)};
+    return spatial_of_sine(std::sin(phi), std::cos(phi), lon, h, n, e2);
 }
 
 // The same on a datum's ellipsoid, with N formed from the datum's a and e2.
+// N and Z share one sine of the latitude.
 Spatial spatial_on(int row, real lat, real lon, real h) noexcept {
     const Ellipsoid &e = datum_row(row);
     const real e2 = eccentricity_squared(e.f);
-    return spatial(lat, lon, h, prime_vertical_radius(e.a, e2, lat * deg), e2);
+    const real phi = lat * deg;
+    const real sphi = std::sin(phi);
+    return spatial_of_sine(sphi, std::cos(phi), lon, h, prime_vertical_radius_of_sine(e.a, e2, sphi), e2);
 }
 
 // Geodetic latitude and longitude in radians, height in metres.
@@ -98,13 +105,16 @@ GeodeticRad from_spatial(real x, real y, real z, real e2, real a) noexcept {
     for (int pass = 0; pass < max_passes; ++pass) {
         const real b = c + s1;
         const real sb = std::sin(b);
-        const real arg = p * std::sin(2 * b) / std::sqrt(1 - e2 * (sb * sb));
+        // sqrt(1 - e2 sin^2 b) serves the arcsine here and, once b has
+        // settled, the height.
+        const real w = std::sqrt(1 - e2 * (sb * sb));
+        const real arg = p * std::sin(2 * b) / w;
         if (!(std::fabs(arg) <= 1)) break;  // beyond the arcsine (or NaN): no answer
         const real s2 = std::asin(arg);
         if (std::fabs(s2 - s1) <= settled_within) {
             // The latitude is b of this pass, not c + s2.
             const real cphi = std::cos(b);
-            return {b, lam, (d * cphi + z * sb) - a * std::sqrt(1 - e2 * (sb * sb))};
+            return {b, lam, (d * cphi + z * sb) - a * w};
         }
         s1 = s2;
     }

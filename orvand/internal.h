@@ -52,10 +52,14 @@ const Ellipsoid &datum_row(int row) noexcept;
 inline real eccentricity_squared(real f) noexcept { return 2 * f - f * f; }
 
 // Radius of curvature in the prime vertical, N = a / sqrt(1 - e2 sin^2 phi),
-// with sin^2 formed as a product.
-inline real prime_vertical_radius(real a, real e2, real phi) noexcept {
-    const real sphi = std::sin(phi);
+// with sin^2 formed as a product; from the sine of the latitude, for a
+// caller that needs that sine for more than N.
+inline real prime_vertical_radius_of_sine(real a, real e2, real sphi) noexcept {
     return a / std::sqrt(1 - e2 * (sphi * sphi));
+}
+
+inline real prime_vertical_radius(real a, real e2, real phi) noexcept {
+    return prime_vertical_radius_of_sine(a, e2, std::sin(phi));
 }
 
 // Truncation toward zero to a 64-bit integer without undefined behaviour:

@@ -146,32 +146,33 @@ real vincenty_distance(real lat1, real lon1, real lat2, real lon2, std::int32_t 
     return nan;
 }
 
-// Both azimuths of the inverse problem, degrees clockwise from north.
-struct Bearings {
-    real initial;  // at point 1, in [0, 360)
-    real reverse;  // at point 2 plus 180, in (0, 360]
-};
+// Which azimuth of the inverse problem a bearing export asks for, degrees
+// clockwise from north: the initial one at point 1, in [0, 360), or the
+// reverse one, the azimuth at point 2 plus 180, in (0, 360].
+enum class Bearing { initial, reverse };
 
 real fold_to_full_turn(real beta) noexcept { return beta < 0 ? 360 - std::fabs(beta) : beta; }
 
-// The azimuths from a single correction pass of lambda, started from the
-// signed longitude difference: no further pass and no stop test. The pass
+// The azimuth from a single correction pass of lambda, started from the
+// signed longitude difference: no further pass and no stop test. Only the
+// azimuth asked for is evaluated (its arctangent is the dearest call after
+// the pass); both exports share everything before it. The pass
 // leaves lambda off by the order of f^2 sigma, and the azimuths off by up to
 // about f^2 / 2 radian whatever the length of the line: 3.2e-4 degree on
 // the Krassovsky and WGS-84 ellipsoids for lines up to a few thousand
 // kilometres, 3.8e-4 degree at 10000 km, more towards the antipode. NaN for
 // an index that names no row and for non-finite input.
-Bearings calc_vincent_bearing(real lat1, real lon1, real lat2, real lon2, std::int32_t index) noexcept {
+real calc_vincent_bearing(real lat1, real lon1, real lat2, real lon2, std::int32_t index, Bearing which) noexcept {
     const Ellipsoid *row = ellipsoid_row(index);
-    if (row == nullptr) return {nan, nan};
+    if (row == nullptr) return nan;
     const real f = row->f;
     const ReducedLatitudes u = reduced_latitudes(lat1, lat2, f);
     const real L = lon2 * deg - lon1 * deg;
     const real lam = inverse_pass(u, f, L, L).lam_next;
     const real slam = std::sin(lam), clam = std::cos(lam);
-    const real initial = atan2_half_open(u.cU2 * slam, u.cU1 * u.sU2 - u.sU1 * u.cU2 * clam) * rad_to_deg;
-    const real reverse = 180 + atan2_half_open(u.cU1 * slam, -u.sU1 * u.cU2 + u.cU1 * u.sU2 * clam) * rad_to_deg;
-    return {fold_to_full_turn(initial), fold_to_full_turn(reverse)};
+    if (which == Bearing::initial)
+        return fold_to_full_turn(atan2_half_open(u.cU2 * slam, u.cU1 * u.sU2 - u.sU1 * u.cU2 * clam) * rad_to_deg);
+    return fold_to_full_turn(180 + atan2_half_open(u.cU1 * slam, -u.sU1 * u.cU2 + u.cU1 * u.sU2 * clam) * rad_to_deg);
 }
 
 // End point of the direct problem and the reverse azimuth there, degrees;
@@ -246,13 +247,13 @@ ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_distance(FLOAT latitude1, FLOAT lon
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_inial_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                            FLOAT longitude2, std::int32_t ellipsoid_index) noexcept {
-    return calc_vincent_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index).initial;
+    return calc_vincent_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index, Bearing::initial);
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                              FLOAT longitude2,
                                                              std::int32_t ellipsoid_index) noexcept {
-    return calc_vincent_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index).reverse;
+    return calc_vincent_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index, Bearing::reverse);
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_latitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,

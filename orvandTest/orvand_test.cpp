@@ -28,7 +28,7 @@ void TOrvandTest::WriteHelp() const {
               << "   --long Longitude in degrees (SK42)\n";
 }
 
-double TOrvandTest::ReadDegrees(char letter, const char *long_name, const char *what) const {
+FLOAT TOrvandTest::ReadDegrees(char letter, const char *long_name, const char *what) const {
     const std::string text = GetOptionValue(letter, long_name);
     if (!HasOption(letter, long_name) || text.empty())
         throw Failure(std::string("the ") + what + " is missing: give -" + letter + " value or --" +
@@ -36,7 +36,7 @@ double TOrvandTest::ReadDegrees(char letter, const char *long_name, const char *
                       exit_usage);
     const std::optional<FLOAT> value = orvand::text::parse(text, decimal_separator_);
     if (!value) throw Failure("\"" + text + "\" is not a valid floating point value", exit_not_a_number);
-    return static_cast<double>(*value);
+    return *value;
 }
 
 void TOrvandTest::DoRun() {
@@ -50,8 +50,8 @@ void TOrvandTest::DoRun() {
     }
 
     if (HasOption('G', "gauss-kruger")) {
-        const double latitude = ReadDegrees('B', "lat", "latitude");
-        const double longitude = ReadDegrees('L', "long", "longitude");
+        const FLOAT latitude = ReadDegrees('B', "lat", "latitude");
+        const FLOAT longitude = ReadDegrees('L', "long", "longitude");
         const FLOAT x = gauss_kruger_x(latitude, longitude);
         const FLOAT y = gauss_kruger_y(latitude, longitude);
         std::cout << "===\n"

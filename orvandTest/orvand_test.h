@@ -3,6 +3,7 @@
 #pragma once
 
 #include "application.h"
+#include "orvand.h"
 
 #include <string>
 
@@ -19,7 +20,9 @@ protected:
     void DoRun() override;
 
 private:
-    double ReadDegrees(char letter, const char *long_name, const char *what) const;
+    // The value in the library's own FLOAT, so that an x87 extended build
+    // computes with the degrees as typed rather than rounded to binary64.
+    FLOAT ReadDegrees(char letter, const char *long_name, const char *what) const;
 
     std::string decimal_separator_;
 };

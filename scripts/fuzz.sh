@@ -17,7 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 fuzz_build=$ORVAND_ROOT/build-fuzz
 orvand_configure_in "$fuzz_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DORVAND_SANITIZE=ON -DORVAND_FUZZ=ON -DORVAND_BUILD_TESTS=OFF
+  -DORVAND_SANITIZE=ON -DORVAND_FUZZ=ON -DORVAND_BUILD_TESTS=OFF -DORVAND_BUILD_BENCH=OFF
 cmake --build "$fuzz_build" --target orvand_fuzz orvand_fuzz_replay
 
 rm -rf "$fuzz_build/seed-corpus"

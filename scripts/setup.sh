@@ -10,6 +10,7 @@ ORVAND_BUILD=${ORVAND_BUILD:-$ORVAND_ROOT/build}
 orvand_packages=(
   g++ cmake ninja-build pkg-config binutils
   libgtest-dev libgeographiclib-dev
+  libbenchmark-dev libproj-dev
   qt6-base-dev
   locales
   clang libclang-rt-dev llvm   # the fuzz build: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
@@ -27,8 +28,35 @@ orvand_install_missing() {
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     orvand_as_root apt-get update -qq
-    orvand_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    orvand_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+      ${ORVAND_APT_OPTIONS:-} "${missing[@]}" >/dev/null
   fi
+}
+
+# The cross targets (scripts/cross.sh): Debian's cross compilers, Wine for
+# the 32-bit Windows DLL, qemu-user for ARM, and the target architectures'
+# runtimes of GoogleTest and GeographicLib (multiarch packages; GeographicLib's
+# -dev package cannot be co-installed for two architectures, its runtime can,
+# and its headers are architecture-neutral).
+orvand_cross_architectures=(i386 armhf arm64)
+# g++-12-multilib rather than g++-multilib: the unversioned gcc-multilib
+# conflicts with every Debian cross compiler (it owns /usr/include/asm); the
+# i386 kernel headers take its place for -m32.
+orvand_cross_packages=(
+  g++-12-multilib linux-libc-dev:i386
+  g++-mingw-w64-i686 wine wine32:i386
+  g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user
+  libgtest-dev:i386 libgtest-dev:armhf libgtest-dev:arm64
+  libgeographiclib23:i386 libgeographiclib23:armhf libgeographiclib23:arm64
+)
+
+orvand_cross_setup() {
+  # A new architecture's packages are missing, so the install below updates
+  # the package lists before it installs them.
+  for arch in "${orvand_cross_architectures[@]}"; do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || orvand_as_root dpkg --add-architecture "$arch"
+  done
+  ORVAND_APT_OPTIONS=--no-install-recommends orvand_install_missing "${orvand_cross_packages[@]}"
 }
 
 # A locale with a decimal comma, for the tests of locale-aware input and output.

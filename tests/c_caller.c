@@ -20,7 +20,9 @@ int main(void) {
     expect(ORVAND_ELLIPSE_XXX(24) == 0.0, "index 24 gives 0.0");
     expect(ORVAND_N_SK42(0.0) == 6378245.0, "N at the equator is a");
     expect(gauss_kruger_zone(37.62) == 7, "Moscow lies in zone 7");
-    expect(gauss_kruger_y(45.0, 39.0) == 7500000.0, "central meridian of zone 7 gives the bare prefix");
+    /* Exact in binary64, within a nanometre in x87 extended precision. */
+    expect(fabs((double)(gauss_kruger_y(45.0, 39.0) - 7500000.0)) <= 1e-9,
+           "central meridian of zone 7 gives the bare prefix");
     FloatToDegMinSec(55.5, &d, &m, &s);
     expect(d == 55 && m == 30 && s == 0, "55.5 degrees is 55 degrees 30 minutes");
     expect(RemainderFloat(-7, 3) == -1, "truncating remainder keeps the sign of the value");

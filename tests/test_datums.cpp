@@ -21,7 +21,7 @@ constexpr double pi = 3.141592653589793;
 constexpr double rho = 180 / pi * 3600;  // seconds of arc per radian
 
 struct Point {
-    double lat, lon, h;  // degrees, metres
+    FLOAT lat, lon, h;  // degrees, metres; FLOAT keeps an x87 extended build's results whole
 };
 
 // Published ellipsoids (semi-major axis, inverse flattening).
@@ -117,9 +117,9 @@ Point rigorous(const std::vector<Stage> &stages, const Point &p) {
         const double z2 = k * (wy * x - wx * y + z) + s.set.dz;
         x = x2, y = y2, z = z2;
     }
-    Point r;
-    target.Reverse(x, y, z, r.lat, r.lon, r.h);
-    return r;
+    double lat, lon, h;
+    target.Reverse(x, y, z, lat, lon, h);
+    return {lat, lon, h};
 }
 
 // Horizontal distance between two points, metres (WGS-84 serves every datum
@@ -238,7 +238,7 @@ TEST(FixedTransformations, LongitudeIsNotReducedAtTheAntimeridian) {
 // The two-stage directions are, bit for bit, the one-stage PZ-90 -> target
 // transformation applied to the three results of source -> PZ-90.
 TEST(FixedTransformations, TwoStageDirectionsChainThroughPz90) {
-    const double a_pz = ellipse_PZ90(), e2_pz = e2_PZ90(), f_pz = alpha_PZ90();
+    const FLOAT a_pz = ellipse_PZ90(), e2_pz = e2_PZ90(), f_pz = alpha_PZ90();
     for (const Point &p : grid()) {
         SCOPED_TRACE(testing::Message() << "at (" << p.lat << ", " << p.lon << ", " << p.h << ")");
         FLOAT lat, lon, h;

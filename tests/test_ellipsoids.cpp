@@ -53,7 +53,9 @@ TEST(Ellipsoids, EveryRowHoldsThePublishedAxisAndFlattening) {
         SCOPED_TRACE(testing::Message() << "row " << e.row << " (" << e.name << ")");
         EXPECT_EQ(ORVAND_ELLIPSE_XXX(e.row), e.a);
         EXPECT_EQ(ORVAND_ALPHA_XXX(e.row), 1.0 / e.inverse_flattening);
-        const double f = 1.0 / e.inverse_flattening;
+        // e2 = 2f - f*f evaluated in FLOAT, as the library does (x87
+        // extended precision on 32-bit x86).
+        const FLOAT f = 1.0 / e.inverse_flattening;
         EXPECT_EQ(e2_xxx(e.row), 2 * f - f * f);
     }
 }

@@ -23,10 +23,11 @@ std::set<std::string> expected_names() {
     return names;
 }
 
-// Names that `nm -D --defined-only` lists for the library.
+// Names that `nm -D --defined-only` lists for the library (the target's nm,
+// which reads the library of a cross build too).
 std::set<std::string> defined_dynamic_symbols() {
     std::set<std::string> names;
-    FILE *pipe = popen("nm -D --defined-only '" ORVAND_SO "'", "r");
+    FILE *pipe = popen("'" ORVAND_NM "' -D --defined-only '" ORVAND_SO "'", "r");
     if (pipe == nullptr) return names;
     char buf[512];
     while (std::fgets(buf, sizeof buf, pipe) != nullptr) {

@@ -62,6 +62,9 @@ struct ParseCase {
     double value;
 };
 
+// Every accepted value is exact in binary64 and in x87 extended precision,
+// and 1e5000 lies beyond the range of both, so the table holds for every
+// FLOAT.
 TEST(FloatText, ParseAcceptsOnlyNumbersInTheLocalesNotation) {
     const ParseCase cases[] = {
         {"55.75", ".", true, 55.75},
@@ -70,7 +73,7 @@ TEST(FloatText, ParseAcceptsOnlyNumbersInTheLocalesNotation) {
         {"55.75", ",", false, 0},
         {" -33.5 ", ".", true, -33.5},
         {"+1e3", ".", true, 1000},
-        {"1E-3", ".", true, 0.001},
+        {"125E-3", ".", true, 0.125},
         {".5", ".", true, 0.5},
         {"5.", ".", true, 5},
         {"", ".", false, 0},
@@ -83,8 +86,8 @@ TEST(FloatText, ParseAcceptsOnlyNumbersInTheLocalesNotation) {
         {"inf", ".", false, 0},
         {"0x10", ".", false, 0},
         {"1 000", ".", false, 0},
-        {"1e400", ".", false, 0},
-        {"-1e400", ".", false, 0},
+        {"1e5000", ".", false, 0},
+        {"-1e5000", ".", false, 0},
         {"12abc", ".", false, 0},
         {"\xff\xfe", ".", false, 0},
     };
@@ -111,16 +114,26 @@ TEST(FloatText, RoundTripShowsTheFewestDigitsThatGiveTheValueBack) {
     // values that need 16 or 17 digits get them (Python's repr agrees).
     const FormatCase cases[] = {
         {6378245, ".", "6378245"},
-        {-179.123456789012, ".", "-179.123456789012"},
         {20000000, ",", "20000000"},
         {55.75, ",", "55,75"},
-        {0.1 + 0.2, ".", "0.30000000000000004"},
-        {1.0 / 3, ".", "0.3333333333333333"},
         {-0.0, ".", "0"},
-        {1e-7, ".", "1E-7"},
         {std::numeric_limits<double>::quiet_NaN(), ".", "NAN"},
     };
     for (const auto &c : cases) EXPECT_EQ(round_trip(c.value, c.separator), c.expected) << c.value;
+    // A value typed with 15 digits, read into FLOAT, shows as typed.
+    EXPECT_EQ(round_trip(*parse("-179.123456789012", "."), "."), "-179.123456789012");
+
+    // What binary64 values need. An x87 extended FLOAT holds them too, but
+    // needs up to 21 digits to tell them from its closer neighbours.
+    const FormatCase binary64_cases[] = {
+        {-179.123456789012, ".", "-179.123456789012"},
+        {0.1 + 0.2, ".", "0.30000000000000004"},
+        {1.0 / 3, ".", "0.3333333333333333"},
+        {1e-7, ".", "1E-7"},
+    };
+    if (std::numeric_limits<FLOAT>::digits == std::numeric_limits<double>::digits) {
+        for (const auto &c : binary64_cases) EXPECT_EQ(round_trip(c.value, c.separator), c.expected) << c.value;
+    }
 
     for (double v : {0.1 + 0.2, std::nextafter(55.75, 56.0), -179.123456789012, 6.02214076e23, 5e-324,
                      std::numeric_limits<double>::max(), -std::numeric_limits<double>::min()}) {

@@ -84,7 +84,11 @@ TEST(GaussKruger, OnACentralMeridianTheEastingIsTheBarePrefix) {
         {80, 177, 30500000, "zone 30"},
         {55, -3, 500000, "zone 0"},
     };
-    for (const auto &c : cases) EXPECT_EQ(gauss_kruger_y(c.latitude, c.longitude), c.y) << c.why;
+    // Exact in binary64. In x87 extended precision L * (pi/180) and
+    // L0 / (180/pi) can round an ulp apart, which leaves under a picometre
+    // (4.5e-13 m measured for zone 7).
+    const FLOAT tolerance = std::numeric_limits<FLOAT>::digits == 53 ? 0 : 1e-9;  // metres
+    for (const auto &c : cases) EXPECT_NEAR(gauss_kruger_y(c.latitude, c.longitude), c.y, tolerance) << c.why;
 }
 
 TEST(GaussKruger, SouthernHemisphereHasNegativeNorthingAndTheZoneInTheMillions) {

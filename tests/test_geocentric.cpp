@@ -47,7 +47,7 @@ double e2_of(const Datum &d) {
 }
 
 struct Geodetic {
-    double lat, lon, h;
+    FLOAT lat, lon, h;  // FLOAT keeps an x87 extended build's results whole
 };
 
 Geodetic reverse(const Datum &d, double x, double y, double z) { return {d.lat(x, y, z), d.lon(x, y, z), d.h(x, y, z)}; }
@@ -85,7 +85,8 @@ TEST(SpatialValue, PerDatumExportsAreTheGeneralOnesWithTheDatumsRadius) {
     for (const auto &r : rows) {
         for (double lat : {-89.0, -33.3, 0.0, 55.75, 90.0}) {
             SCOPED_TRACE(testing::Message() << r.datum.name << " at B = " << lat);
-            const double n = r.n(lat * (pi / 180));
+            // The latitude in radians as the library forms it, in FLOAT.
+            const FLOAT n = r.n(lat * (static_cast<FLOAT>(pi) / 180));
             EXPECT_EQ(r.datum.x(lat, 37.62, 150), spatial_value_x(lat, 37.62, 150, n));
             EXPECT_EQ(r.datum.y(lat, 37.62, 150), spatial_value_y(lat, 37.62, 150, n));
             EXPECT_EQ(r.datum.z(lat, 37.62, 150), spatial_value_z(lat, 150, n, r.e2()));
@@ -208,9 +209,9 @@ TEST(GeodesyFromSpatial, AgreesWithGeographicLib) {
                     }
                     ASSERT_TRUE(g.lon >= 0 && g.lon < 360) << r.name << ": longitude " << g.lon;
                     const double dlon = std::remainder(g.lon - lon, 360.0) * pi / 180;
-                    worst_lat_arcsec = std::max(worst_lat_arcsec, std::fabs(g.lat - lat) * 3600);
+                    worst_lat_arcsec = std::max<double>(worst_lat_arcsec, std::fabs(g.lat - lat) * 3600);
                     worst_lon_m = std::max(worst_lon_m, std::fabs(dlon) * r.a * std::cos(lat * pi / 180));
-                    worst_h_m = std::max(worst_h_m, std::fabs(g.h - h));
+                    worst_h_m = std::max<double>(worst_h_m, std::fabs(g.h - h));
                 }
         EXPECT_LT(worst_lat_arcsec, 1.01 * stop_test_arcsec) << r.name;
         EXPECT_LT(worst_lon_m, 1e-4) << r.name;

@@ -379,9 +379,10 @@ TEST(Vincenty, NonFiniteArgumentsGiveNaNPromptly) {
 
             double direct[4] = {55, 37, 45, 1e6};
             direct[position] = bad;
-            const double lat = calc_vincent_reverse_latitude(direct[0], direct[1], direct[2], direct[3], 22);
-            const double lon = calc_vincent_reverse_longitude(direct[0], direct[1], direct[2], direct[3], 22);
-            const double az = calc_vincent_reverse_azimuth(direct[0], direct[1], direct[2], direct[3], 22);
+            // FLOAT, so that an x87 extended build compares whole results.
+            const FLOAT lat = calc_vincent_reverse_latitude(direct[0], direct[1], direct[2], direct[3], 22);
+            const FLOAT lon = calc_vincent_reverse_longitude(direct[0], direct[1], direct[2], direct[3], 22);
+            const FLOAT az = calc_vincent_reverse_azimuth(direct[0], direct[1], direct[2], direct[3], 22);
             if (position == 1) {
                 EXPECT_TRUE(std::isnan(bad) ? std::isnan(lon) : lon == bad);
                 EXPECT_EQ(lat, calc_vincent_reverse_latitude(55, 0, 45, 1e6, 22));
