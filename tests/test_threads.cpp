@@ -56,7 +56,7 @@ TEST(Threads, ConcurrentCallsGiveTheResultsOfOneThreadBitForBit) {
     // calls of different exports really overlap and threads are preempted
     // in the middle of a call.
     constexpr int thread_count = 8;
-    constexpr int rounds = 3;
+    constexpr int rounds = 20;
     std::vector<std::vector<std::size_t>> mismatches(thread_count);
     std::vector<std::thread> threads;
     for (int t = 0; t < thread_count; ++t) {
