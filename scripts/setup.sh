@@ -13,6 +13,7 @@ orvand_packages=(
   libbenchmark-dev libproj-dev
   qt6-base-dev
   locales
+  clang libclang-rt-dev llvm   # the fuzz build: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
 )
 
 orvand_as_root() {
@@ -68,8 +69,15 @@ orvand_ensure_comma_locale() {
   fi
 }
 
+# Configures the build tree DIR with the given CMake options.
+orvand_configure_in() {
+  local dir=$1
+  shift
+  cmake -S "$ORVAND_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
 orvand_configure() {
-  cmake -S "$ORVAND_ROOT" -B "$ORVAND_BUILD" -G Ninja "$@" >/dev/null
+  orvand_configure_in "$ORVAND_BUILD" "$@"
 }
 
 orvand_install_missing "${orvand_packages[@]}"

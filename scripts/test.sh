@@ -1,12 +1,48 @@
 #!/usr/bin/env bash
-# Sets up, builds everything, and runs every test: the x86-64 build here,
-# then the other targets by scripts/cross.sh (ORVAND_CROSS=0 leaves them out
-# for a quick local run).
+# Sets up, builds everything, and runs every test: the whole suite normally
+# and again with AddressSanitizer + UndefinedBehaviorSanitizer, the thread
+# test with ThreadSanitizer, a bounded fuzz run of every export, then the
+# other targets by scripts/cross.sh (ORVAND_CROSS=0 leaves them out for a
+# quick local run). Any sanitizer report, failed test or fuzz finding fails
+# the script.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+orvand_step() {
+  echo "== $1 ($(( SECONDS - step_start )) s so far)"
+}
+step_start=$SECONDS
+
+orvand_step "normal build and tests"
 orvand_configure
 cmake --build "$ORVAND_BUILD"
 ctest --test-dir "$ORVAND_BUILD" --output-on-failure -j"$(nproc)"
+
+# Reports abort (so a program run by a test dies by a signal, which the
+# tests see), with stacks.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=abort_on_error=1:print_stacktrace=1
+export TSAN_OPTIONS=halt_on_error=1:abort_on_error=1
+
+orvand_step "AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite"
+sanitize_build=$ORVAND_ROOT/build-sanitize
+# The benchmark is left out: timings under the sanitizers mean nothing.
+orvand_configure_in "$sanitize_build" -DORVAND_SANITIZE=ON -DORVAND_BUILD_BENCH=OFF
+cmake --build "$sanitize_build"
+ctest --test-dir "$sanitize_build" --output-on-failure -j"$(nproc)"
+
+orvand_step "ThreadSanitizer: every export from many threads"
+tsan_build=$ORVAND_ROOT/build-tsan
+orvand_configure_in "$tsan_build" -DORVAND_SANITIZE=thread -DORVAND_BUILD_BENCH=OFF
+cmake --build "$tsan_build" --target test_threads
+"$tsan_build/bin/test_threads"
+
+orvand_step "fuzzing every export for 60 s"
+bash "$ORVAND_ROOT/scripts/fuzz.sh" 60
+
 if [ "${ORVAND_CROSS:-1}" != 0 ]; then
+  orvand_step "cross targets"
   bash "$ORVAND_ROOT/scripts/cross.sh"
 fi
+
+orvand_step "all passed"

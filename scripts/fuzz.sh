@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Fuzzes every export of orvand.so: builds the libFuzzer target with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/, starts from
+# the seed corpus tests/fuzz/seeds.txt and runs for SECONDS (default 60).
+#
+#   bash scripts/fuzz.sh          # the bounded run of scripts/test.sh
+#   bash scripts/fuzz.sh 1800     # a longer local run
+#
+# The corpus libFuzzer grows is kept in build-fuzz/corpus, so a later run
+# goes on from it. A finding (sanitizer report, a call longer than 10 ms, a
+# failed check) stops the run with a nonzero status and leaves its input in
+# build-fuzz/findings/; `build-fuzz/bin/orvand_fuzz_replay --print FILE`
+# shows it as a line for tests/fuzz/seeds.txt.
+set -euo pipefail
+seconds=${1:-60}
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+fuzz_build=$ORVAND_ROOT/build-fuzz
+orvand_configure_in "$fuzz_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DORVAND_SANITIZE=ON -DORVAND_FUZZ=ON -DORVAND_BUILD_TESTS=OFF -DORVAND_BUILD_BENCH=OFF
+cmake --build "$fuzz_build" --target orvand_fuzz orvand_fuzz_replay
+
+rm -rf "$fuzz_build/seed-corpus"
+"$fuzz_build/bin/orvand_fuzz_replay" --corpus "$ORVAND_ROOT/tests/fuzz/seeds.txt" "$fuzz_build/seed-corpus"
+mkdir -p "$fuzz_build/corpus" "$fuzz_build/findings"
+
+# -timeout is only a backstop: the target's own watchdog stops any call
+# after 10 ms of CPU time and names it. The longest call (transform_coo) is
+# 130 bytes; longer inputs would only carry bytes that no call reads.
+"$fuzz_build/bin/orvand_fuzz" \
+  -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=160 \
+  -dict="$ORVAND_ROOT/tests/fuzz/orvand.dict" -use_value_profile=1 \
+  -artifact_prefix="$fuzz_build/findings/" -print_final_stats=1 \
+  "$fuzz_build/corpus" "$fuzz_build/seed-corpus"
