@@ -11,9 +11,6 @@
 namespace orvand {
 namespace {
 
-// Seconds of arc per radian, (180 / pi) * 3600 = 206264.80624709636.
-constexpr real rho = rad_to_deg * 3600;
-
 // A point in one datum: latitude and longitude in degrees, height in metres.
 struct Geodetic {
     real lat, lon, h;

@@ -42,13 +42,16 @@ struct GeodeticRad {
     real phi, lam, h;
 };
 
-constexpr real nan = std::numeric_limits<real>::quiet_NaN();
-
 // The latitude iteration ends when two successive corrections differ by at
 // most 0.0001 seconds of arc (in radians, about 4.85e-10). The latitude kept
 // is that of the last pass, before its correction: it may lag the exact one
 // by up to this much, 3 mm on the ground.
-constexpr real settled_within = 0.0001 / 206264.806247096;
+//
+// The value is the binary64 number the iteration has always stopped at,
+// 0.0001 / 206264.806247096 (seconds per radian rounded to 15 digits), which
+// lies 8 units in the last place above 0.0001 / rho: written as that number,
+// not derived from rho, so that no result changes by a pass.
+constexpr real settled_within = 4.848136811095368e-10;
 
 // Pass limit of the latitude iteration. Each pass shrinks the error by a
 // factor of about e2 a / r (r the distance from the centre). At the Earth's
