@@ -8,10 +8,15 @@
 namespace orvand {
 namespace {
 
-// Geodetic to spatial from the sine and cosine of the latitude, given the
-// prime-vertical radius N at the latitude and the ellipsoid's e2 (only Z
-// needs it). The products run in the standard's order: N + H, then cos B,
-// then cos L or sin L; for Z, 1 - e2, times N, plus H, times sin B.
+// Geodetic to spatial (GOST R 51794-2001), with N = a / sqrt(1 - e2 sin^2 B)
+// the radius of curvature in the prime vertical:
+//   X = (N + H) cos B cos L
+//   Y = (N + H) cos B sin L
+//   Z = ((1 - e2) N + H) sin B
+// Here from the sine and cosine of the latitude, given N at the latitude and
+// the ellipsoid's e2 (only Z needs it). The products run in the standard's
+// order: N + H, then cos B, then cos L or sin L; for Z, 1 - e2, times N, plus
+// H, times sin B.
 Cartesian spatial_of_sine(real sphi, real cphi, real lon, real h, real n, real e2) noexcept {
     const real lam = lon * deg;
     const real horizontal = (n + h) * cphi;
@@ -70,11 +75,17 @@ real longitude_of(real x, real y, real d) noexcept {
     return x < 0 ? pi - la : 0;
 }
 
-// Spatial to geodetic by the iteration of GOST R 51794-2001: the latitude is
-// the fixed point b = c + s of
-//   s = arcsin(p sin 2b / sqrt(1 - e2 sin^2 b)),  c = arcsin(Z / r),
-//   p = e2 a / (2 r),
-// and the height follows in closed form.
+// Spatial to geodetic by the iteration of GOST R 51794-2001. With
+//   D = sqrt(X^2 + Y^2),  r = sqrt(X^2 + Y^2 + Z^2),
+//   L from La = arcsin(Y / D) and the quadrant of (X, Y)  (longitude_of),
+//   c = arcsin(Z / r),  p = e2 a / (2 r),
+// the latitude is the fixed point b = c + s of
+//   s1 = 0,  b = c + s1,  s2 = arcsin(p sin 2b / sqrt(1 - e2 sin^2 b)),
+//   repeated with s1 = s2 until |s2 - s1| <= 0.0001 seconds of arc,
+// then B = b (of the last pass, before its correction) and the height is
+//   H = D cos B + Z sin B - a sqrt(1 - e2 sin^2 B).
+// D = 0 (the polar axis) and Z = 0 (the equatorial plane) are taken in
+// closed form before the iteration.
 //
 // Results where the iteration cannot answer: a latitude that has not settled
 // after max_passes passes, or whose arcsine argument leaves [-1, 1] (points
