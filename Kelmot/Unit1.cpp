@@ -217,9 +217,14 @@ private:
     int height_;
 };
 
-// The height a view needs to show the given number of rows of text.
-int rows_height(const QAbstractItemView *view, int rows) {
-    const int row = view->fontMetrics().height() + 4;  // the item's text and its margins
+// The height a view needs to show the given number of rows of text, measured
+// on a row briefly put into its (still empty) model, as the style draws it.
+int rows_height(QAbstractItemView *view, int rows) {
+    QAbstractItemModel *model = view->model();
+    model->insertRow(0);
+    model->setData(model->index(0, 0), QStringLiteral("0"));
+    const int row = view->sizeHintForRow(0);
+    model->removeRow(0);
     return rows * row + 2 * view->frameWidth();
 }
 

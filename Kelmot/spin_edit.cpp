@@ -36,15 +36,6 @@ FloatSpinEdit::FloatSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
     // Every change of the text, typed, pasted, cleared or set, decides the
     // value: what the box shows is what a calculation uses.
     connect(lineEdit(), &QLineEdit::textChanged, this, &FloatSpinEdit::take_text);
-    // A finished number is shown in the locale's notation ("55.75" becomes
-    // "55,75" under a comma locale), so the user sees how it was read.
-    // Unfinished text stays as it is: it holds no value and shows the cue.
-    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
-        if (parse(text())) {
-            const QString local = in_locale(text());
-            if (local != text()) lineEdit()->setText(local);
-        }
-    });
     setValue(0);
 }
 
@@ -63,6 +54,10 @@ void FloatSpinEdit::setExpectedRange(FLOAT low, FLOAT high, const QString &toolt
 }
 
 QValidator::State FloatSpinEdit::validate(QString &input, int &) const {
+    // The other separator is shown as the locale's as soon as it is typed or
+    // pasted ("55.75" becomes "55,75" under a comma locale), so the user sees
+    // at once how it is read; the length and the cursor stay.
+    input = in_locale(input);
     if (parse(input)) return QValidator::Acceptable;
     // A number on its way: one more digit makes it whole ("-", "1e-", "").
     if (parse(input + QLatin1Char('0'))) return QValidator::Intermediate;

@@ -47,8 +47,9 @@ public:
     Cue cue() const noexcept { return cue_; }
 
     // Acceptable: a finite number (sign, digits, a decimal separator,
-    // exponent). Both "." and "," are read as the decimal separator in every
-    // locale: the box shows no group separators, so neither is ambiguous.
+    // exponent). Both "." and "," are taken as the decimal separator in every
+    // locale and shown as the locale's: the box shows no group separators,
+    // so neither is ambiguous.
     // Intermediate: the beginning of a number ("", "-", "1e"). Invalid:
     // anything else, so that keystroke is refused.
     QValidator::State validate(QString &input, int &pos) const override;

@@ -288,8 +288,9 @@ void KelmotForm::arrangement_survives_resize_data() {
 }
 
 // Top to bottom: the upper inputs, the tree, the lower group, the list; each
-// as wide as the page that holds them, never overlapping; in each input
-// group the B row above the L row and the button right of the editors.
+// as wide as the page that holds them, never overlapping; the list's four
+// lines all in sight; in each input group the B row above the L row and the
+// button right of the editors.
 void KelmotForm::arrangement_survives_resize() {
     QFETCH(QSize, size);
     QFETCH(int, tree);
@@ -297,6 +298,7 @@ void KelmotForm::arrangement_survives_resize() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const int list_height = form.lst1->height();  // as designed
+    form.btn2->click();
     form.windowHandle()->resize(size);
     QTRY_COMPARE(form.size(), size);
     const QWidget *page = form.pnl1->parentWidget();
@@ -321,6 +323,7 @@ void KelmotForm::arrangement_survives_resize() {
                  qPrintable(QString::number(form.tv1->height())));
         QVERIFY(form.lst1->height() <= list_height && form.lst1->height() >= form.lst1->minimumHeight());
     }
+    QVERIFY2(!form.lst1->verticalScrollBar()->isVisible(), "the list shows its four lines at any size");
     for (const QWidget *w : {static_cast<QWidget *>(form.pnl1), static_cast<QWidget *>(form.tv1),
                              form.pnl2, static_cast<QWidget *>(form.lst1)})
         QCOMPARE(w->width(), page->width());
