@@ -3,7 +3,7 @@
 // height, and the catalogue of fixed transformations between SK-42, SK-95,
 // PZ-90, WGS-84 and ITRF-93 built on them.
 
-#include "internal.h"
+#include "core.h"
 
 #include <array>
 #include <cstddef>
@@ -14,21 +14,11 @@ namespace {
 // Seconds of arc per radian, (180 / pi) * 3600 = 206264.80624709636.
 constexpr real rho = rad_to_deg * 3600;
 
-// A point in one datum: latitude and longitude in degrees, height in metres.
-struct Geodetic {
-    real lat, lon, h;
-};
+}  // namespace
 
 // The three quantities of an ellipsoid that the formulas take: semi-major
 // axis a (metres), first eccentricity squared e2 and flattening f.
-struct EllipsoidTerms {
-    real a, e2, f;
-};
-
-EllipsoidTerms terms_of_row(int row) noexcept {
-    const Ellipsoid &e = datum_row(row);
-    return {e.a, eccentricity_squared(e.f), e.f};
-}
+EllipsoidTerms terms_of(const Ellipsoid &e) noexcept { return {e.a, eccentricity_squared(e.f), e.f}; }
 
 // Seven parameters from a source to a target datum: translations dx, dy, dz
 // (metres), rotations wx, wy, wz about the X, Y, Z axes (seconds of arc) and
@@ -42,14 +32,15 @@ EllipsoidTerms terms_of_row(int row) noexcept {
 //       | -wz   1   wx |
 //       |  wy -wx    1 |   (rotations in radians),
 // so a positive wz lowers every longitude by wz.
-struct Helmert {
-    real dx, dy, dz, wx, wy, wz, m;
-};
-
+//
 // The reverse direction takes every one of the seven values negated.
+namespace {
+
 constexpr Helmert negated(const Helmert &p) noexcept {
     return {-p.dx, -p.dy, -p.dz, -p.wx, -p.wy, -p.wz, -p.m};
 }
+
+}  // namespace
 
 // GOST R 51794-2001: corrections dB, dL, dH for the transformation of a
 // point between two datums. The corrections are the product of a 3 x 9
@@ -63,8 +54,8 @@ constexpr Helmert negated(const Helmert &p) noexcept {
 // comes out finite but meaningless; a height that makes M + H or N + H
 // vanish makes a divisor 0 and the result infinite or NaN. No loop, so no
 // input can make the routine hang.
-Geodetic transform(const EllipsoidTerms &source, const EllipsoidTerms &target, const Geodetic &p,
-                   const Helmert &t) noexcept {
+Geodetic transform_differential(const EllipsoidTerms &source, const EllipsoidTerms &target, const Geodetic &p,
+                                const Helmert &t) noexcept {
     const real a = (source.a + target.a) / 2;
     const real da = target.a - source.a;
     const real e2 = (source.e2 + target.e2) / 2;
@@ -103,73 +94,88 @@ Geodetic transform(const EllipsoidTerms &source, const EllipsoidTerms &target, c
     return {p.lat + (r[0] / mh) * rad_to_deg, p.lon + (r[1] / (nh * cphi)) * rad_to_deg, p.h + r[2]};
 }
 
-// One call of the engine: which ellipsoids (rows of the table) and which set.
-struct Stage {
-    int source_row, target_row;
-    Helmert set;
-};
+namespace {
 
-constexpr Stage reversed(const Stage &s) noexcept { return {s.target_row, s.source_row, negated(s.set)}; }
-
-// The six forward sets of the catalogue, in the engine's order dx, dy, dz
-// (m), wx, wy, wz (seconds of arc), m. SK-42 and SK-95 share the Krassovsky
-// ellipsoid; ITRF-93 uses GRS-80.
+// The forward sets of the library's fixed transformations, in the engine's
+// order dx, dy, dz (m), wx, wy, wz (seconds of arc), m. SK-42 and SK-95
+// share the Krassovsky ellipsoid; ITRF-93 uses GRS-80.
 //
 // ITRF-93 translation sign: ITRF-93 -> WGS-84 takes the translations as
 // +0.074, -0.5, +0.238 m; WGS-84 -> ITRF-93 takes them negated, with the
 // rotations and scale, by the reverse rule.
 enum ForwardSet : std::size_t { sk42_pz90, sk95_pz90, pz90_wgs84, sk95_wgs84, sk42_sk95, itrf93_wgs84 };
 
-constexpr std::array<Stage, 6> forward_sets = {{
-    // GOST R 51794-2001, SK-42 -> PZ-90.
-    {row_krassovsky, row_pz90, {+25, -141, -80, 0, -0.35, -0.66, 0}},
-    // GOST R 51794-2001, SK-95 -> PZ-90.
-    {row_krassovsky, row_pz90, {+25.9, -130.94, -81.76, 0, 0, 0, 0}},
-    // GOST R 51794-2001, PZ-90 -> WGS-84; m = -0.12 ppm.
-    {row_pz90, row_wgs84, {-1.08, -0.27, -0.9, 0, 0, -0.16, -0.12e-6}},
-    // SK-95 -> WGS-84 in one stage, the library's catalogue set. It is close
-    // to, but not exactly, the two GOST sets SK-95 -> PZ-90 -> WGS-84 added
-    // (24.82, -131.21, -82.66 m).
-    {row_krassovsky, row_wgs84, {+24.8, -131.24, -82.66, 0, 0, -0.16, -0.12e-6}},
-    // SK-42 -> SK-95, the library's catalogue set: the GOST sets SK-42 -> PZ-90
-    // less SK-95 -> PZ-90, except dy, which is -10.6 m here where that
-    // difference gives -10.06 m.
-    {row_krassovsky, row_krassovsky, {-0.9, -10.6, +1.76, 0, -0.35, -0.66, 0}},
-    // ITRF-93 -> WGS-84, the library's catalogue set; m = 0.0105 ppm
-    // (0.0105 x 10^-6 = 1.05e-8).
-    {row_grs80, row_wgs84, {+0.074, -0.5, +0.238, +0.01869, -0.0011, +0.00796, 0.0105e-6}},
+constexpr std::array<ParameterSet, 6> forward_sets = {{
+    {"SK42", "PZ90", row_krassovsky, row_pz90, {+25, -141, -80, 0, -0.35, -0.66, 0},
+     "GOST R 51794-2001, SK-42 -> PZ-90"},
+    {"SK95", "PZ90", row_krassovsky, row_pz90, {+25.9, -130.94, -81.76, 0, 0, 0, 0},
+     "GOST R 51794-2001, SK-95 -> PZ-90"},
+    // m = -0.12 ppm.
+    {"PZ90", "WGS84", row_pz90, row_wgs84, {-1.08, -0.27, -0.9, 0, 0, -0.16, -0.12e-6},
+     "GOST R 51794-2001, PZ-90 -> WGS-84"},
+    // In one stage: close to, but not exactly, the two GOST sets
+    // SK-95 -> PZ-90 -> WGS-84 added (24.82, -131.21, -82.66 m).
+    {"SK95", "WGS84", row_krassovsky, row_wgs84, {+24.8, -131.24, -82.66, 0, 0, -0.16, -0.12e-6},
+     "orvand 2001 catalogue, SK-95 -> WGS-84 in one stage"},
+    // The GOST sets SK-42 -> PZ-90 less SK-95 -> PZ-90, except dy, which is
+    // -10.6 m here where that difference gives -10.06 m.
+    {"SK42", "SK95", row_krassovsky, row_krassovsky, {-0.9, -10.6, +1.76, 0, -0.35, -0.66, 0},
+     "orvand 2001 catalogue, SK-42 -> SK-95"},
+    // m = 0.0105 ppm (0.0105 x 10^-6 = 1.05e-8).
+    {"ITRF93", "WGS84", row_grs80, row_wgs84, {+0.074, -0.5, +0.238, +0.01869, -0.0011, +0.00796, 0.0105e-6},
+     "orvand 2001 catalogue, ITRF-93 -> WGS-84"},
 }};
 
-// A direction of the catalogue: one stage, or two chained through PZ-90.
+// One stage of a direction: a set, forward or in reverse.
+struct Stage {
+    ForwardSet set;
+    bool reverse;
+};
+
+// A direction of the exports: one stage, or two chained through PZ-90.
 struct Direction {
     std::array<Stage, 2> stages;
     std::size_t count;
 };
 
-constexpr Direction one_stage(const Stage &s) noexcept { return {{s, s}, 1}; }
-constexpr Direction two_stages(const Stage &first, const Stage &second) noexcept { return {{first, second}, 2}; }
+constexpr Direction one_stage(ForwardSet set, bool reverse) noexcept { return {{{{set, reverse}, {}}}, 1}; }
+constexpr Direction two_stages(Stage first, Stage second) noexcept { return {{{first, second}}, 2}; }
+
+constexpr Direction direction_of(FixedTransformation t) noexcept {
+    switch (t) {
+        case FixedTransformation::sk42_to_pz90: return one_stage(sk42_pz90, false);
+        case FixedTransformation::pz90_to_sk42: return one_stage(sk42_pz90, true);
+        case FixedTransformation::sk95_to_pz90: return one_stage(sk95_pz90, false);
+        case FixedTransformation::sk42_to_sk95: return one_stage(sk42_sk95, false);
+        case FixedTransformation::sk42_to_wgs84: return two_stages({sk42_pz90, false}, {pz90_wgs84, false});
+        case FixedTransformation::wgs84_to_sk42: return two_stages({pz90_wgs84, true}, {sk42_pz90, true});
+        case FixedTransformation::sk95_to_wgs84: return one_stage(sk95_wgs84, false);
+        case FixedTransformation::wgs84_to_itrf93: return one_stage(itrf93_wgs84, true);
+        case FixedTransformation::itrf93_to_wgs84: return one_stage(itrf93_wgs84, false);
+    }
+    return {{}, 0};
+}
+
+}  // namespace
+
+std::span<const ParameterSet> fixed_parameter_sets() noexcept { return forward_sets; }
+
+Geodetic apply_set(const ParameterSet &set, bool reverse, const Geodetic &p) noexcept {
+    const EllipsoidTerms source = terms_of(datum_row(set.source_row));
+    const EllipsoidTerms target = terms_of(datum_row(set.target_row));
+    return reverse ? transform_differential(target, source, p, negated(set.params))
+                   : transform_differential(source, target, p, set.params);
+}
 
 // Each stage carries all three coordinates on: the second stage starts from
 // the whole point the first one gives.
-Geodetic apply(const Direction &d, Geodetic p) noexcept {
-    for (std::size_t i = 0; i < d.count; ++i) {
-        const Stage &s = d.stages[i];
-        p = transform(terms_of_row(s.source_row), terms_of_row(s.target_row), p, s.set);
-    }
-    return p;
+Geodetic transform_fixed(FixedTransformation direction, const Geodetic &p) noexcept {
+    const Direction d = direction_of(direction);
+    Geodetic r = p;
+    for (std::size_t i = 0; i < d.count; ++i) r = apply_set(forward_sets[d.stages[i].set], d.stages[i].reverse, r);
+    return r;
 }
 
-constexpr Direction sk42_to_pz90 = one_stage(forward_sets[sk42_pz90]);
-constexpr Direction pz90_to_sk42 = one_stage(reversed(forward_sets[sk42_pz90]));
-constexpr Direction sk95_to_pz90 = one_stage(forward_sets[sk95_pz90]);
-constexpr Direction sk42_to_sk95 = one_stage(forward_sets[sk42_sk95]);
-constexpr Direction sk95_to_wgs84 = one_stage(forward_sets[sk95_wgs84]);
-constexpr Direction sk42_to_wgs84 = two_stages(forward_sets[sk42_pz90], forward_sets[pz90_wgs84]);
-constexpr Direction wgs84_to_sk42 = two_stages(reversed(forward_sets[pz90_wgs84]), reversed(forward_sets[sk42_pz90]));
-constexpr Direction itrf93_to_wgs84 = one_stage(forward_sets[itrf93_wgs84]);
-constexpr Direction wgs84_to_itrf93 = one_stage(reversed(forward_sets[itrf93_wgs84]));
-
-}  // namespace
 }  // namespace orvand
 
 using namespace orvand;
@@ -180,8 +186,8 @@ ORVAND_EXPORT void ORVAND_CALL transform_coo(FLOAT a1, FLOAT a2, FLOAT e2_1, FLO
                                              FLOAT latitude, FLOAT longitude, FLOAT height, FLOAT dx, FLOAT dy,
                                              FLOAT dz, FLOAT wx, FLOAT wy, FLOAT wz, FLOAT m, FLOAT *out_latitude,
                                              FLOAT *out_longitude, FLOAT *out_height) noexcept {
-    const Geodetic r = transform({a1, e2_1, f1}, {a2, e2_2, f2}, {latitude, longitude, height},
-                                 {dx, dy, dz, wx, wy, wz, m});
+    const Geodetic r = transform_differential({a1, e2_1, f1}, {a2, e2_2, f2}, {latitude, longitude, height},
+                                              {dx, dy, dz, wx, wy, wz, m});
     if (out_latitude) *out_latitude = r.lat;
     if (out_longitude) *out_longitude = r.lon;
     if (out_height) *out_height = r.h;
@@ -192,15 +198,15 @@ ORVAND_EXPORT void ORVAND_CALL transform_coo(FLOAT a1, FLOAT a2, FLOAT e2_1, FLO
 #define ORVAND_TRANSFORMATION(NAME, DIRECTION)                                                    \
     ORVAND_EXPORT FLOAT ORVAND_CALL NAME##_latitude(FLOAT latitude, FLOAT longitude, FLOAT height)  \
         noexcept {                                                                                \
-        return apply(DIRECTION, {latitude, longitude, height}).lat;                               \
+        return transform_fixed(FixedTransformation::DIRECTION, {latitude, longitude, height}).lat;    \
     }                                                                                             \
     ORVAND_EXPORT FLOAT ORVAND_CALL NAME##_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) \
         noexcept {                                                                                \
-        return apply(DIRECTION, {latitude, longitude, height}).lon;                               \
+        return transform_fixed(FixedTransformation::DIRECTION, {latitude, longitude, height}).lon;    \
     }                                                                                             \
     ORVAND_EXPORT FLOAT ORVAND_CALL NAME##_height(FLOAT latitude, FLOAT longitude, FLOAT height)    \
         noexcept {                                                                                \
-        return apply(DIRECTION, {latitude, longitude, height}).h;                                 \
+        return transform_fixed(FixedTransformation::DIRECTION, {latitude, longitude, height}).h;      \
     }
 
 ORVAND_TRANSFORMATION(SK42_to_PZ90, sk42_to_pz90)

@@ -2,7 +2,7 @@
 // zones, by the fixed-coefficient series of GOST R 51794-2001. The ellipsoid
 // lives in the coefficients; nothing here reads the ellipsoid table.
 
-#include "internal.h"
+#include "core.h"
 
 #include <array>
 #include <cstddef>
@@ -72,39 +72,44 @@ SinePowers sine_powers(real phi) noexcept {
     return {s2, s4, s4 * s2};
 }
 
+}  // namespace
+
 std::int32_t gauss_kruger_zone_of(real lon) noexcept {
     // Truncation toward zero, so (-12, 0) is zone 0 and [-18, -12] zone -1.
     return saturate_int32(trunc_to_int64((6 + lon) / 6));
 }
 
-// Longitude difference from the central meridian of zone n, the zone of lon.
+namespace {
+
+// Longitude difference from the central meridian of zone n, radians.
 real gauss_kruger_offset_in(real lon, std::int64_t n) noexcept {
     const std::int32_t lon0 = wrap_int32((n - 1) * 6 + 3);  // central meridian, 32-bit arithmetic
     return lon * deg - static_cast<real>(lon0) / rad_to_deg;
 }
 
+}  // namespace
+
 real gauss_kruger_offset(real lon) noexcept { return gauss_kruger_offset_in(lon, gauss_kruger_zone_of(lon)); }
 
-real gauss_kruger_northing(real lat, real lon) noexcept {
-    const real phi = lat * deg;
-    const SinePowers p = sine_powers(phi);
-    const real l = gauss_kruger_offset(lon);
-    const real l2 = l * l;
-    const real x0 = nested_series(northing, p.s2, p.s4, p.s6, l2);
-    return meridian_arc_per_radian * phi - std::sin(2 * phi) * x0;
-}
-
-real gauss_kruger_easting(real lat, real lon) noexcept {
-    // The zone serves both the offset and the prefix: found once.
-    const std::int64_t n = gauss_kruger_zone_of(lon);
+// Northing and easting in zone n. The zone serves both the offset from the
+// central meridian and the prefix of the easting.
+PlanePoint gauss_kruger_forward_in(real lat, real lon, std::int32_t zone) noexcept {
+    const std::int64_t n = zone;
     const real phi = lat * deg;
     const SinePowers p = sine_powers(phi);
     const real l = gauss_kruger_offset_in(lon, n);
     const real l2 = l * l;
+    const real x0 = nested_series(northing, p.s2, p.s4, p.s6, l2);
     const real y0 = nested_series(easting, p.s2, p.s4, p.s6, l2);
     const real false_easting = static_cast<real>(wrap_int32(10 * n + 5)) * 100000;
-    return false_easting + (l * std::cos(phi)) * y0;
+    return {meridian_arc_per_radian * phi - std::sin(2 * phi) * x0, false_easting + (l * std::cos(phi)) * y0};
 }
+
+PlanePoint gauss_kruger_forward(real lat, real lon) noexcept {
+    return gauss_kruger_forward_in(lat, lon, gauss_kruger_zone_of(lon));
+}
+
+namespace {
 
 // Inverse projection (GOST R 51794-2001 for the Krassovsky ellipsoid).
 
@@ -135,10 +140,6 @@ constexpr std::array<Bracket, 5> longitude_series = {{
 // that turns the plane easting into the reduced easting z0.
 constexpr real krassovsky_a = 6378245;
 
-struct Geographic {
-    real lat, lon;  // degrees
-};
-
 // Zone number from the millions figure of y, truncated toward zero, then the
 // false easting (10n + 5) * 100000. 10n + 5 is 64-bit arithmetic that wraps
 // around (done on unsigned values, where wrapping is defined) for a y beyond
@@ -160,7 +161,9 @@ Zone zone_of_easting(real y) noexcept {
     return {n, static_cast<real>(prefix) * 100000};
 }
 
-Geographic gauss_kruger_inverse(real x, real y) noexcept {
+}  // namespace
+
+LatLon gauss_kruger_inverse(real x, real y) noexcept {
     const Zone zone = zone_of_easting(y);
     const real beta = x / meridian_arc_per_radian;
     const SinePowers pb = sine_powers(beta);
@@ -176,7 +179,6 @@ Geographic gauss_kruger_inverse(real x, real y) noexcept {
     return {(phi0 + dphi) * rad_to_deg, (lam0 + l) * rad_to_deg};
 }
 
-}  // namespace
 }  // namespace orvand
 
 using namespace orvand;
@@ -190,11 +192,11 @@ ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_distance0(FLOAT longitude) noexcept
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_x(FLOAT latitude, FLOAT longitude) noexcept {
-    return gauss_kruger_northing(latitude, longitude);
+    return gauss_kruger_forward(latitude, longitude).x;
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_y(FLOAT latitude, FLOAT longitude) noexcept {
-    return gauss_kruger_easting(latitude, longitude);
+    return gauss_kruger_forward(latitude, longitude).y;
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_latitude(FLOAT x, FLOAT y) noexcept {

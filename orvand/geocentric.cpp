@@ -3,44 +3,39 @@
 // X points to longitude 0 on the equator, Y to longitude 90 east, Z to the
 // north pole.
 
-#include "internal.h"
+#include "core.h"
 
 namespace orvand {
 namespace {
-
-struct Spatial {
-    real x, y, z;  // metres
-};
 
 // Geodetic to spatial from the sine and cosine of the latitude, given the
 // prime-vertical radius N at the latitude and the ellipsoid's e2 (only Z
 // needs it). The products run in the standard's order: N + H, then cos B,
 // then cos L or sin L; for Z, 1 - e2, times N, plus H, times sin B.
-Spatial spatial_of_sine(real sphi, real cphi, real lon, real h, real n, real e2) noexcept {
+Cartesian spatial_of_sine(real sphi, real cphi, real lon, real h, real n, real e2) noexcept {
     const real lam = lon * deg;
     const real horizontal = (n + h) * cphi;
     return {horizontal * std::cos(lam), horizontal * std::sin(lam), ((1 - e2) * n + h) * sphi};
 }
 
-Spatial spatial(real lat, real lon, real h, real n, real e2) noexcept {
+}  // namespace
+
+Cartesian spatial(real lat, real lon, real h, real n, real e2) noexcept {
     const real phi = lat * deg;
     return spatial_of_sine(std::sin(phi), std::cos(phi), lon, h, n, e2);
 }
 
 // The same on a datum's ellipsoid, with N formed from the datum's a and e2.
 // N and Z share one sine of the latitude.
-Spatial spatial_on(int row, real lat, real lon, real h) noexcept {
+Cartesian spatial_on(int row, const Geodetic &p) noexcept {
     const Ellipsoid &e = datum_row(row);
     const real e2 = eccentricity_squared(e.f);
-    const real phi = lat * deg;
+    const real phi = p.lat * deg;
     const real sphi = std::sin(phi);
-    return spatial_of_sine(sphi, std::cos(phi), lon, h, prime_vertical_radius_of_sine(e.a, e2, sphi), e2);
+    return spatial_of_sine(sphi, std::cos(phi), p.lon, p.h, prime_vertical_radius_of_sine(e.a, e2, sphi), e2);
 }
 
-// Geodetic latitude and longitude in radians, height in metres.
-struct GeodeticRad {
-    real phi, lam, h;
-};
+namespace {
 
 constexpr real nan = std::numeric_limits<real>::quiet_NaN();
 
@@ -83,6 +78,8 @@ real longitude_of(real x, real y, real d) noexcept {
 // within about 21 km of the centre, where p exceeds 1), gives NaN latitude
 // and height; the longitude is still known. A NaN coordinate gives NaN in all
 // three results.
+}  // namespace
+
 GeodeticRad from_spatial(real x, real y, real z, real e2, real a) noexcept {
     const real d = std::sqrt(x * x + y * y);
     if (std::isnan(d) || std::isnan(z)) return {nan, nan, nan};
@@ -121,12 +118,12 @@ GeodeticRad from_spatial(real x, real y, real z, real e2, real a) noexcept {
     return {nan, lam, nan};
 }
 
-GeodeticRad from_spatial_on(int row, real x, real y, real z) noexcept {
+Geodetic geodetic_on(int row, const Cartesian &c) noexcept {
     const Ellipsoid &e = datum_row(row);
-    return from_spatial(x, y, z, eccentricity_squared(e.f), e.a);
+    const GeodeticRad g = from_spatial(c.x, c.y, c.z, eccentricity_squared(e.f), e.a);
+    return {g.phi * rad_to_deg, g.lam * rad_to_deg, g.h};
 }
 
-}  // namespace
 }  // namespace orvand
 
 using namespace orvand;
@@ -150,15 +147,15 @@ ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_z(FLOAT latitude, FLOAT height, FL
 #define ORVAND_SPATIAL(DATUM, ROW)                                                                   \
     ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_x_##DATUM(FLOAT latitude, FLOAT longitude,          \
                                                             FLOAT height) noexcept {                  \
-        return spatial_on(ROW, latitude, longitude, height).x;                                        \
+        return spatial_on(ROW, {latitude, longitude, height}).x;                                        \
     }                                                                                                 \
     ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_y_##DATUM(FLOAT latitude, FLOAT longitude,          \
                                                             FLOAT height) noexcept {                  \
-        return spatial_on(ROW, latitude, longitude, height).y;                                        \
+        return spatial_on(ROW, {latitude, longitude, height}).y;                                        \
     }                                                                                                 \
     ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_z_##DATUM(FLOAT latitude, FLOAT longitude,          \
                                                             FLOAT height) noexcept {                  \
-        return spatial_on(ROW, latitude, longitude, height).z;                                        \
+        return spatial_on(ROW, {latitude, longitude, height}).z;                                        \
     }
 
 ORVAND_SPATIAL(sk42, row_krassovsky)
@@ -180,13 +177,13 @@ ORVAND_EXPORT void ORVAND_CALL geodesy_from_spatial(FLOAT spatial_x, FLOAT spati
 // ellipsoid; LAT, LON and HEIGHT are the platform's spellings of the names.
 #define ORVAND_GEODESY_FROM_SPATIAL(LAT, LON, HEIGHT, ROW)                                              \
     ORVAND_EXPORT FLOAT ORVAND_CALL LAT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
-        return from_spatial_on(ROW, spatial_x, spatial_y, spatial_z).phi * rad_to_deg;                  \
+        return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).lat;                  \
     }                                                                                                   \
     ORVAND_EXPORT FLOAT ORVAND_CALL LON(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
-        return from_spatial_on(ROW, spatial_x, spatial_y, spatial_z).lam * rad_to_deg;                  \
+        return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).lon;                  \
     }                                                                                                   \
     ORVAND_EXPORT FLOAT ORVAND_CALL HEIGHT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept { \
-        return from_spatial_on(ROW, spatial_x, spatial_y, spatial_z).h;                                 \
+        return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).h;                                 \
     }
 
 ORVAND_GEODESY_FROM_SPATIAL(geodesy_from_spatial_latitude_sk42, geodesy_from_spatial_longitude_sk42,

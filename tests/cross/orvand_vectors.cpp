@@ -76,8 +76,8 @@ struct Tolerance {
 // A binary64 result carries its own rounding errors, the extended one
 // hardly any: for the closed formulas the difference is those errors (a few
 // binary64 ulps, more where the formula cancels), and the tolerance is a
-// round number 10 to 1000 times the largest difference measured (README,
-// table of targets).
+// round number 10 to 1000 times the largest difference measured
+// (docs/testing.md, table of tolerances).
 // The iterations may settle a pass apart in the two precisions; their
 // tolerance is what their stop test lets a result move.
 const Tolerance tolerances[] = {
