@@ -305,8 +305,10 @@ void KelmotForm::arrangement_survives_resize() {
     const auto *scroll = form.findChild<QScrollArea *>();
     QVERIFY(scroll && scroll->widget() == page);
     const bool below_minimum = size.width() < form.minimumWidth() || size.height() < form.minimumHeight();
-    QCOMPARE(scroll->verticalScrollBar()->isVisible(), size.height() < form.minimumHeight());
-    QCOMPARE(scroll->horizontalScrollBar()->isVisible(), size.width() < form.minimumWidth());
+    // Scroll bars are shown or hidden by queued calls after the resize.
+    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), size.height() < form.minimumHeight());
+    QTRY_COMPARE(scroll->horizontalScrollBar()->isVisible(), size.width() < form.minimumWidth());
+    QCoreApplication::processEvents();
     QVERIFY(page->width() >= form.minimumWidth() && page->height() >= form.minimumHeight());
     if (!below_minimum) QCOMPARE(page->size(), size);
 
