@@ -150,14 +150,14 @@ constexpr Convention frame = Convention::coordinate_frame;
 constexpr std::array<ParameterSet, 14> forward_sets = {{
     // EPSG 15844 (method 9607), accuracy 4 m.
     {"SK42", "PZ90", row_krassovsky, row_pz90, {+25, -141, -80, 0, -0.35, -0.66, 0},
-     "GOST R 51794-2001, SK-42 -> PZ-90 (EPSG 15844)", frame, 15844, 4, "gost2001", 2001},
+     "GOST R 51794-2001, SK-42 -> PZ-90", frame, 15844, 4, "gost2001", 2001},
     // EPSG 1257 (method 9603: translations only), accuracy 1 m.
     {"SK95", "PZ90", row_krassovsky, row_pz90, {+25.9, -130.94, -81.76, 0, 0, 0, 0},
-     "GOST R 51794-2001, SK-95 -> PZ-90 (EPSG 1257)", frame, 1257, 1, "gost2001", 2001},
+     "GOST R 51794-2001, SK-95 -> PZ-90", frame, 1257, 1, "gost2001", 2001},
     // m = -0.12 ppm. EPSG 1244 (method 9607), accuracy 0.5 m; republished
     // unchanged in GOST R 51794-2008.
     {"PZ90", "WGS84", row_pz90, row_wgs84, {-1.08, -0.27, -0.9, 0, 0, -0.16, -0.12e-6},
-     "GOST R 51794-2001, PZ-90 -> WGS-84 (EPSG 1244)", frame, 1244, 0.5, "gost2001", 2001},
+     "GOST R 51794-2001, PZ-90 -> WGS-84", frame, 1244, 0.5, "gost2001", 2001},
     // In one stage: close to, but not exactly, the two GOST sets
     // SK-95 -> PZ-90 -> WGS-84 added (24.82, -131.21, -82.66 m; EPSG 1281).
     {"SK95", "WGS84", row_krassovsky, row_wgs84, {+24.8, -131.24, -82.66, 0, 0, -0.16, -0.12e-6},
@@ -178,11 +178,11 @@ constexpr std::array<ParameterSet, 14> forward_sets = {{
     // standard through PZ-90.02. EPSG 5044 (method 9607), accuracy 3 m.
     {"SK42", "WGS84", row_krassovsky, row_wgs84,
      {23.57, -140.95, -79.8, arcsec(0), arcsec(-0.35), arcsec(-0.79), ppm(-0.22)},
-     "GOST R 51794-2008, SK-42 -> WGS 84 (EPSG 5044)", frame, 5044, 3, "gost2008", 2008},
+     "GOST R 51794-2008, SK-42 -> WGS 84", frame, 5044, 3, "gost2008", 2008},
     // EPSG 5043 (method 9607), accuracy 1 m.
     {"SK95", "WGS84", row_krassovsky, row_wgs84,
      {24.47, -130.89, -81.56, arcsec(0), arcsec(0), arcsec(-0.13), ppm(-0.22)},
-     "GOST R 51794-2008, SK-95 -> WGS 84 (EPSG 5043)", frame, 5043, 1, "gost2008", 2008},
+     "GOST R 51794-2008, SK-95 -> WGS 84", frame, 5043, 1, "gost2008", 2008},
 
     // The PZ-90 family, GSK-2011 and ITRF2008: sets of the Military
     // Topographic Directorate of the Russian General Staff (the EPSG
@@ -190,25 +190,25 @@ constexpr std::array<ParameterSet, 14> forward_sets = {{
     // 2014. Rotations in milliarc-seconds.
     // EPSG 7702 (method 1066, epoch 2002.0), accuracy 0.17 m.
     {"PZ90", "PZ90.02", row_pz90, row_pz90, {-1.07, -0.03, 0.02, mas(0), mas(0), mas(-130), ppm(-0.22)},
-     "MTD-Rus 2014, PZ-90 -> PZ-90.02 (EPSG 7702)", frame, 7702, 0.17, "pz90.11", 2014},
+     "MTD-Rus 2014, PZ-90 -> PZ-90.02", frame, 7702, 0.17, "pz90.11", 2014},
     // EPSG 7703 (method 1066, epoch 2010.0), accuracy 0.07 m.
     {"PZ90.02", "PZ90.11", row_pz90, row_pz90, {-0.373, 0.186, 0.202, mas(-2.3), mas(3.54), mas(-4.21), ppm(-0.008)},
-     "MTD-Rus 2014, PZ-90.02 -> PZ-90.11 (EPSG 7703)", frame, 7703, 0.07, "pz90.11", 2014},
+     "MTD-Rus 2014, PZ-90.02 -> PZ-90.11", frame, 7703, 0.07, "pz90.11", 2014},
     // The two sets above in one (method 1032), accuracy 0.2 m. EPSG 7704.
     {"PZ90", "PZ90.11", row_pz90, row_pz90,
      {-1.443, 0.156, 0.222, mas(-2.3), mas(3.54), mas(-134.21), ppm(-0.228)},
-     "MTD-Rus 2014, PZ-90 -> PZ-90.11 (EPSG 7704)", frame, 7704, 0.2, "pz90.11", 2014},
+     "MTD-Rus 2014, PZ-90 -> PZ-90.11", frame, 7704, 0.2, "pz90.11", 2014},
     // EPSG 7705 (method 1066, epoch 2011.0), accuracy 0.03 m.
     {"GSK2011", "PZ90.11", row_gsk2011, row_pz90,
      {0, 0.014, -0.008, mas(-0.562), mas(-0.019), mas(0.053), ppm(-0.0006)},
-     "MTD-Rus 2014, GSK-2011 -> PZ-90.11 (EPSG 7705)", frame, 7705, 0.03, "pz90.11", 2014},
+     "MTD-Rus 2014, GSK-2011 -> PZ-90.11", frame, 7705, 0.03, "pz90.11", 2014},
     // EPSG 7960 (method 1066, epoch 2010.0), accuracy 0.004 m.
     {"PZ90.11", "ITRF2008", row_pz90, row_grs80, {-0.003, -0.001, 0, mas(0.019), mas(-0.042), mas(0.002), ppm(0)},
-     "MTD-Rus 2014, PZ-90.11 -> ITRF2008 (EPSG 7960)", frame, 7960, 0.004, "pz90.11", 2014},
+     "MTD-Rus 2014, PZ-90.11 -> ITRF2008", frame, 7960, 0.004, "pz90.11", 2014},
     // EPSG 7961 (method 1066, epoch 2002.0), accuracy 0.17 m: from WGS 84
     // (G1150), the realisation the library's WGS84 stands for here.
     {"WGS84", "PZ90.02", row_wgs84, row_pz90, {0.36, -0.08, -0.18, mas(0), mas(0), mas(0), ppm(0)},
-     "MTD-Rus 2014, WGS 84 (G1150) -> PZ-90.02 (EPSG 7961)", frame, 7961, 0.17, "pz90.11", 2014},
+     "MTD-Rus 2014, WGS 84 (G1150) -> PZ-90.02", frame, 7961, 0.17, "pz90.11", 2014},
 }};
 
 // One stage of a direction: a set, forward or in reverse.
