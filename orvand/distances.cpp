@@ -8,7 +8,7 @@
 // product cos phi2 * cos phi1 is formed before it multiplies the haversine
 // of the longitude difference, and so on.
 
-#include "internal.h"
+#include "core.h"
 
 namespace orvand {
 namespace {
@@ -25,12 +25,16 @@ real haversine_central_angle(real cphi1, real cphi2, real dphi, real dlam) noexc
     return 2 * std::asin(clamp_unit(std::sqrt(h)));
 }
 
+}  // namespace
+
 real haversine_distance(real lat1, real lon1, real lat2, real lon2, real radius) noexcept {
     const real phi1 = lat1 * deg, lam1 = lon1 * deg, phi2 = lat2 * deg, lam2 = lon2 * deg;
     const real dlam = std::fabs(lam2 - lam1);
     const real dphi = phi2 - phi1;
     return haversine_central_angle(std::cos(phi1), std::cos(phi2), dphi, dlam) * radius;
 }
+
+namespace {
 
 // The great circle from point 1 to point 2 seen from point 1: its east and
 // north components (sigma sin alpha and sin sigma cos alpha on the unit
@@ -51,6 +55,8 @@ GreatCircle great_circle(real lat1, real lon1, real lat2, real lon2) noexcept {
     return {cphi2 * sdlam, cphi1 * sphi2 - (sphi1 * cphi2) * cdlam, sphi1 * sphi2 + (cphi1 * cphi2) * cdlam};
 }
 
+}  // namespace
+
 // Central angle atan2(sin sigma, cos sigma): well conditioned for every
 // separation up to antipodal points, unlike the haversine.
 real great_circle_distance(real lat1, real lon1, real lat2, real lon2, real radius) noexcept {
@@ -67,6 +73,8 @@ real initial_bearing(real lat1, real lon1, real lat2, real lon2) noexcept {
     const real theta = RemainderFloat(atan2_half_open(g.east, g.north), 2 * pi);
     return (theta / pi) * 180;
 }
+
+namespace {
 
 // Euler's distance on the ellipsoid: the haversine central angle sigma of the
 // two geodetic latitudes times the radius of curvature of the normal section
@@ -95,6 +103,8 @@ real geo_distance_arc(real lat1, real lat2, real dlat, real dlon, real M, real N
     return sigma * R;
 }
 
+}  // namespace
+
 // The per-datum part of Euler's distance: differences formed in degrees and
 // then converted, the meridian radius M = a (1 - e2) / w^1.5 with
 // w = 1 - e2 sin^2 Bm at the mean latitude Bm, and the prime-vertical radius
@@ -111,7 +121,6 @@ real euler_distance(real lat1, real lon1, real lat2, real lon2, real e2, real a)
     return geo_distance_arc(lat1, lat2, dlat, dlon, M, N);
 }
 
-}  // namespace
 }  // namespace orvand
 
 using namespace orvand;

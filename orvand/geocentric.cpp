@@ -3,52 +3,56 @@
 // X points to longitude 0 on the equator, Y to longitude 90 east, Z to the
 // north pole.
 
-#include "internal.h"
+#include "core.h"
 
 namespace orvand {
 namespace {
 
-struct Spatial {
-    real x, y, z;  // metres
-};
-
-// Geodetic to spatial from the sine and cosine of the latitude, given the
-// prime-vertical radius N at the latitude and the ellipsoid's e2 (only Z
-// needs it). The products run in the standard's order: N + H, then cos B,
-// then cos L or sin L; for Z, 1 - e2, times N, plus H, times sin B.
-Spatial spatial_of_sine(real sphi, real cphi, real lon, real h, real n, real e2) noexcept {
+// Geodetic to spatial (GOST R 51794-2001), with N = a / sqrt(1 - e2 sin^2 B)
+// the radius of curvature in the prime vertical:
+//   X = (N + H) cos B cos L
+//   Y = (N + H) cos B sin L
+//   Z = ((1 - e2) N + H) sin B
+// Here from the sine and cosine of the latitude, given N at the latitude and
+// the ellipsoid's e2 (only Z needs it). The products run in the standard's
+// order: N + H, then cos B, then cos L or sin L; for Z, 1 - e2, times N, plus
+// H, times sin B.
+Cartesian spatial_of_sine(real sphi, real cphi, real lon, real h, real n, real e2) noexcept {
     const real lam = lon * deg;
     const real horizontal = (n + h) * cphi;
     return {horizontal * std::cos(lam), horizontal * std::sin(lam), ((1 - e2) * n + h) * sphi};
 }
 
-Spatial spatial(real lat, real lon, real h, real n, real e2) noexcept {
+}  // namespace
+
+Cartesian spatial(real lat, real lon, real h, real n, real e2) noexcept {
     const real phi = lat * deg;
     return spatial_of_sine(std::sin(phi), std::cos(phi), lon, h, n, e2);
 }
 
-// The same on a datum's ellipsoid, with N formed from the datum's a and e2.
-// N and Z share one sine of the latitude.
-Spatial spatial_on(int row, real lat, real lon, real h) noexcept {
-    const Ellipsoid &e = datum_row(row);
+// The same on an ellipsoid, with N formed from its a and e2. N and Z share
+// one sine of the latitude.
+Cartesian spatial_on(int row, const Geodetic &p) noexcept { return spatial_on(datum_row(row), p); }
+
+Cartesian spatial_on(const Ellipsoid &e, const Geodetic &p) noexcept {
     const real e2 = eccentricity_squared(e.f);
-    const real phi = lat * deg;
+    const real phi = p.lat * deg;
     const real sphi = std::sin(phi);
-    return spatial_of_sine(sphi, std::cos(phi), lon, h, prime_vertical_radius_of_sine(e.a, e2, sphi), e2);
+    return spatial_of_sine(sphi, std::cos(phi), p.lon, p.h, prime_vertical_radius_of_sine(e.a, e2, sphi), e2);
 }
 
-// Geodetic latitude and longitude in radians, height in metres.
-struct GeodeticRad {
-    real phi, lam, h;
-};
-
-constexpr real nan = std::numeric_limits<real>::quiet_NaN();
+namespace {
 
 // The latitude iteration ends when two successive corrections differ by at
 // most 0.0001 seconds of arc (in radians, about 4.85e-10). The latitude kept
 // is that of the last pass, before its correction: it may lag the exact one
 // by up to this much, 3 mm on the ground.
-constexpr real settled_within = 0.0001 / 206264.806247096;
+//
+// The value is the binary64 number the iteration has always stopped at,
+// 0.0001 / 206264.806247096 (seconds per radian rounded to 15 digits), which
+// lies 8 units in the last place above 0.0001 / rho: written as that number,
+// not derived from rho, so that no result changes by a pass.
+constexpr real settled_within = 4.848136811095368e-10;
 
 // Pass limit of the latitude iteration. Each pass shrinks the error by a
 // factor of about e2 a / r (r the distance from the centre). At the Earth's
@@ -72,17 +76,25 @@ real longitude_of(real x, real y, real d) noexcept {
     return x < 0 ? pi - la : 0;
 }
 
-// Spatial to geodetic by the iteration of GOST R 51794-2001: the latitude is
-// the fixed point b = c + s of
-//   s = arcsin(p sin 2b / sqrt(1 - e2 sin^2 b)),  c = arcsin(Z / r),
-//   p = e2 a / (2 r),
-// and the height follows in closed form.
+// Spatial to geodetic by the iteration of GOST R 51794-2001. With
+//   D = sqrt(X^2 + Y^2),  r = sqrt(X^2 + Y^2 + Z^2),
+//   L from La = arcsin(Y / D) and the quadrant of (X, Y)  (longitude_of),
+//   c = arcsin(Z / r),  p = e2 a / (2 r),
+// the latitude is the fixed point b = c + s of
+//   s1 = 0,  b = c + s1,  s2 = arcsin(p sin 2b / sqrt(1 - e2 sin^2 b)),
+//   repeated with s1 = s2 until |s2 - s1| <= 0.0001 seconds of arc,
+// then B = b (of the last pass, before its correction) and the height is
+//   H = D cos B + Z sin B - a sqrt(1 - e2 sin^2 B).
+// D = 0 (the polar axis) and Z = 0 (the equatorial plane) are taken in
+// closed form before the iteration.
 //
 // Results where the iteration cannot answer: a latitude that has not settled
 // after max_passes passes, or whose arcsine argument leaves [-1, 1] (points
 // within about 21 km of the centre, where p exceeds 1), gives NaN latitude
 // and height; the longitude is still known. A NaN coordinate gives NaN in all
 // three results.
+}  // namespace
+
 GeodeticRad from_spatial(real x, real y, real z, real e2, real a) noexcept {
     const real d = std::sqrt(x * x + y * y);
     if (std::isnan(d) || std::isnan(z)) return {nan, nan, nan};
@@ -121,12 +133,66 @@ GeodeticRad from_spatial(real x, real y, real z, real e2, real a) noexcept {
     return {nan, lam, nan};
 }
 
-GeodeticRad from_spatial_on(int row, real x, real y, real z) noexcept {
+Geodetic geodetic_on(int row, const Cartesian &c) noexcept {
     const Ellipsoid &e = datum_row(row);
-    return from_spatial(x, y, z, eccentricity_squared(e.f), e.a);
+    const GeodeticRad g = from_spatial(c.x, c.y, c.z, eccentricity_squared(e.f), e.a);
+    return {g.phi * rad_to_deg, g.lam * rad_to_deg, g.h};
 }
 
-}  // namespace
+// Vermeille's closed form. With p and q the squared distances from the axis
+// and from the equatorial plane in units of a (q scaled by 1 - e2), height
+// and latitude follow from the positive root k of a quartic. Vermeille's
+// auxiliary u = r (1 + t + 1/t) is the largest root of the cubic in y = u - r
+//   y^3 - 3 r^2 y - (2 r^3 + e4 p q / 2) = 0,   r = (p + q - e4) / 6.
+// Outside the evolute of the meridian ellipse (ev = 8 r^3 + e4 p q > 0) the
+// cubic has one real root, taken by Cardano's formula with the cube root of
+// a positive number; inside it (ev <= 0, only within about 43 km of the
+// centre) three, and the largest, by the trigonometric formula, gives the
+// nearest foot point. No iteration, so nothing to converge, and the result
+// is exact to a few units of round-off (about 1e-9 m at the Earth's
+// surface). On the equatorial disc within a e2 of the centre the nearest
+// foot point is one of two, north or south: latitude and height are NaN.
+Geodetic geodetic_exact(const Ellipsoid &e, const Cartesian &c) noexcept {
+    const real a = e.a;
+    const real e2 = eccentricity_squared(e.f);
+    const real e4 = e2 * e2;
+    const real d2 = c.x * c.x + c.y * c.y;
+    const real p = d2 / (a * a);
+    const real q = (1 - e2) * (c.z * c.z) / (a * a);
+    const real r = (p + q - e4) / 6;
+    const real epq = e4 * p * q;
+    const real r3 = r * r * r;
+    const real ev = 8 * r3 + epq;
+    real u;
+    if (ev > 0) {
+        // (r t)^3 of Vermeille's t: positive even where r is negative, since
+        // then epq > -8 r^3.
+        const real rt = std::cbrt(r3 + (epq + std::sqrt(epq * ev)) / 4);
+        u = r + rt + r * r / rt;
+    } else {
+        if (q == 0) return {nan, std::atan2(c.y, c.x) * rad_to_deg, nan};
+        // r < 0 here. The largest root is u = r (1 - 2 cos(theta / 3)) with
+        // cos theta = -(1 + e4 p q / (4 r^3)); near the equatorial plane
+        // theta nears pi and that difference cancels. With delta = pi - theta,
+        // sin(delta / 2)^2 = e4 p q / (-8 r^3), and the product form
+        //   u = -4 r sin(delta / 6) sin(pi / 3 - delta / 6)
+        // keeps u's relative precision down to the plane.
+        const real delta = 2 * std::asin(std::sqrt(clamp_unit(epq / (-8 * r3))));
+        u = -4 * r * std::sin(delta / 6) * std::sin(pi / 3 - delta / 6);
+    }
+    const real v = std::sqrt(u * u + e4 * q);
+    const real uv = u + v;
+    const real w = e2 * (uv - q) / (2 * v);
+    // k = sqrt(u + v + w^2) - w, written without the difference.
+    const real k = uv / (std::sqrt(uv + w * w) + w);
+    const real d = std::sqrt(d2);
+    const real dk = k * d / (k + e2);
+    const real g = std::sqrt(dk * dk + c.z * c.z);
+    const real lat = std::atan2(c.z, dk) * rad_to_deg;
+    const real lon = std::atan2(c.y, c.x) * rad_to_deg;
+    return {lat, lon, (k + e2 - 1) / k * g};
+}
+
 }  // namespace orvand
 
 using namespace orvand;
@@ -150,15 +216,15 @@ ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_z(FLOAT latitude, FLOAT height, FL
 #define ORVAND_SPATIAL(DATUM, ROW)                                                                   \
     ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_x_##DATUM(FLOAT latitude, FLOAT longitude,          \
                                                             FLOAT height) noexcept {                  \
-        return spatial_on(ROW, latitude, longitude, height).x;                                        \
+        return spatial_on(ROW, {latitude, longitude, height}).x;                                        \
     }                                                                                                 \
     ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_y_##DATUM(FLOAT latitude, FLOAT longitude,          \
                                                             FLOAT height) noexcept {                  \
-        return spatial_on(ROW, latitude, longitude, height).y;                                        \
+        return spatial_on(ROW, {latitude, longitude, height}).y;                                        \
     }                                                                                                 \
     ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_z_##DATUM(FLOAT latitude, FLOAT longitude,          \
                                                             FLOAT height) noexcept {                  \
-        return spatial_on(ROW, latitude, longitude, height).z;                                        \
+        return spatial_on(ROW, {latitude, longitude, height}).z;                                        \
     }
 
 ORVAND_SPATIAL(sk42, row_krassovsky)
@@ -180,13 +246,13 @@ ORVAND_EXPORT void ORVAND_CALL geodesy_from_spatial(FLOAT spatial_x, FLOAT spati
 // ellipsoid; LAT, LON and HEIGHT are the platform's spellings of the names.
 #define ORVAND_GEODESY_FROM_SPATIAL(LAT, LON, HEIGHT, ROW)                                              \
     ORVAND_EXPORT FLOAT ORVAND_CALL LAT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
-        return from_spatial_on(ROW, spatial_x, spatial_y, spatial_z).phi * rad_to_deg;                  \
+        return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).lat;                  \
     }                                                                                                   \
     ORVAND_EXPORT FLOAT ORVAND_CALL LON(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
-        return from_spatial_on(ROW, spatial_x, spatial_y, spatial_z).lam * rad_to_deg;                  \
+        return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).lon;                  \
     }                                                                                                   \
     ORVAND_EXPORT FLOAT ORVAND_CALL HEIGHT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept { \
-        return from_spatial_on(ROW, spatial_x, spatial_y, spatial_z).h;                                 \
+        return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).h;                                 \
     }
 
 ORVAND_GEODESY_FROM_SPATIAL(geodesy_from_spatial_latitude_sk42, geodesy_from_spatial_longitude_sk42,

@@ -25,6 +25,14 @@ inline constexpr real pi = 3.141592653589793;
 inline constexpr real deg = pi / 180;
 inline constexpr real rad_to_deg = 180 / pi;
 
+// Seconds of arc per radian, rho = (180 / pi) * 3600 = 206264.80624709636:
+// the rotations of the datum transformations are given in seconds of arc.
+inline constexpr real rho = rad_to_deg * 3600;
+
+// The result where an answer is unknown (an iteration that does not settle,
+// an ellipsoid index that names no row).
+inline constexpr real nan = std::numeric_limits<real>::quiet_NaN();
+
 // One row of the reference-ellipsoid table: semi-major axis a and semi-minor
 // axis b in metres, flattening f. The values are binary64 on every target.
 struct Ellipsoid {
@@ -36,16 +44,19 @@ struct Ellipsoid {
 inline constexpr int ellipsoid_count = 24;
 
 // Rows of the named datums.
-inline constexpr int row_grs80 = 12;
+inline constexpr int row_grs80 = 12;       // ITRF-93 and ITRF2008
 inline constexpr int row_krassovsky = 17;  // SK-42 and SK-95
 inline constexpr int row_wgs84 = 22;
-inline constexpr int row_pz90 = 23;
+inline constexpr int row_pz90 = 23;        // PZ-90, PZ-90.02 and PZ-90.11
+// GSK-2011's own ellipsoid: a row of the named datums only, beyond the
+// indexed table (an ellipsoid index never reaches it).
+inline constexpr int row_gsk2011 = ellipsoid_count;
 
 // The row an ellipsoid index selects (its low 8 bits), or nullptr when those
 // bits name no row. Nothing outside the table is ever read.
 const Ellipsoid *ellipsoid_row(std::int32_t index) noexcept;
 
-// The row of a named datum (index known to be valid).
+// The row of a named datum (index known to be valid: 0 to 23 or row_gsk2011).
 const Ellipsoid &datum_row(int row) noexcept;
 
 // First eccentricity squared from the flattening: e2 = 2f - f*f.

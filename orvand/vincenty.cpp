@@ -19,12 +19,10 @@
 // square of the cosine of asin(sin alpha), not 1 - sin^2 alpha (on a line
 // along the equator that keeps it a tiny positive number instead of 0).
 
-#include "internal.h"
+#include "core.h"
 
 namespace orvand {
 namespace {
-
-constexpr real nan = std::numeric_limits<real>::quiet_NaN();
 
 // Pass limits. Away from the antipode the longitude iteration of the inverse
 // problem settles within about 30 passes (each pass shrinks the change of
@@ -126,6 +124,8 @@ Pass inverse_pass(const ReducedLatitudes &u, real f, real L, real lam) noexcept 
 // delta sigma) with the sigma, A and delta sigma of the last pass (sigma from
 // the lambda that entered it). NaN for an index that names no row, for
 // non-finite input and where the iteration does not settle within its limit.
+}  // namespace
+
 real vincenty_distance(real lat1, real lon1, real lat2, real lon2, std::int32_t index) noexcept {
     const Ellipsoid *row = ellipsoid_row(index);
     if (row == nullptr) return nan;
@@ -146,40 +146,59 @@ real vincenty_distance(real lat1, real lon1, real lat2, real lon2, std::int32_t 
     return nan;
 }
 
-// Which azimuth of the inverse problem a bearing export asks for, degrees
-// clockwise from north: the initial one at point 1, in [0, 360), or the
-// reverse one, the azimuth at point 2 plus 180, in (0, 360].
-enum class Bearing { initial, reverse };
+namespace {
 
 real fold_to_full_turn(real beta) noexcept { return beta < 0 ? 360 - std::fabs(beta) : beta; }
 
-// The azimuth from a single correction pass of lambda, started from the
-// signed longitude difference: no further pass and no stop test. Only the
-// azimuth asked for is evaluated (its arctangent is the dearest call after
-// the pass); both exports share everything before it. The pass
+// The azimuths from a single correction pass of lambda, started from the
+// signed longitude difference: no further pass and no stop test. The pass
 // leaves lambda off by the order of f^2 sigma, and the azimuths off by up to
 // about f^2 / 2 radian whatever the length of the line: 3.2e-4 degree on
 // the Krassovsky and WGS-84 ellipsoids for lines up to a few thousand
-// kilometres, 3.8e-4 degree at 10000 km, more towards the antipode. NaN for
-// an index that names no row and for non-finite input.
-real calc_vincent_bearing(real lat1, real lon1, real lat2, real lon2, std::int32_t index, Bearing which) noexcept {
-    const Ellipsoid *row = ellipsoid_row(index);
-    if (row == nullptr) return nan;
-    const real f = row->f;
+// kilometres, 3.8e-4 degree at 10000 km, more towards the antipode.
+struct BearingPass {
+    ReducedLatitudes u;
+    real slam, clam;
+};
+
+BearingPass bearing_pass(real lat1, real lon1, real lat2, real lon2, real f) noexcept {
     const ReducedLatitudes u = reduced_latitudes(lat1, lat2, f);
     const real L = lon2 * deg - lon1 * deg;
     const real lam = inverse_pass(u, f, L, L).lam_next;
-    const real slam = std::sin(lam), clam = std::cos(lam);
-    if (which == Bearing::initial)
-        return fold_to_full_turn(atan2_half_open(u.cU2 * slam, u.cU1 * u.sU2 - u.sU1 * u.cU2 * clam) * rad_to_deg);
-    return fold_to_full_turn(180 + atan2_half_open(u.cU1 * slam, -u.sU1 * u.cU2 + u.cU1 * u.sU2 * clam) * rad_to_deg);
+    return {u, std::sin(lam), std::cos(lam)};
 }
 
-// End point of the direct problem and the reverse azimuth there, degrees;
-// the longitude is not reduced.
-struct DirectSolution {
-    real latitude, longitude, azimuth;
-};
+// Degrees clockwise from north: the initial azimuth at point 1 in [0, 360),
+// the reverse one, the azimuth at point 2 plus 180, in (0, 360]. Each
+// arctangent is the dearest call after the pass, so a caller that wants one
+// azimuth evaluates only that one.
+real initial_azimuth(const BearingPass &b) noexcept {
+    const ReducedLatitudes &u = b.u;
+    return fold_to_full_turn(atan2_half_open(u.cU2 * b.slam, u.cU1 * u.sU2 - u.sU1 * u.cU2 * b.clam) * rad_to_deg);
+}
+
+real reverse_azimuth(const BearingPass &b) noexcept {
+    const ReducedLatitudes &u = b.u;
+    return fold_to_full_turn(180 + atan2_half_open(u.cU1 * b.slam, -u.sU1 * u.cU2 + u.cU1 * u.sU2 * b.clam) *
+                                       rad_to_deg);
+}
+
+}  // namespace
+
+// NaN for an index that names no row and for non-finite input.
+real vincenty_bearing(real lat1, real lon1, real lat2, real lon2, std::int32_t index, Bearing which) noexcept {
+    const Ellipsoid *row = ellipsoid_row(index);
+    if (row == nullptr) return nan;
+    const BearingPass b = bearing_pass(lat1, lon1, lat2, lon2, row->f);
+    return which == Bearing::initial ? initial_azimuth(b) : reverse_azimuth(b);
+}
+
+InverseSolution vincenty_inverse(real lat1, real lon1, real lat2, real lon2, std::int32_t index) noexcept {
+    const Ellipsoid *row = ellipsoid_row(index);
+    if (row == nullptr) return {nan, nan, nan};
+    const BearingPass b = bearing_pass(lat1, lon1, lat2, lon2, row->f);
+    return {vincenty_distance(lat1, lon1, lat2, lon2, index), initial_azimuth(b), reverse_azimuth(b)};
+}
 
 // Vincenty's direct problem: sigma iterated from s / (b A) until two
 // successive corrections differ by less than 10^-10 radian, then the end
@@ -188,7 +207,7 @@ struct DirectSolution {
 // an index that names no row, for a non-finite latitude, azimuth or distance
 // and where the iteration does not settle within its limit; the start
 // longitude enters only the end longitude.
-DirectSolution calc_vincent_direct(real lat1, real lon1, real azi1, real s, std::int32_t index) noexcept {
+DirectSolution vincenty_direct(real lat1, real lon1, real azi1, real s, std::int32_t index) noexcept {
     const Ellipsoid *row = ellipsoid_row(index);
     if (row == nullptr) return {nan, nan, nan};
     const real f = row->f;
@@ -235,7 +254,6 @@ DirectSolution calc_vincent_direct(real lat1, real lon1, real azi1, real s, std:
     return {lat2 * rad_to_deg, (lon1 * deg + L) * rad_to_deg, 180 + alp2 * rad_to_deg};
 }
 
-}  // namespace
 }  // namespace orvand
 
 using namespace orvand;
@@ -247,27 +265,27 @@ ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_distance(FLOAT latitude1, FLOAT lon
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_inial_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                            FLOAT longitude2, std::int32_t ellipsoid_index) noexcept {
-    return calc_vincent_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index, Bearing::initial);
+    return vincenty_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index, Bearing::initial);
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                              FLOAT longitude2,
                                                              std::int32_t ellipsoid_index) noexcept {
-    return calc_vincent_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index, Bearing::reverse);
+    return vincenty_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index, Bearing::reverse);
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_latitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
                                                               FLOAT distance, std::int32_t ellipsoid_index) noexcept {
-    return calc_vincent_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).latitude;
+    return vincenty_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).lat2;
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_longitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
                                                                FLOAT distance,
                                                                std::int32_t ellipsoid_index) noexcept {
-    return calc_vincent_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).longitude;
+    return vincenty_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).lon2;
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_azimuth(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
                                                              FLOAT distance, std::int32_t ellipsoid_index) noexcept {
-    return calc_vincent_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).azimuth;
+    return vincenty_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).azi2;
 }
