@@ -47,6 +47,12 @@ struct Vectorised<R(P...) noexcept> {
     }();
     static constexpr std::size_t results = returns + (params - inputs);
 
+    // Each parameter: "F" a FLOAT, "I" an int32_t, "R" a FLOAT * result.
+    static std::string param_kinds() {
+        std::string kinds;
+        for (std::size_t p = 0; p < params; ++p) kinds += is_result[p] ? 'R' : (is_index[p] ? 'I' : 'F');
+        return kinds;
+    }
     // "F" for a FLOAT input, "I" for an int32_t one.
     static std::string input_kinds() {
         std::string kinds;
@@ -54,10 +60,8 @@ struct Vectorised<R(P...) noexcept> {
             if (!is_result[p]) kinds += is_index[p] ? 'I' : 'F';
         return kinds;
     }
-    static std::string result_kinds() {
-        std::string kinds = std::is_same_v<R, std::int32_t> ? "I" : (returns ? "F" : "");
-        return kinds + std::string(params - inputs, 'F');
-    }
+    // The returned value: "F" a FLOAT, "I" an int32_t, "" nothing.
+    static std::string return_kind() { return std::is_same_v<R, std::int32_t> ? "I" : (returns ? "F" : ""); }
 
     struct Call {
         std::array<const void *, inputs + 1> in{};  // + 1: no zero-length arrays
@@ -126,7 +130,7 @@ void bind(py::module_ &c, py::dict &signatures, const char *name, Function *fn, 
     c.def(name, [fn](const py::args &args) { return V::call(fn, args); });
     signatures[name] = py::dict(py::arg("inputs") = input_names, py::arg("input_units") = input_units,
                                 py::arg("input_kinds") = V::input_kinds(), py::arg("result_units") = result_units,
-                                py::arg("result_kinds") = V::result_kinds());
+                                py::arg("param_kinds") = V::param_kinds(), py::arg("returns") = V::return_kind());
 }
 
 }  // namespace
