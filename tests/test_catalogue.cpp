@@ -1,0 +1,359 @@
+// The catalogue of coordinate systems: the path chosen for each pair of
+// datums, conversions bit for bit equal to the exports they stand for, round
+// trips between every pair of systems, the forced Gauss-Kruger zone against
+// GeographicLib's exact transverse Mercator, and the ellipsoid names against
+// the published axes and flattenings.
+
+#include "catalogue.h"
+#include "geodesy_test_support.h"
+#include "orvand.h"
+
+#include <GeographicLib/TransverseMercatorExact.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orvand::real;
+using orvand::Triple;
+
+const orvand::SystemInfo &system(const char *name) {
+    const orvand::SystemInfo *s = orvand::find_system(name);
+    if (!s) throw std::invalid_argument(std::string("no system ") + name);
+    return *s;
+}
+
+// Steps as "FROM>TO", a reversed set marked "(rev)", separated by spaces.
+std::string steps_of(const orvand::Path &p) {
+    std::string text;
+    for (const orvand::PathStep &s : p.steps) {
+        if (!text.empty()) text += ' ';
+        text += std::string(s.from_datum) + ">" + s.to_datum + (s.reverse ? "(rev)" : "");
+    }
+    return text;
+}
+
+TEST(Catalogue, DefaultPathTakesTheDirectSetOrChainsThroughPz90) {
+    struct Row {
+        const char *from, *to, *steps;
+    };
+    const Row rows[] = {
+        // A direct set, forward or reversed.
+        {"SK42", "PZ90", "SK42>PZ90"},
+        {"PZ90", "SK42", "PZ90>SK42(rev)"},
+        {"SK95", "PZ90", "SK95>PZ90"},
+        {"PZ90", "SK95", "PZ90>SK95(rev)"},
+        {"PZ90", "WGS84", "PZ90>WGS84"},
+        {"SK42", "SK95", "SK42>SK95"},
+        {"SK95", "SK42", "SK95>SK42(rev)"},
+        {"SK95", "WGS84", "SK95>WGS84"},
+        {"WGS84", "SK95", "WGS84>SK95(rev)"},
+        {"ITRF93", "WGS84", "ITRF93>WGS84"},
+        {"WGS84", "ITRF93", "WGS84>ITRF93(rev)"},
+        // No direct set: through PZ-90 (SK42 -> SK95 -> WGS84 is as short).
+        {"SK42", "WGS84", "SK42>PZ90 PZ90>WGS84"},
+        {"WGS84", "SK42", "WGS84>PZ90(rev) PZ90>SK42(rev)"},
+        // ITRF-93 reaches PZ-90 only through WGS-84.
+        {"ITRF93", "PZ90", "ITRF93>WGS84 WGS84>PZ90(rev)"},
+        {"ITRF93", "SK42", "ITRF93>WGS84 WGS84>PZ90(rev) PZ90>SK42(rev)"},
+        {"SK95", "ITRF93", "SK95>WGS84 WGS84>ITRF93(rev)"},
+        // The form of a point does not change the datum path.
+        {"SK42-GK", "WGS84-XYZ", "SK42>PZ90 PZ90>WGS84"},
+        {"SK42", "SK42-GK", ""},
+        {"SK42-XYZ", "SK42-GK", ""},
+    };
+    for (const Row &r : rows) {
+        const std::vector<orvand::Path> candidates = orvand::paths(system(r.from), system(r.to));
+        ASSERT_FALSE(candidates.empty()) << r.from << " -> " << r.to;
+        EXPECT_EQ(steps_of(candidates.front()), r.steps) << r.from << " -> " << r.to;
+        EXPECT_EQ(steps_of(orvand::Conversion(system(r.from), system(r.to)).path()), r.steps);
+    }
+}
+
+// Every candidate is a connected chain from the source datum to the target
+// datum that visits no datum twice, and none is listed twice.
+TEST(Catalogue, EveryCandidatePathIsAChainWithoutRepeats) {
+    for (const orvand::SystemInfo &from : orvand::systems()) {
+        for (const orvand::SystemInfo &to : orvand::systems()) {
+            const std::vector<orvand::Path> candidates = orvand::paths(from, to);
+            std::set<std::string> seen;
+            for (const orvand::Path &p : candidates) {
+                const std::string name = std::string(from.name) + " -> " + to.name + ": " + steps_of(p);
+                EXPECT_TRUE(seen.insert(steps_of(p)).second) << name;
+                std::set<std::string> datums{from.datum};
+                std::string here = from.datum;
+                for (const orvand::PathStep &s : p.steps) {
+                    EXPECT_EQ(here, s.from_datum) << name;
+                    EXPECT_STREQ(s.reverse ? s.set->target_datum : s.set->source_datum, s.from_datum) << name;
+                    EXPECT_STREQ(s.reverse ? s.set->source_datum : s.set->target_datum, s.to_datum) << name;
+                    EXPECT_TRUE(datums.insert(s.to_datum).second) << name;
+                    here = s.to_datum;
+                }
+                EXPECT_EQ(here, to.datum) << name;
+            }
+            // The graph is connected: every pair has a path.
+            EXPECT_FALSE(candidates.empty()) << from.name << " -> " << to.name;
+        }
+    }
+}
+
+TEST(Catalogue, DescriptionNamesEachStepAndItsSource) {
+    const orvand::Conversion c(system("WGS84"), system("SK42"));
+    EXPECT_EQ(c.path().describe(),
+              "WGS84 -> PZ90 [reverse of GOST R 51794-2001, PZ-90 -> WGS-84] -> SK42 [reverse of GOST R "
+              "51794-2001, SK-42 -> PZ-90]");
+    EXPECT_EQ(orvand::Conversion(system("SK42"), system("SK42-GK")).path().describe(), "no datum transformation");
+}
+
+struct Point {
+    real lat, lon, h;
+};
+
+// Points over the territory these systems serve, with heights from below sea
+// level to high mountains.
+std::vector<Point> territory_points() {
+    orvand_test::Uniform u(20261214);
+    std::vector<Point> points;
+    for (int i = 0; i < 500; ++i) points.push_back({u(40, 78), u(19.5, 179.5), u(-100, 5000)});
+    points.push_back({55.7522, 37.6156, 150});  // Moscow
+    return points;
+}
+
+bool same(real a, real b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    return std::memcmp(&a, &b, sizeof(real)) == 0;
+}
+
+// A conversion of the catalogue against the exports that compute the same
+// thing, for a point given as latitude, longitude, height.
+struct Identity {
+    const char *from, *to;
+    std::function<Triple(const Point &)> input;     // the point in the source system
+    std::function<Triple(const Point &)> expected;  // the exports' answer
+};
+
+Triple geodetic(const Point &p) { return {p.lat, p.lon, p.h}; }
+Triple gauss_kruger(const Point &p) { return {gauss_kruger_x(p.lat, p.lon), gauss_kruger_y(p.lat, p.lon), p.h}; }
+
+using Exports3 = FLOAT (*)(FLOAT, FLOAT, FLOAT);
+std::function<Triple(const Point &)> by(Exports3 a, Exports3 b, Exports3 c) {
+    return [a, b, c](const Point &p) { return Triple{a(p.lat, p.lon, p.h), b(p.lat, p.lon, p.h), c(p.lat, p.lon, p.h)}; };
+}
+
+#define ORVAND_DIRECTION(FROM, TO)                                                                    \
+    Identity {                                                                                         \
+        #FROM, #TO, geodetic, by(FROM##_to_##TO##_latitude, FROM##_to_##TO##_longitude, FROM##_to_##TO##_height) \
+    }
+
+TEST(Catalogue, ConversionsAreBitIdenticalToTheExports) {
+    const std::vector<Identity> table = {
+        ORVAND_DIRECTION(SK42, PZ90),
+        ORVAND_DIRECTION(PZ90, SK42),
+        ORVAND_DIRECTION(SK95, PZ90),
+        ORVAND_DIRECTION(SK42, SK95),
+        ORVAND_DIRECTION(SK42, WGS84),
+        ORVAND_DIRECTION(WGS84, SK42),
+        ORVAND_DIRECTION(SK95, WGS84),
+        ORVAND_DIRECTION(WGS84, ITRF93),
+        ORVAND_DIRECTION(ITRF93, WGS84),
+        {"SK42", "SK42-GK", geodetic, gauss_kruger},
+        {"SK42-GK", "SK42", gauss_kruger,
+         [](const Point &p) {
+             const Triple g = gauss_kruger(p);
+             return Triple{gauss_kruger_latitude(g.a, g.b), gauss_kruger_longitude(g.a, g.b), p.h};
+         }},
+        // Gauss-Kruger in, a two-stage datum transformation, geodetic out.
+        {"SK42-GK", "WGS84", gauss_kruger,
+         [](const Point &p) {
+             const Triple g = gauss_kruger(p);
+             const real lat = gauss_kruger_latitude(g.a, g.b), lon = gauss_kruger_longitude(g.a, g.b);
+             return by(SK42_to_WGS84_latitude, SK42_to_WGS84_longitude, SK42_to_WGS84_height)({lat, lon, p.h});
+         }},
+        {"WGS84", "WGS84-XYZ", geodetic, by(spatial_value_x_wgs84, spatial_value_y_wgs84, spatial_value_z_wgs84)},
+        {"SK42", "SK42-XYZ", geodetic, by(spatial_value_x_sk42, spatial_value_y_sk42, spatial_value_z_sk42)},
+        {"PZ90-XYZ", "PZ90", by(spatial_value_x_pz90, spatial_value_y_pz90, spatial_value_z_pz90),
+         [](const Point &p) {
+             const Triple x = by(spatial_value_x_pz90, spatial_value_y_pz90, spatial_value_z_pz90)(p);
+             return by(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90, ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90,
+                       ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90)({x.a, x.b, x.c});
+         }},
+    };
+    std::vector<Point> points = territory_points();
+    points.push_back({orvand_test::nan, 37, 0});
+    for (const Identity &row : table) {
+        const orvand::Conversion c(system(row.from), system(row.to));
+        int differing = 0;
+        for (const Point &p : points) {
+            // A point with any coordinate unknown is unknown in all three.
+            Triple want = row.expected(p);
+            if (!std::isfinite(want.a) || !std::isfinite(want.b) || !std::isfinite(want.c))
+                want = {orvand_test::nan, orvand_test::nan, orvand_test::nan};
+            const Triple got = c.apply(row.input(p));
+            const real g[] = {got.a, got.b, got.c}, w[] = {want.a, want.b, want.c};
+            for (int i = 0; i < 3; ++i) {
+                if (!same(g[i], w[i]) && ++differing <= 3)
+                    ADD_FAILURE() << row.from << " -> " << row.to << ", coordinate " << i << " at (" << p.lat << ", "
+                                  << p.lon << ", " << p.h << "): catalogue " << g[i] << ", exports " << w[i];
+            }
+        }
+        EXPECT_EQ(differing, 0) << row.from << " -> " << row.to;
+    }
+}
+
+// Distance in metres between two points of a system, with degrees turned
+// into metres on the mean radius (a few per cent are irrelevant here).
+double separation(const orvand::SystemInfo &s, const Triple &x, const Triple &y) {
+    if (s.kind != orvand::SystemKind::geodetic) return std::hypot(x.a - y.a, x.b - y.b, x.c - y.c);
+    const double m_per_deg = 6371000 * orvand_test::pi / 180;
+    return std::hypot((x.a - y.a) * m_per_deg, (x.b - y.b) * m_per_deg * std::cos(x.a * orvand_test::pi / 180),
+                      x.c - y.c);
+}
+
+// There and back between every pair of systems. Each kind of step closes
+// to within its own bound, measured on these points and set with a margin:
+// the differential formulas applied forward and then with the negated set to
+// 17 mm (SK-42 <-> PZ-90, the largest translations; the formulas neglect
+// second-order terms), the geocentric-to-geodetic iteration to 3 mm (it stops
+// once the latitude settles within 0.0001 seconds of arc), the Gauss-Kruger
+// series to 0.23 mm within 3 degrees of the central meridian. A system to
+// itself is exact. A sign or order mistake in any step costs metres.
+TEST(Catalogue, RoundTripBetweenEveryPairOfSystems) {
+    const std::vector<Point> points = territory_points();
+    // How many of the two systems are of a kind: each one is a projection
+    // or iteration there and back.
+    const auto count = [](const orvand::SystemInfo &x, const orvand::SystemInfo &y, orvand::SystemKind k) {
+        return (x.kind == k ? 1 : 0) + (y.kind == k ? 1 : 0);
+    };
+    for (const orvand::SystemInfo &from : orvand::systems()) {
+        const orvand::Conversion in(system("SK42"), from);
+        for (const orvand::SystemInfo &to : orvand::systems()) {
+            const orvand::Conversion there(from, to), back(to, from);
+            const double tolerance = &from == &to ? 0
+                                                  : (there.path().steps.empty() ? 0 : 0.025) +
+                                                        count(from, to, orvand::SystemKind::geocentric) * 0.004 +
+                                                        count(from, to, orvand::SystemKind::gauss_kruger) * 0.0003;
+            double worst = 0;
+            for (const Point &p : points) {
+                const Triple start = in.apply(geodetic(p));
+                worst = std::max(worst, separation(from, start, back.apply(there.apply(start))));
+            }
+            EXPECT_LE(worst, tolerance) << from.name << " -> " << to.name << " -> " << from.name << " (m)";
+        }
+    }
+}
+
+// A point projected into a neighbouring zone lands on that zone's grid: the
+// exact transverse Mercator on the Krassovsky ellipsoid with scale 1 at the
+// zone's central meridian agrees to 1 mm, and the inverse reads the zone
+// back from the easting's prefix.
+TEST(Catalogue, ForcedZoneGivesThatZonesGrid) {
+    struct Row {
+        double lat, lon;
+        int zone;
+    };
+    const Row rows[] = {{55.75, 41.9, 8}, {55.75, 42.1, 7}, {61.0, 59.0, 11}, {48.0, 131.5, 23}};
+    const orvand::Ellipsoid &kr = orvand::datum_row(orvand::row_krassovsky);
+    const GeographicLib::TransverseMercatorExact tm(kr.a, kr.f, 1.0);
+    for (const Row &r : rows) {
+        orvand::ConversionOptions options;
+        options.zone = r.zone;
+        const Triple g = orvand::Conversion(system("SK42"), system("SK42-GK"), options).apply({r.lat, r.lon, 0});
+        double easting = 0, northing = 0;
+        tm.Forward(6.0 * r.zone - 3, r.lat, r.lon, easting, northing);
+        EXPECT_NEAR(g.a, northing, 1e-3) << r.lat << ", " << r.lon << " in zone " << r.zone;
+        EXPECT_NEAR(g.b, r.zone * 1e6 + 500000 + easting, 1e-3) << r.lat << ", " << r.lon << " in zone " << r.zone;
+        const Triple back = orvand::Conversion(system("SK42-GK"), system("SK42")).apply(g);
+        EXPECT_NEAR(back.a, r.lat, 1e-8);
+        EXPECT_NEAR(back.b, r.lon, 1e-8);
+    }
+}
+
+TEST(Catalogue, ConversionRejectsOptionsThatCannotApply) {
+    struct Row {
+        const char *from, *to;
+        std::optional<std::int32_t> zone;
+        std::size_t path;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"SK42", "WGS84", 7, 0, "a zone applies only to a Gauss-Kruger target, not to WGS84"},
+        {"SK42", "SK42-GK", 0, 0, "the zone must be 1 to 60"},
+        {"SK42", "SK42-GK", 61, 0, "the zone must be 1 to 60"},
+        {"SK42", "SK42-GK", std::nullopt, 1, "there are only 1 paths from SK42 to SK42-GK"},
+    };
+    for (const Row &r : rows) {
+        orvand::ConversionOptions options;
+        options.zone = r.zone;
+        options.path = r.path;
+        try {
+            orvand::Conversion(system(r.from), system(r.to), options);
+            ADD_FAILURE() << "accepted: " << r.message;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_STREQ(e.what(), r.message);
+        }
+    }
+}
+
+TEST(Catalogue, SystemsAreFoundByNameWithoutRegardToCase) {
+    EXPECT_EQ(orvand::find_system("sk42-gk"), orvand::find_system("SK42-GK"));
+    ASSERT_NE(orvand::find_system("Wgs84-Xyz"), nullptr);
+    EXPECT_EQ(orvand::find_system("Wgs84-Xyz")->kind, orvand::SystemKind::geocentric);
+    for (const char *unknown : {"", "SK42-", "SK-42", "WGS 84", "GSK2011"})
+        EXPECT_EQ(orvand::find_system(unknown), nullptr) << unknown;
+    for (const orvand::SystemInfo &s : orvand::systems()) EXPECT_EQ(orvand::find_system(s.name), &s);
+}
+
+// Each name against the published semi-major axis and inverse flattening of
+// the ellipsoid it names, so that a name table shifted by a row fails.
+TEST(Catalogue, EllipsoidNamesMatchThePublishedEllipsoids) {
+    struct Row {
+        const char *name;
+        double a, inverse_f;
+    };
+    const Row rows[] = {
+        {"airy1830", 6377563.396, 299.3249646},          {"australian-national", 6378160, 298.25},
+        {"bessel1841", 6377397.155, 299.1528128},        {"bessel1841-b", 6377397.155, 299.1528128},
+        {"clarke1866", 6378206.4, 294.9786982},          {"clarke1880", 6378249.145, 293.465},
+        {"everest-sabah-sarawak", 6377298.556, 300.8017}, {"everest1830", 6377276.345, 300.8017},
+        {"everest1956", 6377301.243, 300.8017},          {"everest-pakistan", 6377309.613, 300.8017},
+        {"everest1948", 6377304.063, 300.8017},          {"everest1969", 6377295.664, 300.8017},
+        {"grs80", 6378137, 298.257222101},               {"helmert1906", 6378200, 298.3},
+        {"hough1960", 6378270, 297},                     {"indonesian1974", 6378160, 298.247},
+        {"international1924", 6378388, 297},             {"krassovsky", 6378245, 298.3},
+        {"airy-modified", 6377340.189, 299.3249646},     {"fischer1960-modified", 6378155, 298.3},
+        {"south-american1969", 6378160, 298.25},         {"wgs72", 6378135, 298.26},
+        {"wgs84", 6378137, 298.257223563},               {"pz90", 6378136, 298.25784},
+    };
+    ASSERT_EQ(std::size(rows), orvand::ellipsoids().size());
+    for (const Row &r : rows) {
+        const std::optional<int> row = orvand::find_ellipsoid(r.name);
+        ASSERT_TRUE(row) << r.name;
+        const orvand::EllipsoidInfo &e = orvand::ellipsoids()[static_cast<std::size_t>(*row)];
+        EXPECT_EQ(e.row, *row);
+        EXPECT_EQ(e.a, r.a) << r.name;
+        EXPECT_NEAR(1 / e.f, r.inverse_f, 1e-7) << r.name;
+        EXPECT_EQ(e.a, ORVAND_ELLIPSE_XXX(*row)) << r.name;
+    }
+}
+
+TEST(Catalogue, EllipsoidsAreFoundByNameOrRowNumber) {
+    struct Row {
+        const char *text;
+        std::optional<int> row;
+    };
+    const Row rows[] = {
+        {"krassovsky", 17}, {"KRASSOVSKY", 17}, {"17", 17}, {"0", 0}, {"23", 23}, {"WGS84", 22},
+        {"24", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt}, {"17x", std::nullopt},
+        {" 17", std::nullopt}, {"+17", std::nullopt}, {"krassovsky1940", std::nullopt},
+    };
+    for (const Row &r : rows) EXPECT_EQ(orvand::find_ellipsoid(r.text), r.row) << '"' << r.text << '"';
+}
+
+}  // namespace
