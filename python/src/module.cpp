@@ -129,6 +129,6 @@ PYBIND11_MODULE(_orvand, m) {
     m.def("direct", &op::geodesic_direct, arg("lat1"), arg("lon1"), arg("azi1"), arg("s12"), arg("row"));
     m.def("distance", &op::distance, arg("method"), arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"),
           arg("row"), arg("radius").none(true));
-    //CATALOGUE op::bind_catalogue(m);
+    op::bind_catalogue(m);
     //EXPORTS op::bind_exports(m.def_submodule("c", "The library's C functions, one value per point"));
 }

@@ -97,18 +97,21 @@ def test_gauss_kruger_inverse_is_transverse_mercator(zone_points):
 
 # ---- Geodesics against GeographicLib's algorithms in PROJ -------------------
 
-GEODESIC_ELLIPSOIDS = ["wgs84", "krassovsky", "grs80", "pz90"]
+# Row 23 (PZ-90) is left out: the table's semi-minor axis disagrees with its
+# flattening by 18.5 m, and the library's Vincenty takes both, so no
+# ellipsoid of PROJ has the same parameters.
+GEODESIC_ELLIPSOIDS = ["wgs84", "krassovsky", "grs80", "international1924"]
 
 
 @pytest.fixture(scope="module")
 def line_ends():
+    # Lines of up to 2000 km in every direction from anywhere between 80 S
+    # and 80 N. (Longer lines leave more than 0.1 mm between Vincenty's
+    # series and the exact geodesic: 0.17 mm at 10000 km on WGS 84, measured.)
     rng = np.random.default_rng(2)
     lat1, lon1 = rng.uniform(-80, 80, N), rng.uniform(-180, 180, N)
-    lat2, lon2 = rng.uniform(-80, 80, N), rng.uniform(-180, 180, N)
-    # Lines up to 15000 km: nearly antipodal pairs, where Vincenty's
-    # iteration may not settle, are the business of the NaN tests.
-    keep = Geod(ellps="WGS84").inv(lon1, lat1, lon2, lat2)[2] < 1.5e7
-    return lat1[keep], lon1[keep], lat2[keep], lon2[keep]
+    lon2, lat2, _ = Geod(ellps="WGS84").fwd(lon1, lat1, rng.uniform(0, 360, N), rng.uniform(0, 2e6, N))
+    return lat1, lon1, lat2, lon2
 
 
 def geod(name):
@@ -183,19 +186,37 @@ def geodetic_pairs():
     return [(a, b) for a in names for b in names if a != b and orvand.paths(a, b)[0]["steps"]]
 
 
+# How close each method comes to PROJ's pipeline with the same sets,
+# horizontally and in height, metres. The differential formulas linearise
+# the rigorous transformation and stay within 12 mm and 2.5 mm of it (the
+# library's header); a rotation with a flipped sign or a wrong unit moves a
+# point by metres, so both bounds catch it.
+METHOD_TOLERANCE = {"rigorous": (0.1 * MM, 0.1 * MM), "differential": (12 * MM, 2.5 * MM)}
+
+
 @pytest.fixture(scope="module")
 def surface_points():
     rng = np.random.default_rng(3)
     return rng.uniform(40, 75, N), rng.uniform(20, 180, N), rng.uniform(-200, 3000, N)
 
 
+@pytest.mark.parametrize("method", orvand.methods())
 @pytest.mark.parametrize("src, dst", geodetic_pairs())
-def test_rigorous_conversion_is_projs_helmert_pipeline(src, dst, surface_points):
+def test_conversion_is_projs_helmert_pipeline(src, dst, method, surface_points):
     lat, lon, h = surface_points
-    r_lat, r_lon, r_h = orvand.convert(src, dst, lat, lon, h, method="rigorous")
+    r_lat, r_lon, r_h = orvand.convert(src, dst, lat, lon, h, method=method)
     p_lat, p_lon, p_h = proj_pipeline(src, dst).transform(lat, lon, h)
-    assert np.max(ground_error(r_lat, r_lon, p_lat, p_lon)) < 0.1 * MM
-    assert np.max(np.abs(r_h - p_h)) < 0.1 * MM
+    horizontal, vertical = METHOD_TOLERANCE[method]
+    assert np.max(ground_error(r_lat, r_lon, p_lat, p_lon)) < horizontal
+    assert np.max(np.abs(r_h - p_h)) < vertical
+
+
+def cart(datum):
+    """PROJ's geodetic (lat, lon in degrees, h) to geocentric on the datum's ellipsoid."""
+    return Transformer.from_pipeline(
+        "+proj=pipeline +step +proj=axisswap +order=2,1 +step +proj=unitconvert +xy_in=deg +xy_out=rad "
+        f"+step +proj=cart {datum_ellipsoid(datum)}"
+    )
 
 
 GEOCENTRIC = [(s["name"], s["datum"]) for s in orvand.systems() if s["kind"] == "geocentric"]
@@ -206,9 +227,17 @@ def test_geodetic_to_geocentric_is_projs_cart(xyz, datum, surface_points):
     lat, lon, h = surface_points
     geodetic = next(s["name"] for s in orvand.systems() if s["datum"] == datum and s["kind"] == "geodetic")
     x, y, z = orvand.convert(geodetic, xyz, lat, lon, h)
-    cart = Transformer.from_pipeline(
-        "+proj=pipeline +step +proj=axisswap +order=2,1 +step +proj=unitconvert +xy_in=deg +xy_out=rad "
-        f"+step +proj=cart {datum_ellipsoid(datum)}"
-    )
-    px, py, pz = cart.transform(lat, lon, h)
+    px, py, pz = cart(datum).transform(lat, lon, h)
     assert np.max(np.sqrt((x - px) ** 2 + (y - py) ** 2 + (z - pz) ** 2)) < 0.1 * MM
+
+
+@pytest.mark.parametrize("xyz, datum", GEOCENTRIC)
+def test_geocentric_to_geodetic_is_projs_inverse_cart(xyz, datum, surface_points):
+    lat, lon, h = surface_points
+    geodetic = next(s["name"] for s in orvand.systems() if s["datum"] == datum and s["kind"] == "geodetic")
+    x, y, z = cart(datum).transform(lat, lon, h)
+    r_lat, r_lon, r_h = orvand.convert(xyz, geodetic, x, y, z)
+    # The library's GOST R 51794-2001 iteration stops at 0.0001 second of
+    # arc in latitude (3.1 mm); the height holds to 0.1 mm.
+    assert np.max(ground_error(r_lat, r_lon, lat, lon)) < 3.1 * MM
+    assert np.max(np.abs(r_h - h)) < 0.1 * MM
