@@ -2,6 +2,8 @@
 processes (not the synchronous scheduler) converts a few million points,
 partition by partition, and gives exactly the in-memory results."""
 
+import os
+
 import dask
 import dask.array as da
 import dask.dataframe as dd
@@ -42,9 +44,8 @@ def refuse(*args, **kwargs):
 
 
 def test_two_worker_processes(client):
-    workers = client.scheduler_info()["workers"]
-    assert len(workers) == 2
-    assert len({w["host"] + str(w.get("pid", name)) for name, w in workers.items()}) == 2
+    pids = client.run(os.getpid)  # one answer per worker
+    assert len(set(pids.values())) == 2 and os.getpid() not in pids.values()
 
 
 @pytest.mark.parametrize("src, dst", [("SK42", "SK42-GK"), ("SK42", "WGS84"), ("SK42", "PZ90-XYZ")])
