@@ -46,14 +46,16 @@ constexpr bool binary64 = std::numeric_limits<FLOAT>::digits == std::numeric_lim
 static_assert(std::numeric_limits<FLOAT>::digits == 64 && sizeof(FLOAT) == 12);
 #endif
 
-// The exports the build is expected to have, in both spellings; generated
-// by CMake from tests/expected_exports.txt and the header's spellings.
+// The exports the build is expected to have, in both spellings, from the
+// list of exports (orvand/exports.txt).
 struct Spellings {
     const char *linux_name;
     const char *windows_name;
 };
 constexpr Spellings expected_exports[] = {
-#include "export_names.inc"
+#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, ...) {LINUX, WINDOWS},
+#include "orvand_exports.inc"
+#undef ORVAND_EXPORT_ROW
 };
 
 const char *platform_name(const Spellings &s) {
@@ -201,6 +203,10 @@ public:
     // A row of the table gives a unit for each result and, in every case,
     // an input for each argument.
     bool consistent(const ExportRow &row) {
+        if (row.cases == nullptr) {
+            fail("the export table has no input set for the arguments of " + row.name);
+            return false;
+        }
         if (row.units.size() != row.results.size()) {
             fail("the export table gives " + row.name + " " + std::to_string(row.units.size()) + " units for " +
                  std::to_string(row.results.size()) + " results");
