@@ -12,6 +12,7 @@ orvand_packages=(
   libgtest-dev libgeographiclib-dev
   libbenchmark-dev libproj-dev
   qt6-base-dev
+  dpkg-dev file   # cpack -G DEB: dpkg-shlibdeps, and file to find the programs and libraries
   locales
   clang libclang-rt-dev llvm   # the fuzz build: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
   # The Python package: its build (pybind11, Python's headers, setuptools and

@@ -4,6 +4,12 @@
 //   orvand_vectors generate FILE        (binary64 build) writes the vectors
 //   orvand_vectors check FILE [--report] reproduces them and prints
 //                                       "N passed, N failed"
+//   orvand_vectors control FILE [--report]
+//                                       computes the published control values
+//                                       of FILE (tests/data/control_points.txt)
+//                                       and checks them within their stated
+//                                       tolerances; --report prints every
+//                                       difference
 //
 // A binary64 target must reproduce every result bit for bit. An x87
 // extended-precision target (32-bit x86, FLOAT = long double) computes every
@@ -16,6 +22,7 @@
 // made by an invalid operation to the processor (x86 makes a negative one,
 // ARM a positive one), so those bits carry no meaning.
 
+#include "control_points.h"
 #include "export_table.h"
 #include "library.h"
 #include "orvand.h"
@@ -296,6 +303,38 @@ public:
         if (report) print_report();
     }
 
+    // The published control values: each computed through the bound
+    // exports and compared with its stated tolerance.
+    void control(std::istream &in, bool report) {
+        const std::map<std::string, Bound> bound = bind_all();
+        std::string error;
+        const std::vector<ControlPoint> points = read_control_points(in, &error);
+        if (!error.empty()) return fail(error);
+        if (points.empty()) return fail("no control points");
+        const CallExport call = [&bound](const std::string &name, const std::vector<double> &inputs,
+                                         std::vector<FLOAT> &results) {
+            const auto b = bound.find(name);
+            if (b == bound.end() || b->second.row->inputs.size() != inputs.size()) return false;
+            b->second.row->call(b->second.function, inputs, results);
+            return true;
+        };
+        for (const ControlPoint &p : points) {
+            std::string why;
+            const std::vector<FLOAT> results = compute(p, call, &why);
+            if (why.empty()) why = orvand::cross::compare(p, results);
+            const std::string where = "line " + std::to_string(p.line) + ", " + p.computation + " (" + p.source + ")";
+            if (report && results.size() >= p.expected.size()) {
+                std::cout << where << ":";
+                for (std::size_t i = 0; i < p.expected.size(); ++i) {
+                    const double d = static_cast<double>(results[i]) - p.expected[i];
+                    std::cout << " " << decimal(p.unit == "arcsec" ? d * 3600 : d);
+                }
+                std::cout << " " << p.unit << "\n";
+            }
+            why.empty() ? pass() : fail(where + ": " + why);
+        }
+    }
+
     int passed() const { return passed_; }
     int failed() const { return failed_; }
 
@@ -401,7 +440,8 @@ private:
 };
 
 int usage() {
-    std::cerr << "usage: orvand_vectors generate FILE | orvand_vectors check FILE [--report]\n";
+    std::cerr << "usage: orvand_vectors generate FILE | orvand_vectors check FILE [--report] |\n"
+                 "       orvand_vectors control FILE [--report]\n";
     return 2;
 }
 
@@ -430,6 +470,13 @@ int main(int argc, char **argv) {
             std::cerr << "cannot write " << argv[2] << "\n";
             return 1;
         }
+    } else if (mode == "control") {
+        std::ifstream in(argv[2], std::ios::binary);
+        if (!in) {
+            std::cout << "FAIL cannot read " << argv[2] << "\n0 passed, 1 failed\n";
+            return 1;
+        }
+        checker.control(in, report);
     } else if (mode == "check") {
         std::ifstream in(argv[2], std::ios::binary);
         if (!in) {
