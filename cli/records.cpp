@@ -139,28 +139,28 @@ private:
         }
         const int wanted = layout_.required + (layout_.optional_height ? 1 : 0);
         Fields f = split(line, options_.delimiter, wanted);
-        if (f.count < layout_.required) {
-            return fail(line, npos,
-                        "too few fields: " + std::to_string(layout_.required) + " needed, " +
-                            std::to_string(f.count) + " found");
-        }
         // A field after the coordinates is the height if it starts like a
         // number; else it is the first passthrough field. An empty one
         // (between two delimiters) is a missing height.
         const auto h = static_cast<std::size_t>(layout_.required);
         const bool has_height = f.count > layout_.required && looks_numeric(f.text[h]);
         if (f.count > layout_.required && !has_height && !f.text[h].empty()) f.rest = f.start[h];
+        if (reader_.cut() && f.rest == npos) {
+            return fail(line, npos,
+                        "the coordinates do not end within the first " + std::to_string(reader_.capacity()) +
+                            " bytes of the line");
+        }
+        if (f.count < layout_.required) {
+            return fail(line, npos,
+                        "too few fields: " + std::to_string(layout_.required) + " needed, " +
+                            std::to_string(f.count) + " found");
+        }
         std::array<double, 4> in{};
         for (std::size_t i = 0; i < h + (has_height ? 1 : 0); ++i) {
             const ReadResult r = read_field(f.text[i], layout_.inputs[i]);
             if (r.error != ReadError::none)
                 return fail(line, f.rest, read_message(f.text[i], layout_.inputs[i], r.error));
             in[i] = r.value;
-        }
-        if (reader_.cut() && f.rest == npos) {
-            return fail(line, npos,
-                        "the coordinates do not end within the first " + std::to_string(reader_.capacity()) +
-                            " bytes of the line");
         }
 
         std::array<double, 3> out{};
