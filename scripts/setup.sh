@@ -11,6 +11,7 @@ orvand_packages=(
   g++ cmake ninja-build pkg-config binutils
   libgtest-dev libgeographiclib-dev
   libbenchmark-dev libproj-dev
+  proj-bin geographiclib-tools  # the orvand tool's benchmark peers: cs2cs, cct, GeodSolve, CartConvert, TransverseMercatorProj
   qt6-base-dev
   locales
   clang libclang-rt-dev llvm   # the fuzz build: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
