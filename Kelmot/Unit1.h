@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -50,7 +52,14 @@ public:
 
 public slots:
     // Rebuilds tv1 from the two points: five collapsed top-level items.
+    // Refuses, naming the fields, while an editor of the group holds no number.
     void btn1Click();
-    // Replaces the lines of lst1 with the end point and azimuths on WGS-84.
+    // Replaces the lines of lst1 with the end point and azimuths on WGS-84;
+    // refuses like btn1Click.
     void btn2Click();
+
+private:
+    // True when every editor holds a number. Otherwise nothing is calculated:
+    // a message names the empty fields and the first of them takes the focus.
+    bool numbers_in(std::initializer_list<kelmot::FloatSpinEdit *> editors);
 };

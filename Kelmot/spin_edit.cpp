@@ -3,16 +3,27 @@
 #include "float_text.h"
 #include "report_text.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <cmath>
-#include <optional>
 
 namespace kelmot {
 namespace {
 
+// The text with "." and "," written as the default locale's decimal
+// separator. The box never shows group separators, so either character can
+// only be meant as the decimal separator: under a comma locale a pasted
+// "55.75" is 55.75, never 5575.
+QString in_locale(const QString &text) {
+    const QString separator = QLocale().decimalPoint();
+    QString out = text;
+    return out.replace(QLatin1Char('.'), separator).replace(QLatin1Char(','), separator);
+}
+
 std::optional<FLOAT> parse(const QString &text) {
-    return orvand::text::parse(text.toStdString(), decimal_separator());
+    return orvand::text::parse(in_locale(text).toStdString(), decimal_separator());
 }
 
 QString shown(FLOAT value) {
@@ -22,33 +33,39 @@ QString shown(FLOAT value) {
 }  // namespace
 
 FloatSpinEdit::FloatSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
-    connect(lineEdit(), &QLineEdit::textEdited, this, &FloatSpinEdit::take_typed_text);
-    // Return leaves unfinished text ("-") on screen; show the held value.
-    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
-        if (!parse(text())) lineEdit()->setText(shown(value_));
-    });
+    // Every change of the text, typed, pasted, cleared or set, decides the
+    // value: what the box shows is what a calculation uses.
+    connect(lineEdit(), &QLineEdit::textChanged, this, &FloatSpinEdit::take_text);
     setValue(0);
 }
 
 void FloatSpinEdit::setValue(FLOAT value) {
     if (!std::isfinite(value)) return;
-    value_ = value;
     lineEdit()->setText(shown(value));
+    value_ = value;  // exactly, even where the text reads back differently (-0)
+    show_cue();
+}
+
+void FloatSpinEdit::setExpectedRange(FLOAT low, FLOAT high, const QString &tooltip) {
+    low_ = low;
+    high_ = high;
+    out_of_range_tip_ = tooltip;
+    show_cue();
 }
 
 QValidator::State FloatSpinEdit::validate(QString &input, int &) const {
+    // The other separator is shown as the locale's as soon as it is typed or
+    // pasted ("55.75" becomes "55,75" under a comma locale), so the user sees
+    // at once how it is read; the length and the cursor stay.
+    input = in_locale(input);
     if (parse(input)) return QValidator::Acceptable;
     // A number on its way: one more digit makes it whole ("-", "1e-", "").
     if (parse(input + QLatin1Char('0'))) return QValidator::Intermediate;
     return QValidator::Invalid;
 }
 
-void FloatSpinEdit::fixup(QString &input) const {
-    if (!parse(input)) input = shown(value_);
-}
-
 void FloatSpinEdit::stepBy(int steps) {
-    setValue(value_ + steps);
+    setValue(value_.value_or(0) + steps);
     selectAll();
 }
 
@@ -56,10 +73,41 @@ QAbstractSpinBox::StepEnabled FloatSpinEdit::stepEnabled() const {
     return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
 }
 
-void FloatSpinEdit::take_typed_text(const QString &text) {
-    // The text as typed stays on screen; only the value follows it. Text
-    // that is not a number yet leaves the last value in force.
-    if (const std::optional<FLOAT> typed = parse(text)) value_ = *typed;
+void FloatSpinEdit::keyPressEvent(QKeyEvent *event) {
+    QAbstractSpinBox::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) emit returnPressed();
+}
+
+void FloatSpinEdit::take_text(const QString &text) {
+    value_ = parse(text);
+    show_cue();
+}
+
+void FloatSpinEdit::show_cue() {
+    if (!value_)
+        cue_ = Cue::no_number;
+    else if (!(*value_ >= low_ && *value_ <= high_))
+        cue_ = Cue::out_of_range;
+    else
+        cue_ = Cue::none;
+
+    QPalette palette;  // resolves nothing: every colour inherited
+    QString tip;
+    switch (cue_) {
+    case Cue::none:
+        break;
+    case Cue::no_number:
+        palette.setColor(QPalette::Base, QColor(255, 200, 200));
+        tip = tr("No number: type one. Calculate refuses to run while this field is empty.");
+        break;
+    case Cue::out_of_range:
+        palette.setColor(QPalette::Base, QColor(255, 232, 160));
+        tip = out_of_range_tip_;
+        break;
+    }
+    setPalette(palette);
+    setToolTip(tip);
+    setAccessibleDescription(tip);
 }
 
 }  // namespace kelmot

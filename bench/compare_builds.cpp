@@ -3,29 +3,32 @@
 // differ. The check behind any change to the library that must not change a
 // result: run it with the library before and after the change.
 //
-//   orvand_compare_builds OLD.so NEW.so EXPORT_LIST [calls per export]
+//   orvand_compare_builds OLD.so NEW.so [calls per export]
 //
-// EXPORT_LIST is tests/expected_exports.txt; an export whose arguments this
-// program does not know, or that a build lacks, is an error.
+// The exports, their signatures and the names of their arguments come from
+// the list of exports (orvand/exports.txt); each argument is drawn from the
+// range of its name below, so an argument name without a range is an error.
+
+#include "orvand.h"
 
 #include <dlfcn.h>
 
-#include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <random>
-#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using F = double;  // FLOAT of the x86-64 and ARM builds
+static_assert(std::is_same_v<FLOAT, F>, "the comparison reads binary64 results");
 
 class Library {
 public:
@@ -81,152 +84,112 @@ std::uint64_t bits(double v) {
     return b;
 }
 
-// One kind of export: which names it covers and how to call one of them n
-// times, appending every result's bits.
-struct Kind {
-    std::regex names;
-    std::function<void(void *, Draw &, std::size_t, Results &)> run;
+// The range each argument is drawn from, by its name in the list of
+// exports.
+struct NamedRange {
+    const char *name;
+    Range range;
 };
 
-const Range lat{-90, 90}, lon{-400, 400}, h{-1e4, 1e5}, xyz{-8e6, 8e6}, index_range{-2, 30};
+const NamedRange ranges[] = {
+    {"latitude", {-90, 90}},       {"latitude1", {-90, 90}},         {"latitude2", {-90, 90}},
+    {"longitude", {-400, 400}},    {"longitude1", {-400, 400}},      {"longitude2", {-400, 400}},
+    {"latitude_rad", {-4, 4}},     {"height", {-1e4, 1e5}},          {"radius", {1, 1e7}},
+    {"azimuth", {-400, 400}},      {"distance", {-1e7, 4e7}},        {"x", {-1e7, 1e7}},
+    {"y", {-2e6, 62e6}},           {"spatial_x", {-8e6, 8e6}},       {"spatial_y", {-8e6, 8e6}},
+    {"spatial_z", {-8e6, 8e6}},    {"semi_major_axis", {6.3e6, 6.4e6}}, {"e2", {0, 0.01}},
+    {"prime_vertical_radius", {6.3e6, 6.4e6}}, {"ellipsoid_index", {-2, 30}}, {"value", {-1e3, 1e3}},
+    {"divisor", {-10, 10}},        {"a1", {6.377e6, 6.379e6}},       {"a2", {6.377e6, 6.379e6}},
+    {"e2_1", {0.0066, 0.0068}},    {"e2_2", {0.0066, 0.0068}},       {"f1", {0.0033, 0.0034}},
+    {"f2", {0.0033, 0.0034}},      {"dx", {-200, 200}},              {"dy", {-200, 200}},
+    {"dz", {-200, 200}},           {"wx", {-2, 2}},                  {"wy", {-2, 2}},
+    {"wz", {-2, 2}},               {"m", {-1e-6, 1e-6}},
+};
 
-template <class... A>
-auto call(void *f) {
-    return reinterpret_cast<F (*)(A...)>(f);
+std::vector<Range> ranges_of(const char *export_name, const std::string &inputs) {
+    std::vector<Range> out;
+    std::istringstream names(inputs);
+    std::string name;
+    while (names >> name) {
+        const NamedRange *found = nullptr;
+        for (const NamedRange &r : ranges)
+            if (name == r.name) found = &r;
+        if (!found) throw std::runtime_error(std::string("no range for the argument ") + name + " of " + export_name);
+        out.push_back(found->range);
+    }
+    return out;
 }
 
-std::vector<Kind> kinds() {
-    std::vector<Kind> k;
-    auto add = [&k](const char *pattern, std::function<void(void *, Draw &, std::size_t, Results &)> run) {
-        k.push_back({std::regex(pattern), std::move(run)});
+std::uint64_t bits(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// Calls an export of any signature n times (once if it takes no input),
+// appending the bits of its returned value and of what it writes through
+// its pointer arguments.
+template <class Signature>
+struct Caller;
+
+template <class R, class... A>
+struct Caller<R(A...) noexcept> {
+    template <class P>
+    static P take(Draw &d, const std::vector<Range> &r, std::size_t &next, F *slots, std::size_t &slot) {
+        if constexpr (std::is_same_v<P, F>)
+            return d.value(r.at(next++));
+        else if constexpr (std::is_same_v<P, std::int32_t>)
+            return d.index(r.at(next++));
+        else
+            return &slots[slot++];
+    }
+
+    static void run(void *f, Draw &d, std::size_t n, const std::vector<Range> &r, Results &out) {
+        const auto fn = reinterpret_cast<R (*)(A...)>(f);
+        if (r.empty()) n = 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            F slots[sizeof...(A) + 1] = {};
+            [[maybe_unused]] std::size_t next = 0, slot = 0;  // unused by exports without arguments
+            // A braced list evaluates left to right: arguments are drawn in order.
+            std::tuple<A...> args{take<A>(d, r, next, slots, slot)...};
+            if constexpr (std::is_void_v<R>)
+                std::apply(fn, args);
+            else
+                out.push_back(bits(std::apply(fn, args)));
+            for (std::size_t k = 0; k < slot; ++k) out.push_back(bits(slots[k]));
+        }
+    }
+};
+
+struct Export {
+    const char *name;
+    std::vector<Range> ranges;
+    void (*run)(void *, Draw &, std::size_t, const std::vector<Range> &, Results &);
+};
+
+std::vector<Export> exports() {
+    return {
+#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, FAMILY, RESULT, TYPES, INPUTS, INPUT_UNITS, RESULT_UNITS) \
+    {LINUX, ranges_of(LINUX, INPUTS), &Caller<RESULT TYPES noexcept>::run},
+#include "orvand_exports.inc"
+#undef ORVAND_EXPORT_ROW
     };
-    add("(ellipse|alpha|e2)_(PZ90|WGS84|SK42|SK95|GRS80)", [](void *f, Draw &, std::size_t, Results &r) {
-        r.push_back(bits(call<>(f)()));
-    });
-    add("Ellipse_XXX|alpha_XXX|e2_xxx", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i) r.push_back(bits(call<std::int32_t>(f)(d.index({-300, 600}))));
-    });
-    add("N_xxx", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i) r.push_back(bits(call<std::int32_t, F>(f)(d.index(index_range), d.value({-4, 4}))));
-    });
-    add("N_(PZ90|WGS84|SK42|SK95|GRS80)|gauss_kruger_distance0", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i) r.push_back(bits(call<F>(f)(d.value(lon))));
-    });
-    add("gauss_kruger_zone", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i)
-            r.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::int32_t (*)(F)>(f)(d.value(lon))));
-    });
-    add("RemainderFloat", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i) r.push_back(bits(call<F, F>(f)(d.value({-1e3, 1e3}), d.value({-10, 10}))));
-    });
-    add("FloatToDegMinSec", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i) {
-            F a = 0, b = 0, c = 0;
-            reinterpret_cast<void (*)(F, F *, F *, F *)>(f)(d.value({-1e3, 1e3}), &a, &b, &c);
-            r.push_back(bits(a)), r.push_back(bits(b)), r.push_back(bits(c));
-        }
-    });
-    add("gauss_kruger_[xy]", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i) r.push_back(bits(call<F, F>(f)(d.value(lat), d.value(lon))));
-    });
-    add("gauss_kruger_(latitude|longitude)", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i) r.push_back(bits(call<F, F>(f)(d.value({-1e7, 1e7}), d.value({-2e6, 62e6}))));
-    });
-    add("[A-Z0-9]+_to_[A-Z0-9]+_(latitude|longitude|height)|spatial_value_[xyz]_(sk42|pz90|wgs84)",
-        [](void *f, Draw &d, std::size_t n, Results &r) {
-            for (std::size_t i = 0; i < n; ++i) r.push_back(bits(call<F, F, F>(f)(d.value(lat), d.value(lon), d.value(h))));
-        });
-    add("spatial_value_[xy]", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i)
-            r.push_back(bits(call<F, F, F, F>(f)(d.value(lat), d.value(lon), d.value(h), d.value({6.3e6, 6.4e6}))));
-    });
-    add("spatial_value_z", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i)
-            r.push_back(bits(call<F, F, F, F>(f)(d.value(lat), d.value(h), d.value({6.3e6, 6.4e6}), d.value({0, 0.01}))));
-    });
-    add("geodesy_from_spatial_(latitude|longitude|height)_(sk42|pz90|wgs84|PZ90|WGS84)",
-        [](void *f, Draw &d, std::size_t n, Results &r) {
-            for (std::size_t i = 0; i < n; ++i) r.push_back(bits(call<F, F, F>(f)(d.value(xyz), d.value(xyz), d.value(xyz))));
-        });
-    add("geodesy_from_spatial", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i) {
-            F b = 0, l = 0, hh = 0;
-            reinterpret_cast<void (*)(F, F, F, F, F, F *, F *, F *)>(f)(d.value(xyz), d.value(xyz), d.value(xyz),
-                                                                        d.value({0, 0.01}), d.value({6.3e6, 6.4e6}),
-                                                                        &b, &l, &hh);
-            r.push_back(bits(b)), r.push_back(bits(l)), r.push_back(bits(hh));
-        }
-    });
-    add("transform_coo", [](void *f, Draw &d, std::size_t n, Results &r) {
-        using T = void (*)(F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F *, F *, F *);
-        for (std::size_t i = 0; i < n; ++i) {
-            const F f1 = d.value({0.0033, 0.0034}), f2 = d.value({0.0033, 0.0034});
-            F b = 0, l = 0, hh = 0;
-            reinterpret_cast<T>(f)(d.value({6.377e6, 6.379e6}), d.value({6.377e6, 6.379e6}), 2 * f1 - f1 * f1,
-                                   2 * f2 - f2 * f2, f1, f2, d.value(lat), d.value(lon), d.value(h),
-                                   d.value({-200, 200}), d.value({-200, 200}), d.value({-200, 200}), d.value({-2, 2}),
-                                   d.value({-2, 2}), d.value({-2, 2}), d.value({-1e-6, 1e-6}), &b, &l, &hh);
-            r.push_back(bits(b)), r.push_back(bits(l)), r.push_back(bits(hh));
-        }
-    });
-    add("calc_distance_gaversinus(_large)?", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i)
-            r.push_back(bits(call<F, F, F, F, F>(f)(d.value(lat), d.value(lon), d.value(lat), d.value(lon),
-                                                    d.value({1, 1e7}))));
-    });
-    add("calc_distance_gaversinus(_large)?_(SK42|PZ90|WGS84|SK95)|calc_initial_bearing|geo_distance_(sk42|PZ90|WGS84|SK95)",
-        [](void *f, Draw &d, std::size_t n, Results &r) {
-            for (std::size_t i = 0; i < n; ++i)
-                r.push_back(bits(call<F, F, F, F>(f)(d.value(lat), d.value(lon), d.value(lat), d.value(lon))));
-        });
-    add("calc_vincent_(distance|inial_bearing|reverse_bearing)", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i)
-            r.push_back(bits(call<F, F, F, F, std::int32_t>(f)(d.value(lat), d.value(lon), d.value(lat), d.value(lon),
-                                                               d.index(index_range))));
-    });
-    add("calc_vincent_reverse_(latitude|longitude|azimuth)", [](void *f, Draw &d, std::size_t n, Results &r) {
-        for (std::size_t i = 0; i < n; ++i)
-            r.push_back(bits(call<F, F, F, F, std::int32_t>(f)(d.value(lat), d.value(lon), d.value({-400, 400}),
-                                                               d.value({-1e7, 4e7}), d.index(index_range))));
-    });
-    return k;
-}
-
-std::vector<std::string> export_names(const std::string &path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::vector<std::string> names;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') names.push_back(line);
-    return names;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) try {
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: %s OLD.so NEW.so EXPORT_LIST [calls per export]\n", argv[0]);
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: %s OLD.so NEW.so [calls per export]\n", argv[0]);
         return 2;
     }
     const Library old_lib(argv[1]), new_lib(argv[2]);
-    const std::size_t calls = argc == 5 ? std::stoul(argv[4]) : 100000;
-    const std::vector<Kind> all = kinds();
+    const std::size_t calls = argc == 4 ? std::stoul(argv[3]) : 100000;
     std::size_t compared = 0, differing_exports = 0, nan_bit_exports = 0;
     std::uint64_t seed = 1;
-    for (const std::string &name : export_names(argv[3])) {
-        const Kind *kind = nullptr;
-        for (const Kind &k : all)
-            if (std::regex_match(name, k.names)) {
-                kind = &k;
-                break;
-            }
-        if (!kind) throw std::runtime_error("no argument ranges for " + name);
+    for (const Export &e : exports()) {
+        const std::string name = e.name;
         Results a, b;
         Draw da(seed), db(seed);
         ++seed;
-        kind->run(old_lib.symbol(name), da, calls, a);
-        kind->run(new_lib.symbol(name), db, calls, b);
+        e.run(old_lib.symbol(name), da, calls, e.ranges, a);
+        e.run(new_lib.symbol(name), db, calls, e.ranges, b);
         std::size_t differ = 0, nan_bits = 0;
         for (std::size_t i = 0; i < a.size(); ++i) {
             if (a[i] == b[i]) continue;

@@ -24,6 +24,12 @@
 
 #include <stdint.h>
 
+/* The version of this header and of the library it declares. */
+#define ORVAND_VERSION_MAJOR 1
+#define ORVAND_VERSION_MINOR 0
+#define ORVAND_VERSION_PATCH 0
+#define ORVAND_VERSION "1.0.0"
+
 #if defined(__i386__) || defined(_M_IX86)
 typedef long double FLOAT;
 #else
@@ -61,34 +67,15 @@ typedef double FLOAT;
 #endif
 
 /* Twelve exports are spelled differently by the Linux build (letter case
- * only). This is the one place that chooses the spelling: call the ORVAND_*
- * name to be portable, or the platform's own name directly. */
+ * only): Ellipse_XXX, alpha_XXX, N_PZ90, N_SK42, N_SK95, N_WGS84 and the six
+ * geodesy_from_spatial_*_pz90 and _wgs84 functions; Windows and Windows CE
+ * spell them ellipse_xxx, alpha_xxx, n_PZ90, ..., geodesy_from_spatial_*_PZ90
+ * and _WGS84. Each platform's library exports only its own spelling. Below,
+ * both are declared side by side under ORVAND_WINDOWS_NAMES, and an ORVAND_*
+ * macro beside each (ORVAND_ELLIPSE_XXX, ORVAND_N_SK42, ...) names the
+ * platform's spelling for callers that build on both. */
 #if defined(_WIN32) || defined(_WIN32_WCE)
-#  define ORVAND_ELLIPSE_XXX ellipse_xxx
-#  define ORVAND_ALPHA_XXX alpha_xxx
-#  define ORVAND_N_PZ90 n_PZ90
-#  define ORVAND_N_SK42 n_SK42
-#  define ORVAND_N_SK95 n_SK95
-#  define ORVAND_N_WGS84 n_WGS84
-#  define ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90 geodesy_from_spatial_latitude_PZ90
-#  define ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90 geodesy_from_spatial_longitude_PZ90
-#  define ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90 geodesy_from_spatial_height_PZ90
-#  define ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84 geodesy_from_spatial_latitude_WGS84
-#  define ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84 geodesy_from_spatial_longitude_WGS84
-#  define ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84 geodesy_from_spatial_height_WGS84
-#else
-#  define ORVAND_ELLIPSE_XXX Ellipse_XXX
-#  define ORVAND_ALPHA_XXX alpha_XXX
-#  define ORVAND_N_PZ90 N_PZ90
-#  define ORVAND_N_SK42 N_SK42
-#  define ORVAND_N_SK95 N_SK95
-#  define ORVAND_N_WGS84 N_WGS84
-#  define ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90 geodesy_from_spatial_latitude_pz90
-#  define ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90 geodesy_from_spatial_longitude_pz90
-#  define ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90 geodesy_from_spatial_height_pz90
-#  define ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84 geodesy_from_spatial_latitude_wgs84
-#  define ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84 geodesy_from_spatial_longitude_wgs84
-#  define ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84 geodesy_from_spatial_height_wgs84
+#  define ORVAND_WINDOWS_NAMES 1
 #endif
 
 #ifdef __cplusplus
@@ -102,41 +89,91 @@ extern "C" {
  * (Krassovsky 1940), GRS80 row 12 (GRS-80, the ellipsoid of ITRF-93).
  * ------------------------------------------------------------------------- */
 
-/** Semi-major axis a of the datum's ellipsoid, metres. */
+/** Semi-major axis a of PZ-90, metres (6378136). */
 ORVAND_API FLOAT ORVAND_CALL ellipse_PZ90(void) ORVAND_NOEXCEPT;
+/** Semi-major axis a of WGS-84, metres (6378137). */
 ORVAND_API FLOAT ORVAND_CALL ellipse_WGS84(void) ORVAND_NOEXCEPT;
+/** Semi-major axis a of SK-42 (Krassovsky), metres (6378245). */
 ORVAND_API FLOAT ORVAND_CALL ellipse_SK42(void) ORVAND_NOEXCEPT;
+/** Semi-major axis a of SK-95 (Krassovsky, as SK-42), metres (6378245). */
 ORVAND_API FLOAT ORVAND_CALL ellipse_SK95(void) ORVAND_NOEXCEPT;
+/** Semi-major axis a of GRS-80, metres (6378137). */
 ORVAND_API FLOAT ORVAND_CALL ellipse_GRS80(void) ORVAND_NOEXCEPT;
 
-/** Flattening f of the datum's ellipsoid. */
+/** Flattening f of PZ-90 (1/298.25784). */
 ORVAND_API FLOAT ORVAND_CALL alpha_PZ90(void) ORVAND_NOEXCEPT;
+/** Flattening f of WGS-84 (1/298.257223563). */
 ORVAND_API FLOAT ORVAND_CALL alpha_WGS84(void) ORVAND_NOEXCEPT;
+/** Flattening f of SK-42 (Krassovsky, 1/298.3). */
 ORVAND_API FLOAT ORVAND_CALL alpha_SK42(void) ORVAND_NOEXCEPT;
+/** Flattening f of SK-95 (Krassovsky, 1/298.3). */
 ORVAND_API FLOAT ORVAND_CALL alpha_SK95(void) ORVAND_NOEXCEPT;
+/** Flattening f of GRS-80 (1/298.257222101). */
 ORVAND_API FLOAT ORVAND_CALL alpha_GRS80(void) ORVAND_NOEXCEPT;
 
-/** First eccentricity squared e2 = 2f - f*f of the datum's ellipsoid. */
+/** First eccentricity squared e2 = 2f - f*f of PZ-90. */
 ORVAND_API FLOAT ORVAND_CALL e2_PZ90(void) ORVAND_NOEXCEPT;
+/** First eccentricity squared e2 = 2f - f*f of WGS-84. */
 ORVAND_API FLOAT ORVAND_CALL e2_WGS84(void) ORVAND_NOEXCEPT;
+/** First eccentricity squared e2 = 2f - f*f of SK-42 (Krassovsky). */
 ORVAND_API FLOAT ORVAND_CALL e2_SK42(void) ORVAND_NOEXCEPT;
+/** First eccentricity squared e2 = 2f - f*f of SK-95 (Krassovsky). */
 ORVAND_API FLOAT ORVAND_CALL e2_SK95(void) ORVAND_NOEXCEPT;
+/** First eccentricity squared e2 = 2f - f*f of GRS-80. */
 ORVAND_API FLOAT ORVAND_CALL e2_GRS80(void) ORVAND_NOEXCEPT;
 
-/** Radius of curvature in the prime vertical N = a / sqrt(1 - e2 sin^2 B),
- *  metres. The latitude is in RADIANS here (the only radian argument of the
- *  library). N equals a at the equator and a / sqrt(1 - e2) at the poles. */
-ORVAND_API FLOAT ORVAND_CALL ORVAND_N_PZ90(FLOAT latitude_rad) ORVAND_NOEXCEPT;
-ORVAND_API FLOAT ORVAND_CALL ORVAND_N_WGS84(FLOAT latitude_rad) ORVAND_NOEXCEPT;
-ORVAND_API FLOAT ORVAND_CALL ORVAND_N_SK42(FLOAT latitude_rad) ORVAND_NOEXCEPT;
-ORVAND_API FLOAT ORVAND_CALL ORVAND_N_SK95(FLOAT latitude_rad) ORVAND_NOEXCEPT;
+/* Radius of curvature in the prime vertical N = a / sqrt(1 - e2 sin^2 B),
+ * metres, at latitude_rad. The latitude is in RADIANS here (with N_xxx, the
+ * only radian arguments of the library). N equals a at the equator and
+ * a / sqrt(1 - e2) at the poles. */
+#if defined(ORVAND_WINDOWS_NAMES)
+/** N of PZ-90 at latitude_rad (radians), metres. */
+ORVAND_API FLOAT ORVAND_CALL n_PZ90(FLOAT latitude_rad) ORVAND_NOEXCEPT;
+/** N of WGS-84 at latitude_rad (radians), metres. */
+ORVAND_API FLOAT ORVAND_CALL n_WGS84(FLOAT latitude_rad) ORVAND_NOEXCEPT;
+/** N of SK-42 (Krassovsky) at latitude_rad (radians), metres. */
+ORVAND_API FLOAT ORVAND_CALL n_SK42(FLOAT latitude_rad) ORVAND_NOEXCEPT;
+/** N of SK-95 (Krassovsky) at latitude_rad (radians), metres. */
+ORVAND_API FLOAT ORVAND_CALL n_SK95(FLOAT latitude_rad) ORVAND_NOEXCEPT;
+#  define ORVAND_N_PZ90 n_PZ90
+#  define ORVAND_N_WGS84 n_WGS84
+#  define ORVAND_N_SK42 n_SK42
+#  define ORVAND_N_SK95 n_SK95
+#else
+/** N of PZ-90 at latitude_rad (radians), metres. */
+ORVAND_API FLOAT ORVAND_CALL N_PZ90(FLOAT latitude_rad) ORVAND_NOEXCEPT;
+/** N of WGS-84 at latitude_rad (radians), metres. */
+ORVAND_API FLOAT ORVAND_CALL N_WGS84(FLOAT latitude_rad) ORVAND_NOEXCEPT;
+/** N of SK-42 (Krassovsky) at latitude_rad (radians), metres. */
+ORVAND_API FLOAT ORVAND_CALL N_SK42(FLOAT latitude_rad) ORVAND_NOEXCEPT;
+/** N of SK-95 (Krassovsky) at latitude_rad (radians), metres. */
+ORVAND_API FLOAT ORVAND_CALL N_SK95(FLOAT latitude_rad) ORVAND_NOEXCEPT;
+#  define ORVAND_N_PZ90 N_PZ90
+#  define ORVAND_N_WGS84 N_WGS84
+#  define ORVAND_N_SK42 N_SK42
+#  define ORVAND_N_SK95 N_SK95
+#endif
+/** N of GRS-80 at latitude_rad (radians), metres; the same name everywhere. */
 ORVAND_API FLOAT ORVAND_CALL N_GRS80(FLOAT latitude_rad) ORVAND_NOEXCEPT;
 
-/** Semi-major axis a of table row ellipsoid_index, metres; 0.0 when the low
- *  8 bits of the index are above 23. */
-ORVAND_API FLOAT ORVAND_CALL ORVAND_ELLIPSE_XXX(int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+/* The indexed family reads any row of the table: only the low 8 bits of
+ * ellipsoid_index count, and an index whose low 8 bits are above 23 gives
+ * 0.0. */
+#if defined(ORVAND_WINDOWS_NAMES)
+/** Semi-major axis a of table row ellipsoid_index, metres; 0.0 out of range. */
+ORVAND_API FLOAT ORVAND_CALL ellipse_xxx(int32_t ellipsoid_index) ORVAND_NOEXCEPT;
 /** Flattening f of table row ellipsoid_index; 0.0 out of range. */
-ORVAND_API FLOAT ORVAND_CALL ORVAND_ALPHA_XXX(int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL alpha_xxx(int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+#  define ORVAND_ELLIPSE_XXX ellipse_xxx
+#  define ORVAND_ALPHA_XXX alpha_xxx
+#else
+/** Semi-major axis a of table row ellipsoid_index, metres; 0.0 out of range. */
+ORVAND_API FLOAT ORVAND_CALL Ellipse_XXX(int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+/** Flattening f of table row ellipsoid_index; 0.0 out of range. */
+ORVAND_API FLOAT ORVAND_CALL alpha_XXX(int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+#  define ORVAND_ELLIPSE_XXX Ellipse_XXX
+#  define ORVAND_ALPHA_XXX alpha_XXX
+#endif
 /** First eccentricity squared of table row ellipsoid_index; 0.0 out of range. */
 ORVAND_API FLOAT ORVAND_CALL e2_xxx(int32_t ellipsoid_index) ORVAND_NOEXCEPT;
 /** N of table row ellipsoid_index at latitude_rad (RADIANS), metres; 0.0 out
@@ -184,22 +221,29 @@ ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus(FLOAT latitude1, FLOAT lon
  *  points included. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                             FLOAT longitude2, FLOAT radius) ORVAND_NOEXCEPT;
-/** calc_distance_gaversinus on the sphere of the datum's semi-major axis. */
+/** calc_distance_gaversinus on the SK-42 sphere, radius 6378245 m. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_SK42(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                            FLOAT longitude2) ORVAND_NOEXCEPT;
+/** calc_distance_gaversinus on the PZ-90 sphere, radius 6378136 m. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_PZ90(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                            FLOAT longitude2) ORVAND_NOEXCEPT;
+/** calc_distance_gaversinus on the WGS-84 sphere, radius 6378137 m. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_WGS84(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                             FLOAT longitude2) ORVAND_NOEXCEPT;
+/** calc_distance_gaversinus on the SK-95 sphere, radius 6378245 m. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_SK95(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                            FLOAT longitude2) ORVAND_NOEXCEPT;
-/** calc_distance_gaversinus_large on the sphere of the datum's semi-major axis. */
+/** calc_distance_gaversinus_large on the SK-42 sphere, radius 6378245 m. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_SK42(FLOAT latitude1, FLOAT longitude1,
                                                                  FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+/** calc_distance_gaversinus_large on the PZ-90 sphere, radius 6378136 m. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_PZ90(FLOAT latitude1, FLOAT longitude1,
                                                                  FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+/** calc_distance_gaversinus_large on the WGS-84 sphere, radius 6378137 m. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_WGS84(FLOAT latitude1, FLOAT longitude1,
-                                                                  FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+                                                                  FLOAT latitude2,
+                                                                  FLOAT longitude2) ORVAND_NOEXCEPT;
+/** calc_distance_gaversinus_large on the SK-95 sphere, radius 6378245 m. */
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_SK95(FLOAT latitude1, FLOAT longitude1,
                                                                  FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
 /** Initial bearing of the great circle from point 1 to point 2, degrees from
@@ -224,13 +268,16 @@ ORVAND_API FLOAT ORVAND_CALL calc_initial_bearing(FLOAT latitude1, FLOAT longitu
  * SK95 gives the same results as sk42 (the Krassovsky ellipsoid).
  * ------------------------------------------------------------------------- */
 
-/** Distance on the datum's ellipsoid, metres. */
+/** Distance on the Krassovsky ellipsoid of SK-42, metres. */
 ORVAND_API FLOAT ORVAND_CALL geo_distance_sk42(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                FLOAT longitude2) ORVAND_NOEXCEPT;
+/** Distance on the PZ-90 ellipsoid, metres. */
 ORVAND_API FLOAT ORVAND_CALL geo_distance_PZ90(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                FLOAT longitude2) ORVAND_NOEXCEPT;
+/** Distance on the WGS-84 ellipsoid, metres. */
 ORVAND_API FLOAT ORVAND_CALL geo_distance_WGS84(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                 FLOAT longitude2) ORVAND_NOEXCEPT;
+/** Distance on the Krassovsky ellipsoid of SK-95 (equal to geo_distance_sk42), metres. */
 ORVAND_API FLOAT ORVAND_CALL geo_distance_SK95(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                FLOAT longitude2) ORVAND_NOEXCEPT;
 
@@ -305,30 +352,87 @@ ORVAND_API void ORVAND_CALL transform_coo(FLOAT a1, FLOAT a2, FLOAT e2_1, FLOAT 
                                           FLOAT dz, FLOAT wx, FLOAT wy, FLOAT wz, FLOAT m, FLOAT *out_latitude,
                                           FLOAT *out_longitude, FLOAT *out_height) ORVAND_NOEXCEPT;
 
-#define ORVAND_DECLARE_TRANSFORMATION(DIRECTION)                                                     \
-    ORVAND_API FLOAT ORVAND_CALL DIRECTION##_latitude(FLOAT latitude, FLOAT longitude, FLOAT height)  \
-        ORVAND_NOEXCEPT;                                                                              \
-    ORVAND_API FLOAT ORVAND_CALL DIRECTION##_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) \
-        ORVAND_NOEXCEPT;                                                                              \
-    ORVAND_API FLOAT ORVAND_CALL DIRECTION##_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/* Each direction is three exports with the same arguments (latitude,
+ * longitude in degrees, height in metres, in the source datum), returning
+ * the target latitude (degrees), longitude (degrees, not reduced) or height
+ * (metres); each runs the whole transformation. The reverse of a direction
+ * negates all seven parameters. Edges as transform_coo. */
 
-/** Each direction is three exports with the same arguments (latitude,
- *  longitude in degrees, height in metres, in the source datum), returning
- *  the target latitude (degrees), longitude (degrees, not reduced) or height
- *  (metres); each runs the whole transformation. SK42_to_WGS84 and
- *  WGS84_to_SK42 pass through PZ-90 in two stages; SK95_to_WGS84 is one stage.
- *  The reverse of a direction negates all seven parameters. ITRF93_to_WGS84
- *  takes the translations +0.074, -0.5, +0.238 m; WGS84_to_ITRF93 their
- *  negatives. Edges as transform_coo. */
-ORVAND_DECLARE_TRANSFORMATION(SK42_to_PZ90)
-ORVAND_DECLARE_TRANSFORMATION(PZ90_to_SK42)
-ORVAND_DECLARE_TRANSFORMATION(SK95_to_PZ90)
-ORVAND_DECLARE_TRANSFORMATION(SK42_to_SK95)
-ORVAND_DECLARE_TRANSFORMATION(SK42_to_WGS84)
-ORVAND_DECLARE_TRANSFORMATION(WGS84_to_SK42)
-ORVAND_DECLARE_TRANSFORMATION(SK95_to_WGS84)
-ORVAND_DECLARE_TRANSFORMATION(WGS84_to_ITRF93)
-ORVAND_DECLARE_TRANSFORMATION(ITRF93_to_WGS84)
+/* SK-42 to PZ-90: one stage, the GOST R 51794-2001 set SK-42 -> PZ-90. */
+/** Latitude in PZ-90, degrees, of a point given in SK-42. */
+ORVAND_API FLOAT ORVAND_CALL SK42_to_PZ90_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Longitude in PZ-90, degrees, of a point given in SK-42. */
+ORVAND_API FLOAT ORVAND_CALL SK42_to_PZ90_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Height in PZ-90, metres, of a point given in SK-42. */
+ORVAND_API FLOAT ORVAND_CALL SK42_to_PZ90_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+
+/* PZ-90 to SK-42: one stage, the reverse of SK42_to_PZ90. */
+/** Latitude in SK-42, degrees, of a point given in PZ-90. */
+ORVAND_API FLOAT ORVAND_CALL PZ90_to_SK42_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Longitude in SK-42, degrees, of a point given in PZ-90. */
+ORVAND_API FLOAT ORVAND_CALL PZ90_to_SK42_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Height in SK-42, metres, of a point given in PZ-90. */
+ORVAND_API FLOAT ORVAND_CALL PZ90_to_SK42_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+
+/* SK-95 to PZ-90: one stage, the GOST R 51794-2001 set SK-95 -> PZ-90. */
+/** Latitude in PZ-90, degrees, of a point given in SK-95. */
+ORVAND_API FLOAT ORVAND_CALL SK95_to_PZ90_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Longitude in PZ-90, degrees, of a point given in SK-95. */
+ORVAND_API FLOAT ORVAND_CALL SK95_to_PZ90_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Height in PZ-90, metres, of a point given in SK-95. */
+ORVAND_API FLOAT ORVAND_CALL SK95_to_PZ90_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+
+/* SK-42 to SK-95: one stage on the Krassovsky ellipsoid. */
+/** Latitude in SK-95, degrees, of a point given in SK-42. */
+ORVAND_API FLOAT ORVAND_CALL SK42_to_SK95_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Longitude in SK-95, degrees, of a point given in SK-42. */
+ORVAND_API FLOAT ORVAND_CALL SK42_to_SK95_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Height in SK-95, metres, of a point given in SK-42. */
+ORVAND_API FLOAT ORVAND_CALL SK42_to_SK95_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+
+/* SK-42 to WGS-84: two stages, SK-42 -> PZ-90 -> WGS-84. */
+/** Latitude in WGS-84, degrees, of a point given in SK-42. */
+ORVAND_API FLOAT ORVAND_CALL SK42_to_WGS84_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Longitude in WGS-84, degrees, of a point given in SK-42. */
+ORVAND_API FLOAT ORVAND_CALL SK42_to_WGS84_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Height in WGS-84, metres, of a point given in SK-42. */
+ORVAND_API FLOAT ORVAND_CALL SK42_to_WGS84_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+
+/* WGS-84 to SK-42: two stages, WGS-84 -> PZ-90 -> SK-42. */
+/** Latitude in SK-42, degrees, of a point given in WGS-84. */
+ORVAND_API FLOAT ORVAND_CALL WGS84_to_SK42_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Longitude in SK-42, degrees, of a point given in WGS-84. */
+ORVAND_API FLOAT ORVAND_CALL WGS84_to_SK42_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Height in SK-42, metres, of a point given in WGS-84. */
+ORVAND_API FLOAT ORVAND_CALL WGS84_to_SK42_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+
+/* SK-95 to WGS-84: one stage. */
+/** Latitude in WGS-84, degrees, of a point given in SK-95. */
+ORVAND_API FLOAT ORVAND_CALL SK95_to_WGS84_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Longitude in WGS-84, degrees, of a point given in SK-95. */
+ORVAND_API FLOAT ORVAND_CALL SK95_to_WGS84_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Height in WGS-84, metres, of a point given in SK-95. */
+ORVAND_API FLOAT ORVAND_CALL SK95_to_WGS84_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+
+/* WGS-84 to ITRF-93: one stage, the reverse of ITRF93_to_WGS84. */
+/** Latitude in ITRF-93, degrees, of a point given in WGS-84. */
+ORVAND_API FLOAT ORVAND_CALL WGS84_to_ITRF93_latitude(FLOAT latitude, FLOAT longitude,
+                                                      FLOAT height) ORVAND_NOEXCEPT;
+/** Longitude in ITRF-93, degrees, of a point given in WGS-84. */
+ORVAND_API FLOAT ORVAND_CALL WGS84_to_ITRF93_longitude(FLOAT latitude, FLOAT longitude,
+                                                       FLOAT height) ORVAND_NOEXCEPT;
+/** Height in ITRF-93, metres, of a point given in WGS-84. */
+ORVAND_API FLOAT ORVAND_CALL WGS84_to_ITRF93_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+
+/* ITRF-93 to WGS-84: one stage; translations +0.074, -0.5, +0.238 m. */
+/** Latitude in WGS-84, degrees, of a point given in ITRF-93. */
+ORVAND_API FLOAT ORVAND_CALL ITRF93_to_WGS84_latitude(FLOAT latitude, FLOAT longitude,
+                                                      FLOAT height) ORVAND_NOEXCEPT;
+/** Longitude in WGS-84, degrees, of a point given in ITRF-93. */
+ORVAND_API FLOAT ORVAND_CALL ITRF93_to_WGS84_longitude(FLOAT latitude, FLOAT longitude,
+                                                       FLOAT height) ORVAND_NOEXCEPT;
+/** Height in WGS-84, metres, of a point given in ITRF-93. */
+ORVAND_API FLOAT ORVAND_CALL ITRF93_to_WGS84_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
 
 /* ---------------------------------------------------------------------------
  * Geocentric (spatial) coordinates: X towards longitude 0 on the equator,
@@ -348,20 +452,27 @@ ORVAND_API FLOAT ORVAND_CALL spatial_value_y(FLOAT latitude, FLOAT longitude, FL
 ORVAND_API FLOAT ORVAND_CALL spatial_value_z(FLOAT latitude, FLOAT height, FLOAT prime_vertical_radius,
                                              FLOAT e2) ORVAND_NOEXCEPT;
 
-#define ORVAND_DECLARE_SPATIAL(DATUM)                                                                   \
-    ORVAND_API FLOAT ORVAND_CALL spatial_value_x_##DATUM(FLOAT latitude, FLOAT longitude, FLOAT height) \
-        ORVAND_NOEXCEPT;                                                                                \
-    ORVAND_API FLOAT ORVAND_CALL spatial_value_y_##DATUM(FLOAT latitude, FLOAT longitude, FLOAT height) \
-        ORVAND_NOEXCEPT;                                                                                \
-    ORVAND_API FLOAT ORVAND_CALL spatial_value_z_##DATUM(FLOAT latitude, FLOAT longitude, FLOAT height) \
-        ORVAND_NOEXCEPT;
-
-/** X, Y or Z (metres) of a point given by latitude, longitude (degrees) and
- *  height (metres) on the datum, with N computed from the datum's ellipsoid;
- *  the Z functions ignore the longitude. */
-ORVAND_DECLARE_SPATIAL(sk42)
-ORVAND_DECLARE_SPATIAL(pz90)
-ORVAND_DECLARE_SPATIAL(wgs84)
+/* X, Y or Z (metres) of a point given by latitude, longitude (degrees) and
+ * height (metres) on the datum, with N computed from the datum's ellipsoid;
+ * the Z functions take the longitude too and ignore it. */
+/** X of a point on SK-42 (Krassovsky), metres. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_x_sk42(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Y of a point on SK-42 (Krassovsky), metres. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_y_sk42(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Z of a point on SK-42 (Krassovsky), metres. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_z_sk42(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** X of a point on PZ-90, metres. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_x_pz90(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Y of a point on PZ-90, metres. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_y_pz90(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Z of a point on PZ-90, metres. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_z_pz90(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** X of a point on WGS-84, metres. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_x_wgs84(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Y of a point on WGS-84, metres. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_y_wgs84(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
+/** Z of a point on WGS-84, metres. */
+ORVAND_API FLOAT ORVAND_CALL spatial_value_z_wgs84(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
 
 /** Geodetic coordinates of the geocentric point X, Y, Z (metres) on the
  *  ellipsoid of e2 and semi_major_axis (metres), by the iteration of
@@ -382,27 +493,69 @@ ORVAND_API void ORVAND_CALL geodesy_from_spatial(FLOAT spatial_x, FLOAT spatial_
                                                  FLOAT semi_major_axis, FLOAT *latitude, FLOAT *longitude,
                                                  FLOAT *height) ORVAND_NOEXCEPT;
 
-/** Latitude (degrees), longitude (degrees, 0 up to 360) or height (metres) of
- *  the geocentric point X, Y, Z (metres) on the datum; edges as
- *  geodesy_from_spatial (NaN latitude and height near the centre). */
+/* Latitude (degrees), longitude (degrees, 0 up to 360) or height (metres) of
+ * the geocentric point X, Y, Z (metres) on the datum; edges as
+ * geodesy_from_spatial (NaN latitude and height near the centre). */
+/** Latitude on SK-42 (Krassovsky) of the geocentric point, degrees. */
 ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_latitude_sk42(FLOAT spatial_x, FLOAT spatial_y,
                                                                 FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Longitude on SK-42 (Krassovsky) of the geocentric point, degrees, in [0, 360). */
 ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_longitude_sk42(FLOAT spatial_x, FLOAT spatial_y,
                                                                  FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Height on SK-42 (Krassovsky) of the geocentric point, metres. */
 ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_height_sk42(FLOAT spatial_x, FLOAT spatial_y,
                                                               FLOAT spatial_z) ORVAND_NOEXCEPT;
-ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84(FLOAT spatial_x, FLOAT spatial_y,
-                                                                        FLOAT spatial_z) ORVAND_NOEXCEPT;
-ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84(FLOAT spatial_x, FLOAT spatial_y,
-                                                                         FLOAT spatial_z) ORVAND_NOEXCEPT;
-ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84(FLOAT spatial_x, FLOAT spatial_y,
-                                                                      FLOAT spatial_z) ORVAND_NOEXCEPT;
-ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90(FLOAT spatial_x, FLOAT spatial_y,
-                                                                       FLOAT spatial_z) ORVAND_NOEXCEPT;
-ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90(FLOAT spatial_x, FLOAT spatial_y,
-                                                                        FLOAT spatial_z) ORVAND_NOEXCEPT;
-ORVAND_API FLOAT ORVAND_CALL ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90(FLOAT spatial_x, FLOAT spatial_y,
-                                                                     FLOAT spatial_z) ORVAND_NOEXCEPT;
+#if defined(ORVAND_WINDOWS_NAMES)
+/** Latitude on WGS-84 of the geocentric point, degrees. */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_latitude_WGS84(FLOAT spatial_x, FLOAT spatial_y,
+                                                                 FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Longitude on WGS-84 of the geocentric point, degrees, in [0, 360). */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_longitude_WGS84(FLOAT spatial_x, FLOAT spatial_y,
+                                                                  FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Height on WGS-84 of the geocentric point, metres. */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_height_WGS84(FLOAT spatial_x, FLOAT spatial_y,
+                                                               FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Latitude on PZ-90 of the geocentric point, degrees. */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_latitude_PZ90(FLOAT spatial_x, FLOAT spatial_y,
+                                                                FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Longitude on PZ-90 of the geocentric point, degrees, in [0, 360). */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_longitude_PZ90(FLOAT spatial_x, FLOAT spatial_y,
+                                                                 FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Height on PZ-90 of the geocentric point, metres. */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_height_PZ90(FLOAT spatial_x, FLOAT spatial_y,
+                                                              FLOAT spatial_z) ORVAND_NOEXCEPT;
+#  define ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84 geodesy_from_spatial_latitude_WGS84
+#  define ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90 geodesy_from_spatial_latitude_PZ90
+#  define ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84 geodesy_from_spatial_longitude_WGS84
+#  define ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90 geodesy_from_spatial_longitude_PZ90
+#  define ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84 geodesy_from_spatial_height_WGS84
+#  define ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90 geodesy_from_spatial_height_PZ90
+#else
+/** Latitude on WGS-84 of the geocentric point, degrees. */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_latitude_wgs84(FLOAT spatial_x, FLOAT spatial_y,
+                                                                 FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Longitude on WGS-84 of the geocentric point, degrees, in [0, 360). */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_longitude_wgs84(FLOAT spatial_x, FLOAT spatial_y,
+                                                                  FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Height on WGS-84 of the geocentric point, metres. */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_height_wgs84(FLOAT spatial_x, FLOAT spatial_y,
+                                                               FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Latitude on PZ-90 of the geocentric point, degrees. */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_latitude_pz90(FLOAT spatial_x, FLOAT spatial_y,
+                                                                FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Longitude on PZ-90 of the geocentric point, degrees, in [0, 360). */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_longitude_pz90(FLOAT spatial_x, FLOAT spatial_y,
+                                                                 FLOAT spatial_z) ORVAND_NOEXCEPT;
+/** Height on PZ-90 of the geocentric point, metres. */
+ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_height_pz90(FLOAT spatial_x, FLOAT spatial_y,
+                                                              FLOAT spatial_z) ORVAND_NOEXCEPT;
+#  define ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84 geodesy_from_spatial_latitude_wgs84
+#  define ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90 geodesy_from_spatial_latitude_pz90
+#  define ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84 geodesy_from_spatial_longitude_wgs84
+#  define ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90 geodesy_from_spatial_longitude_pz90
+#  define ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84 geodesy_from_spatial_height_wgs84
+#  define ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90 geodesy_from_spatial_height_pz90
+#endif
 
 /* ---------------------------------------------------------------------------
  * Vincenty geodesics (Vincenty 1975) on table row ellipsoid_index, with that

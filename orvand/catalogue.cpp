@@ -110,7 +110,6 @@ bool through_hub(const Path &p) noexcept {
 // A non-finite coordinate makes the whole point unknown.
 Triple finite_or_nan(const Triple &t) noexcept {
     if (std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c)) return t;
-    const real nan = std::numeric_limits<real>::quiet_NaN();
     return {nan, nan, nan};
 }
 

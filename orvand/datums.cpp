@@ -9,12 +9,6 @@
 #include <cstddef>
 
 namespace orvand {
-namespace {
-
-// Seconds of arc per radian, (180 / pi) * 3600 = 206264.80624709636.
-constexpr real rho = rad_to_deg * 3600;
-
-}  // namespace
 
 // The three quantities of an ellipsoid that the formulas take: semi-major
 // axis a (metres), first eccentricity squared e2 and flattening f.
@@ -48,6 +42,31 @@ constexpr Helmert negated(const Helmert &p) noexcept {
 // (da, de2, dx, dy, dz, wx, wy, wz, m), summed in column order from 0; the
 // ellipsoid terms are taken at the mean of the two ellipsoids. Each product
 // keeps the order in which the standard writes it, which fixes the rounding.
+//
+// Written out, with B, L the point's latitude and longitude, H its height,
+// rho seconds of arc per radian, the rotations wx, wy, wz in seconds of arc
+// and, at the mean ellipsoid (a, e2),
+//   N = a (1 - e2 sin^2 B)^(-1/2),  M = a (1 - e2) (1 - e2 sin^2 B)^(-3/2),
+//   da = a2 - a1,  de2 = e2_2 - e2_1 = 2 (1 - (f1 + f2) / 2) (f2 - f1):
+//
+//   dB (M + H) = N / a e2 sin B cos B da + (N^2 / a^2 + 1) N sin B cos B de2 / 2
+//                - (dx cos L + dy sin L) sin B + dz cos B
+//                - (M + H) (1 + e2 cos 2B) (wx sin L - wy cos L) / rho
+//                - (M + H) e2 sin B cos B m
+//
+//   dL (N + H) cos B = -dx sin L + dy cos L
+//                      + (N + H) cos B tan B (1 - e2) (wx cos L + wy sin L) / rho
+//                      - (N + H) cos B wz / rho
+//
+//   dH = -a / N da + N sin^2 B de2 / 2 + (dx cos L + dy sin L) cos B + dz sin B
+//        - N e2 sin B cos B (wx sin L - wy cos L) / rho + (a^2 / N + H) m
+//
+// dB and dL in radians; the matrix below holds the coefficient of each
+// parameter in these three sums (row B, row L, row H; column da, de2, dx,
+// dy, dz, wx, wy, wz, m), and the sums are divided by M + H and
+// (N + H) cos B afterwards. The standard writes dB and dL in seconds of arc,
+// with rho outside the bracket of the translation terms; that is the same
+// quantity, here kept in radians.
 //
 // Away from the poles and near the ellipsoid's surface only: nothing is
 // tested. At B = +-90 degrees cos B is about 6e-17, not 0, and the longitude

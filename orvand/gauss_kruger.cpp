@@ -40,6 +40,30 @@ real nested_series(const std::array<Bracket, N> &brackets, real s2, real s4, rea
     return inner;
 }
 
+// Forward projection. With phi the latitude and l the longitude difference
+// from the zone's central meridian (both radians) and s = sin phi, the
+// standard's series for the Krassovsky ellipsoid are
+//
+//   x = 6367558.4968 phi - sin(2 phi) X0
+//     X0 = 16002.89 + 66.9607 s^2 + 0.3515 s^4 - l^2 X1
+//     X1 = 1594561.25 + 5336.535 s^2 + 26.79 s^4 + 0.149 s^6 + l^2 X2
+//     X2 = 672483.4 - 811219.9 s^2 + 5420 s^4 - 10.6 s^6 + l^2 X3
+//     X3 = 278194 - 830174 s^2 + 572434 s^4 - 16010 s^6 + l^2 X4
+//     X4 = 109500 - 574700 s^2 + 863700 s^4 - 398600 s^6
+//
+//   y = (10 n + 5) 10^5 + l cos(phi) Y0
+//     Y0 = 6378245 + 21346.1415 s^2 + 107.159 s^4 + 0.5977 s^6 + l^2 Y1
+//     Y1 = 1070204.16 - 2136826.66 s^2 + 17.98 s^4 - 11.99 s^6 + l^2 Y2
+//     Y2 = 270806 - 1523417 s^2 + 1327645 s^4 - 21701 s^6 + l^2 Y3
+//     Y3 = 79690 - 866190 s^2 + 1730360 s^4 - 945460 s^6
+//
+// with the zone n = trunc((6 + L) / 6) of the longitude L in degrees and
+// l = (L - (6 (n - 1) + 3)) pi / 180. 6367558.4968 m is the length of one
+// radian of the Krassovsky meridian's mean arc, 6378245 m the Krassovsky
+// semi-major axis; the other coefficients fold in its eccentricity. The
+// tables below are these brackets, innermost first, each row c0, c2, c4, c6
+// and the sign with which the next inner bracket times l^2 enters.
+
 // Northing brackets X4 .. X0 (innermost first), t = l^2.
 constexpr std::array<Bracket, 5> northing = {{
     {109500, -574700, +863700, -398600, 0},         // X4
@@ -111,7 +135,30 @@ PlanePoint gauss_kruger_forward(real lat, real lon) noexcept {
 
 namespace {
 
-// Inverse projection (GOST R 51794-2001 for the Krassovsky ellipsoid).
+// Inverse projection (GOST R 51794-2001 for the Krassovsky ellipsoid). From
+// the plane x and y (metres) and the zone n read from y:
+//
+//   beta = x / 6367558.4968
+//   phi0 = beta + sin(2 beta) (0.00252588685 - 0.0000149186 sin^2 beta
+//                              + 0.00000011904 sin^4 beta)      footpoint
+//   z0   = (y - (10 n + 5) 10^5) / (6378245 cos phi0)
+//
+// and with s = sin phi0:
+//
+//   dphi = -z0^2 sin(2 phi0) D0
+//     D0 = 0.251684631 - 0.003369263 s^2 + 0.000011276 s^4 - z0^2 D1
+//     D1 = 0.10500614 - 0.04559916 s^2 + 0.00228901 s^4 - 0.00002987 s^6 - z0^2 D2
+//     D2 = 0.042858 - 0.025318 s^2 + 0.014346 s^4 - 0.001264 s^6 - z0^2 D3
+//     D3 = 0.01672 - 0.0063 s^2 + 0.01188 s^4 - 0.00328 s^6
+//
+//   l = z0 P0
+//     P0 = 1 - 0.0033467108 s^2 - 0.0000056002 s^4 - 0.0000000187 s^6 - z0^2 P1
+//     P1 = 0.16778975 + 0.16273586 s^2 - 0.0005249 s^4 - 0.00000846 s^6 - z0^2 P2
+//     P2 = 0.0420025 + 0.1487407 s^2 + 0.005942 s^4 - 0.000015 s^6 - z0^2 P3
+//     P3 = 0.01225 + 0.09477 s^2 + 0.03282 s^4 - 0.00034 s^6 - z0^2 P4
+//     P4 = 0.0038 + 0.0524 s^2 + 0.0482 s^4 + 0.0032 s^6
+//
+//   B = phi0 + dphi,  L = 6 (n - 0.5) pi / 180 + l   (radians).
 
 // Footpoint-latitude series in the reduced arc beta: one bracket with no
 // nested term, c1 - 0.0000149186 sin^2 + 0.00000011904 sin^4.

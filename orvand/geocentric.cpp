@@ -8,10 +8,15 @@
 namespace orvand {
 namespace {
 
-// Geodetic to spatial from the sine and cosine of the latitude, given the
-// prime-vertical radius N at the latitude and the ellipsoid's e2 (only Z
-// needs it). The products run in the standard's order: N + H, then cos B,
-// then cos L or sin L; for Z, 1 - e2, times N, plus H, times sin B.
+// Geodetic to spatial (GOST R 51794-2001), with N = a / sqrt(1 - e2 sin^2 B)
+// the radius of curvature in the prime vertical:
+//   X = (N + H) cos B cos L
+//   Y = (N + H) cos B sin L
+//   Z = ((1 - e2) N + H) sin B
+// Here from the sine and cosine of the latitude, given N at the latitude and
+// the ellipsoid's e2 (only Z needs it). The products run in the standard's
+// order: N + H, then cos B, then cos L or sin L; for Z, 1 - e2, times N, plus
+// H, times sin B.
 Cartesian spatial_of_sine(real sphi, real cphi, real lon, real h, real n, real e2) noexcept {
     const real lam = lon * deg;
     const real horizontal = (n + h) * cphi;
@@ -37,13 +42,16 @@ Cartesian spatial_on(int row, const Geodetic &p) noexcept {
 
 namespace {
 
-constexpr real nan = std::numeric_limits<real>::quiet_NaN();
-
 // The latitude iteration ends when two successive corrections differ by at
 // most 0.0001 seconds of arc (in radians, about 4.85e-10). The latitude kept
 // is that of the last pass, before its correction: it may lag the exact one
 // by up to this much, 3 mm on the ground.
-constexpr real settled_within = 0.0001 / 206264.806247096;
+//
+// The value is the binary64 number the iteration has always stopped at,
+// 0.0001 / 206264.806247096 (seconds per radian rounded to 15 digits), which
+// lies 8 units in the last place above 0.0001 / rho: written as that number,
+// not derived from rho, so that no result changes by a pass.
+constexpr real settled_within = 4.848136811095368e-10;
 
 // Pass limit of the latitude iteration. Each pass shrinks the error by a
 // factor of about e2 a / r (r the distance from the centre). At the Earth's
@@ -67,11 +75,17 @@ real longitude_of(real x, real y, real d) noexcept {
     return x < 0 ? pi - la : 0;
 }
 
-// Spatial to geodetic by the iteration of GOST R 51794-2001: the latitude is
-// the fixed point b = c + s of
-//   s = arcsin(p sin 2b / sqrt(1 - e2 sin^2 b)),  c = arcsin(Z / r),
-//   p = e2 a / (2 r),
-// and the height follows in closed form.
+// Spatial to geodetic by the iteration of GOST R 51794-2001. With
+//   D = sqrt(X^2 + Y^2),  r = sqrt(X^2 + Y^2 + Z^2),
+//   L from La = arcsin(Y / D) and the quadrant of (X, Y)  (longitude_of),
+//   c = arcsin(Z / r),  p = e2 a / (2 r),
+// the latitude is the fixed point b = c + s of
+//   s1 = 0,  b = c + s1,  s2 = arcsin(p sin 2b / sqrt(1 - e2 sin^2 b)),
+//   repeated with s1 = s2 until |s2 - s1| <= 0.0001 seconds of arc,
+// then B = b (of the last pass, before its correction) and the height is
+//   H = D cos B + Z sin B - a sqrt(1 - e2 sin^2 B).
+// D = 0 (the polar axis) and Z = 0 (the equatorial plane) are taken in
+// closed form before the iteration.
 //
 // Results where the iteration cannot answer: a latitude that has not settled
 // after max_passes passes, or whose arcsine argument leaves [-1, 1] (points

@@ -25,6 +25,14 @@ inline constexpr real pi = 3.141592653589793;
 inline constexpr real deg = pi / 180;
 inline constexpr real rad_to_deg = 180 / pi;
 
+// Seconds of arc per radian, rho = (180 / pi) * 3600 = 206264.80624709636:
+// the rotations of the datum transformations are given in seconds of arc.
+inline constexpr real rho = rad_to_deg * 3600;
+
+// The result where an answer is unknown (an iteration that does not settle,
+// an ellipsoid index that names no row).
+inline constexpr real nan = std::numeric_limits<real>::quiet_NaN();
+
 // One row of the reference-ellipsoid table: semi-major axis a and semi-minor
 // axis b in metres, flattening f. The values are binary64 on every target.
 struct Ellipsoid {

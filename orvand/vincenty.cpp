@@ -24,8 +24,6 @@
 namespace orvand {
 namespace {
 
-constexpr real nan = std::numeric_limits<real>::quiet_NaN();
-
 // Pass limits. Away from the antipode the longitude iteration of the inverse
 // problem settles within about 30 passes (each pass shrinks the change of
 // lambda by a factor of the order of f). Within a degree of the antipode it

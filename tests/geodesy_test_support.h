@@ -10,6 +10,7 @@
 namespace orvand_test {
 
 inline constexpr double pi = 3.141592653589793;
+inline constexpr double rho = 180 / pi * 3600;  // seconds of arc per radian, 206264.80624709636
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double inf = std::numeric_limits<double>::infinity();
 

@@ -3,6 +3,7 @@
 // exact cases and against the rigorous seven-parameter similarity
 // transformation carried out on geocentric coordinates with GeographicLib.
 
+#include "geodesy_test_support.h"
 #include "orvand.h"
 
 #include <GeographicLib/Geocentric.hpp>
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double rho = 180 / pi * 3600;  // seconds of arc per radian
+using orvand_test::pi;
+using orvand_test::rho;
 
 struct Point {
     FLOAT lat, lon, h;  // degrees, metres; FLOAT keeps an x87 extended build's results whole

@@ -1,5 +1,6 @@
 // Reference ellipsoids and the angle utilities.
 
+#include "geodesy_test_support.h"
 #include "orvand.h"
 
 #include <GeographicLib/Geocentric.hpp>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using orvand_test::pi;
 
 // The published ellipsoids: semi-major axis and inverse flattening. The
 // library's flattening must be the binary64 value of 1 / (1/f).

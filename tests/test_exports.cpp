@@ -55,12 +55,28 @@ TEST(Exports, EveryExpectedNameBindsByName) {
     dlclose(library);
 }
 
+// The exports whose Windows spelling differs from the Linux one, from the
+// list of exports.
+struct Spellings {
+    const char *linux_name;
+    const char *windows_name;
+};
+const Spellings spellings[] = {
+#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, ...) {LINUX, WINDOWS},
+#include "orvand_exports.inc"
+#undef ORVAND_EXPORT_ROW
+};
+
 TEST(Exports, WindowsSpellingsOfTheCaseVariantNamesAreAbsent) {
     void *library = dlopen(ORVAND_SO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char *name : {"ellipse_xxx", "alpha_xxx", "n_PZ90", "n_SK42", "n_SK95", "n_WGS84",
-                             "geodesy_from_spatial_latitude_PZ90", "geodesy_from_spatial_height_WGS84"})
-        EXPECT_EQ(dlsym(library, name), nullptr) << name << " must only exist in its Linux spelling";
+    int differing = 0;
+    for (const Spellings &s : spellings) {
+        if (std::string(s.linux_name) == s.windows_name) continue;
+        ++differing;
+        EXPECT_EQ(dlsym(library, s.windows_name), nullptr) << s.windows_name << " must only exist as " << s.linux_name;
+    }
+    EXPECT_EQ(differing, 12);  // the twelve names that differ in letter case
     dlclose(library);
 }
 

@@ -2,6 +2,7 @@
 // series against GeographicLib's exact transverse Mercator on the Krassovsky
 // ellipsoid, and the round trip through both.
 
+#include "geodesy_test_support.h"
 #include "orvand.h"
 
 #include <GeographicLib/Geodesic.hpp>
@@ -14,9 +15,9 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using orvand_test::inf;
+using orvand_test::nan;
+using orvand_test::pi;
 
 struct ZoneCase {
     double longitude;

@@ -2,6 +2,7 @@
 // GeographicLib's Geocentric and on the exact cases of the axes and poles;
 // the iteration's limits (near the centre, NaN) return promptly.
 
+#include "geodesy_test_support.h"
 #include "orvand.h"
 
 #include <GeographicLib/Geocentric.hpp>
@@ -15,9 +16,9 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using orvand_test::inf;
+using orvand_test::nan;
+using orvand_test::pi;
 
 using Forward = FLOAT (*)(FLOAT, FLOAT, FLOAT);
 using Reverse = FLOAT (*)(FLOAT, FLOAT, FLOAT);

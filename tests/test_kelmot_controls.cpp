@@ -17,6 +17,7 @@ using kelmot::FloatSpinEdit;
 using kelmot::text;
 
 Q_DECLARE_METATYPE(QLocale::Language)
+Q_DECLARE_METATYPE(kelmot::FloatSpinEdit::Cue)
 
 class KelmotControls : public QObject {
     Q_OBJECT
@@ -28,6 +29,8 @@ private slots:
     void renderings();
     void typed_values_data();
     void typed_values();
+    void cues_data();
+    void cues();
     void shown_values_data();
     void shown_values();
 };
@@ -81,39 +84,98 @@ void KelmotControls::renderings() {
 }
 
 // Keystrokes into a fresh box (which shows 0), then Return. A keystroke that
-// would make the text no number is refused, so it shows the rest.
+// would make the text no number is refused, so it shows the rest. A NaN value
+// stands for "holds no number". Locales by the names a user sets in LC_ALL.
 void KelmotControls::typed_values_data() {
-    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("shown");
 
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    // Regression: the other decimal separator was refused, so "55.75" read
+    // 5575 under a comma locale and "55,75" 5575 under C. Either separator is
+    // read as decimal; the finished number is shown in the locale's notation.
+    QTest::newRow("55.75 (C)") << "C" << "55.75" << 55.75 << "55.75";
+    QTest::newRow("55,75 (C)") << "C" << "55,75" << 55.75 << "55.75";
+    QTest::newRow("55.75 (ru_RU.UTF-8)") << "ru_RU.UTF-8" << "55.75" << 55.75 << "55,75";
+    QTest::newRow("55,75 (ru_RU.UTF-8)") << "ru_RU.UTF-8" << "55,75" << 55.75 << "55,75";
+    QTest::newRow("dot under a dot-grouping locale (de_DE)") << "de_DE.UTF-8" << "-0.5" << -0.5 << "-0,5";
     QTest::newRow("negative longitude, 15 digits")
-        << QLocale::English << "-179.123456789012" << -179.123456789012 << "-179.123456789012";
-    QTest::newRow("20000 km") << QLocale::English << "20000000" << 20000000.0 << "20000000";
+        << "en_US.UTF-8" << "-179.123456789012" << -179.123456789012 << "-179.123456789012";
+    QTest::newRow("20000 km") << "en_US.UTF-8" << "20000000" << 20000000.0 << "20000000";
     QTest::newRow("decimal comma (ru)")
-        << QLocale::Russian << "-179,123456789012" << -179.123456789012 << "-179,123456789012";
-    QTest::newRow("17 digits kept") << QLocale::English << "0.30000000000000004" << 0.30000000000000004
+        << "ru_RU.UTF-8" << "-179,123456789012" << -179.123456789012 << "-179,123456789012";
+    QTest::newRow("17 digits kept") << "en_US.UTF-8" << "0.30000000000000004" << 0.30000000000000004
                                     << "0.30000000000000004";
-    QTest::newRow("exponent") << QLocale::English << "6.378245e6" << 6378245.0 << "6.378245e6";
-    QTest::newRow("letters refused") << QLocale::English << "12abc" << 12.0 << "12";
-    QTest::newRow("dot refused under a comma locale") << QLocale::Russian << "55.75" << 5575.0 << "5575";
-    QTest::newRow("group separator refused") << QLocale::English << "6,378,245" << 6378245.0 << "6378245";
-    QTest::newRow("overflow refused") << QLocale::English << "1e400" << 1e40 << "1e40";
-    QTest::newRow("unfinished text shows the value") << QLocale::English << "-" << 0.0 << "0";
+    QTest::newRow("exponent") << "en_US.UTF-8" << "6.378245e6" << 6378245.0 << "6.378245e6";
+    QTest::newRow("letters refused") << "en_US.UTF-8" << "12abc" << 12.0 << "12";
+    QTest::newRow("a second separator refused (no grouping)")
+        << "en_US.UTF-8" << "6,378,245" << 6.378245 << "6.378245";
+    QTest::newRow("overflow refused") << "en_US.UTF-8" << "1e400" << 1e40 << "1e40";
+    // Regression: unfinished or emptied text showed the old value again and
+    // a calculation used it. It stays as it is and holds no number.
+    QTest::newRow("unfinished text holds no number") << "C" << "-" << none << "-";
+    QTest::newRow("emptied box holds no number") << "C" << "\b" << none << "";
 }
 
 void KelmotControls::typed_values() {
-    QFETCH(QLocale::Language, language);
+    QFETCH(QString, locale);
     QFETCH(QString, keys);
     QFETCH(double, value);
-    QLocale::setDefault(QLocale(language));
+    QLocale::setDefault(QLocale(locale));
     FloatSpinEdit edit;
     edit.selectAll();
     QTest::keyClicks(&edit, keys);
     QTest::keyClick(&edit, Qt::Key_Return);
-    QVERIFY2(edit.value() == value, qPrintable(QString::number(edit.value(), 'g', 17)));
+    if (std::isnan(value)) {
+        QVERIFY2(!edit.value(), qPrintable(QString::number(edit.value().value_or(0), 'g', 17)));
+        QCOMPARE(edit.cue(), FloatSpinEdit::Cue::no_number);
+    } else {
+        QVERIFY2(edit.value() == value, qPrintable(QString::number(edit.value().value_or(0), 'g', 17)));
+    }
     QTEST(edit.text(), "shown");
+}
+
+// What the box shows besides its text: a tinted background and a tooltip
+// for no number and for a number outside the expected range, which is still
+// the box's value; nothing for a number within it.
+void KelmotControls::cues_data() {
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<FloatSpinEdit::Cue>("cue");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    using Cue = FloatSpinEdit::Cue;
+    QTest::newRow("latitude 55.75") << -90.0 << 90.0 << "55.75" << Cue::none;
+    QTest::newRow("latitude -90 (the pole)") << -90.0 << 90.0 << "-90" << Cue::none;
+    QTest::newRow("latitude 5575 (a dropped separator)") << -90.0 << 90.0 << "5575" << Cue::out_of_range;
+    QTest::newRow("latitude just beyond the pole") << -90.0 << 90.0 << "90.0000001" << Cue::out_of_range;
+    QTest::newRow("distance 0") << 0.0 << inf << "0" << Cue::none;
+    QTest::newRow("negative distance") << 0.0 << inf << "-1" << Cue::out_of_range;
+    QTest::newRow("emptied") << -90.0 << 90.0 << "\b" << Cue::no_number;
+    QTest::newRow("a sign alone") << 0.0 << inf << "-" << Cue::no_number;
+}
+
+void KelmotControls::cues() {
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QString, keys);
+    QFETCH(FloatSpinEdit::Cue, cue);
+    FloatSpinEdit plain;
+    FloatSpinEdit edit;
+    edit.setExpectedRange(low, high, "out of range");
+    edit.selectAll();
+    QTest::keyClicks(&edit, keys);
+    QCOMPARE(edit.cue(), cue);
+    const bool tinted = edit.palette().color(QPalette::Base) != plain.palette().color(QPalette::Base);
+    QCOMPARE(tinted, cue != FloatSpinEdit::Cue::none);
+    QCOMPARE(edit.toolTip().isEmpty(), cue == FloatSpinEdit::Cue::none);
+    if (cue == FloatSpinEdit::Cue::out_of_range) {
+        QCOMPARE(edit.toolTip(), QString("out of range"));
+        QVERIFY2(edit.value().has_value(), "an out-of-range number is still the value");
+    }
 }
 
 // Values set by the program: shown without trailing zeros or grouping, with

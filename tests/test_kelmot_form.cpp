@@ -9,14 +9,22 @@
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -27,6 +35,7 @@ using kelmot::FloatSpinEdit;
 using kelmot::text;
 
 Q_DECLARE_METATYPE(QLocale::Language)
+Q_DECLARE_METATYPE(kelmot::FloatSpinEdit::Cue)
 
 namespace {
 
@@ -127,6 +136,44 @@ QStringList lines_of(const QTreeWidget *tree) {
     return lines;
 }
 
+// The leaves of the expected report as Copy writes them: the captions from
+// the top down to the leaf's text, tab-separated; only those under one of the
+// given paths (all when none is given).
+void leaf_rows(const Node &node, const QString &path, QStringList &rows) {
+    if (node.children.empty()) rows << path + node.text;
+    for (const Node &child : node.children) leaf_rows(child, path + node.text + "\t", rows);
+}
+
+QStringList leaf_rows(const std::vector<Node> &tree, const QStringList &under = {}) {
+    QStringList rows;
+    for (const Node &node : tree) leaf_rows(node, {}, rows);
+    if (under.isEmpty()) return rows;
+    QStringList chosen;
+    for (const QString &row : rows)
+        for (const QString &path : under)
+            if (row.startsWith(QString(path).replace(" / ", "\t") + "\t")) {
+                chosen << row;
+                break;
+            }
+    return chosen;
+}
+
+// The item reached by a path of captions, "Distance / Gaversinus / WGS84".
+QTreeWidgetItem *item_at(QTreeWidget *tree, const QString &path) {
+    QTreeWidgetItem *item = nullptr;
+    for (const QString &caption : path.split(" / ")) {
+        QTreeWidgetItem *next = nullptr;
+        const int count = item ? item->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !next; ++i) {
+            QTreeWidgetItem *child = item ? item->child(i) : tree->topLevelItem(i);
+            if (child->text(0) == caption) next = child;
+        }
+        if (!next) return nullptr;
+        item = next;
+    }
+    return item;
+}
+
 bool any_expanded(const QTreeWidget *tree) {
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
         if ((*it)->isExpanded()) return true;
@@ -185,6 +232,16 @@ private slots:
     void library_nan_shows_as_text();
     void direct_problem_data();
     void direct_problem();
+    void empty_field_refuses_data();
+    void empty_field_refuses();
+    void out_of_range_cue_data();
+    void out_of_range_cue();
+    void enter_presses_calculate_data();
+    void enter_presses_calculate();
+    void accessible_names_data();
+    void accessible_names();
+    void copy_rows_data();
+    void copy_rows();
 };
 
 void KelmotForm::controls_and_captions() {
@@ -219,30 +276,59 @@ void KelmotForm::controls_and_captions() {
 
 void KelmotForm::arrangement_survives_resize_data() {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("designed size") << QSize(498, 629);
-    QTest::newRow("larger") << QSize(900, 1000);
-    QTest::newRow("wide and short") << QSize(1200, 560);
+    QTest::addColumn<int>("tree");  // the tree's height; 0: between its minimum and the designed 232
+    QTest::newRow("designed size") << QSize(498, 629) << 232;
+    // Regression: the list took all extra height and the tree, which has up
+    // to 80 rows, stayed at 232.
+    QTest::newRow("larger: all extra height to the tree") << QSize(900, 1000) << 232 + 371;
+    QTest::newRow("wide and short: tree and list give way") << QSize(1200, 480) << 0;
+    // Regression: below the minimum, widgets overlapped. A window manager
+    // that ignores the minimum is played by resizing the window itself.
+    QTest::newRow("below the minimum: scroll bars") << QSize(300, 200) << 0;
 }
 
-// Top to bottom: the upper inputs, the tree (its height kept), the lower
-// group, the list taking the rest; each as wide as the window; in each input
-// group the B row above the L row and the button right of the editors.
+// Top to bottom: the upper inputs, the tree, the lower group, the list; each
+// as wide as the page that holds them, never overlapping; the list's four
+// lines all in sight; in each input group the B row above the L row and the
+// button right of the editors.
 void KelmotForm::arrangement_survives_resize() {
     QFETCH(QSize, size);
+    QFETCH(int, tree);
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.resize(size);
+    const int list_height = form.lst1->height();  // as designed
+    form.btn2->click();
+    form.windowHandle()->resize(size);
     QTRY_COMPARE(form.size(), size);
+    const QWidget *page = form.pnl1->parentWidget();
+    const auto *scroll = form.findChild<QScrollArea *>();
+    QVERIFY(scroll && scroll->widget() == page);
+    const bool below_minimum = size.width() < form.minimumWidth() || size.height() < form.minimumHeight();
+    // Scroll bars are shown or hidden by queued calls after the resize.
+    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), size.height() < form.minimumHeight());
+    QTRY_COMPARE(scroll->horizontalScrollBar()->isVisible(), size.width() < form.minimumWidth());
+    QCoreApplication::processEvents();
+    QVERIFY(page->width() >= form.minimumWidth() && page->height() >= form.minimumHeight());
+    if (!below_minimum) QCOMPARE(page->size(), size);
+
     QCOMPARE(form.pnl1->y(), 0);
     QCOMPARE(form.tv1->y(), form.pnl1->geometry().bottom() + 1);
-    QCOMPARE(form.tv1->height(), 232);
     QCOMPARE(form.pnl2->y(), form.tv1->geometry().bottom() + 1);
     QCOMPARE(form.lst1->y(), form.pnl2->geometry().bottom() + 1);
-    QCOMPARE(form.lst1->geometry().bottom(), form.height() - 1);
+    QCOMPARE(form.lst1->geometry().bottom(), page->height() - 1);
+    if (tree > 0) {
+        QCOMPARE(form.tv1->height(), tree);
+        QCOMPARE(form.lst1->height(), list_height);
+    } else {
+        QVERIFY2(form.tv1->height() < 232 && form.tv1->height() >= form.tv1->minimumHeight(),
+                 qPrintable(QString::number(form.tv1->height())));
+        QVERIFY(form.lst1->height() <= list_height && form.lst1->height() >= form.lst1->minimumHeight());
+    }
+    QVERIFY2(!form.lst1->verticalScrollBar()->isVisible(), "the list shows its four lines at any size");
     for (const QWidget *w : {static_cast<QWidget *>(form.pnl1), static_cast<QWidget *>(form.tv1),
                              form.pnl2, static_cast<QWidget *>(form.lst1)})
-        QCOMPARE(w->width(), size.width());
+        QCOMPARE(w->width(), page->width());
     QCOMPARE(form.grp1->geometry(), form.pnl2->rect());
     const std::array<std::array<const QWidget *, 5>, 2> groups = {{
         {form.lblB1, form.se1, form.lblB2, form.se3, form.btn1},
@@ -351,6 +437,15 @@ void KelmotForm::library_nan_shows_as_text() {
     for (const char *datum : {"SK42", "WGS84"})
         QVERIFY2(lines.contains(QString("Distance / Vincenty~s inverse formulae / %1 / NAN").arg(datum)), datum);
     QVERIFY(!lines.contains("Distance / Gaversinus / WGS84 / NAN"));
+    // Regression: the rows read NAN with nothing to say why. The row keeps
+    // its value and explains it in its tooltip; rows with numbers have none.
+    for (QTreeWidgetItemIterator it(form.tv1); *it; ++it) {
+        const QString tip = (*it)->toolTip(0);
+        if ((*it)->text(0) == "NAN")
+            QCOMPARE(tip, QString("no convergence: nearly antipodal points"));
+        else
+            QVERIFY2(tip.isEmpty(), qPrintable((*it)->text(0)));
+    }
 }
 
 void KelmotForm::direct_problem_data() {
@@ -393,6 +488,201 @@ void KelmotForm::direct_problem() {
     QTest::mouseClick(form.btn2, Qt::LeftButton);
     QTEST(list_lines(form.lst1), "lines");
     QCOMPARE(form.tv1->topLevelItemCount(), 0);
+}
+
+void KelmotForm::empty_field_refuses_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("field");  // as the message names it
+    QTest::newRow("B2 emptied") << "se3" << "\b" << "\u201CB2\u201D";
+    QTest::newRow("L1, a sign alone") << "se2" << "-" << "\u201CL1\u201D";
+    QTest::newRow("distance emptied") << "se7" << "\b" << "\u201CDistance, m\u201D";
+    QTest::newRow("initial azimuth emptied") << "se8" << "\b" << "\u201CInitial azimuth\u201D";
+}
+
+// Regression: a field cleared before clicking Calculate was silently
+// calculated with its old value, which reappeared in it. Now nothing is
+// calculated: the results stay as they were, a message names the field, the
+// field stays empty and marked, and takes the focus when the message closes.
+void KelmotForm::empty_field_refuses() {
+    QFETCH(QString, editor);
+    QFETCH(QString, keys);
+    QFETCH(QString, field);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *edit = form.findChild<FloatSpinEdit *>(editor);
+    QPushButton *button = form.pnl1->isAncestorOf(edit) ? form.btn1 : form.btn2;
+    QTest::mouseClick(form.btn1, Qt::LeftButton);
+    QTest::mouseClick(form.btn2, Qt::LeftButton);
+    const QStringList tree = lines_of(form.tv1);
+    const QStringList list = list_lines(form.lst1);
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, keys);
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *message = form.findChild<QMessageBox *>();
+    QVERIFY(message && message->isVisible());
+    QVERIFY2(message->text().contains(field), qPrintable(message->text()));
+    QCOMPARE(lines_of(form.tv1), tree);
+    QCOMPARE(list_lines(form.lst1), list);
+    QCOMPARE(edit->text(), keys == "\b" ? QString() : keys);
+    QCOMPARE(edit->cue(), FloatSpinEdit::Cue::no_number);
+    message->accept();
+    QTRY_VERIFY(edit->hasFocus());
+}
+
+void KelmotForm::out_of_range_cue_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<FloatSpinEdit::Cue>("cue");
+    using Cue = FloatSpinEdit::Cue;
+    QTest::newRow("B1 5575 (a dropped separator)") << "se1" << "5575" << Cue::out_of_range;
+    QTest::newRow("B2 -91") << "se3" << "-91" << Cue::out_of_range;
+    QTest::newRow("lower B1 90.5") << "se5" << "90.5" << Cue::out_of_range;
+    QTest::newRow("B1 -90") << "se1" << "-90" << Cue::none;
+    QTest::newRow("L1 5575 (longitudes wrap)") << "se2" << "5575" << Cue::none;
+    QTest::newRow("negative distance") << "se7" << "-1" << Cue::out_of_range;
+    QTest::newRow("negative azimuth") << "se8" << "-30" << Cue::none;
+}
+
+// A latitude beyond a pole and a negative distance are marked, with a
+// tooltip, and still calculated: the library defines results for them.
+void KelmotForm::out_of_range_cue() {
+    QFETCH(QString, editor);
+    QFETCH(QString, keys);
+    QFETCH(FloatSpinEdit::Cue, cue);
+    TForm1 form;
+    auto *edit = form.findChild<FloatSpinEdit *>(editor);
+    type(edit, keys);
+    QCOMPARE(edit->cue(), cue);
+    QCOMPARE(edit->toolTip().startsWith("Out of range"), cue == FloatSpinEdit::Cue::out_of_range);
+    form.btn1->click();
+    form.btn2->click();
+    QCOMPARE(form.tv1->topLevelItemCount(), 5);
+    QCOMPARE(form.lst1->count(), 4);
+    QVERIFY(form.findChild<QMessageBox *>() == nullptr);
+}
+
+void KelmotForm::enter_presses_calculate_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("key");
+    for (int i = 1; i <= 8; ++i) {
+        const int key = i % 2 ? Qt::Key_Return : Qt::Key_Enter;
+        QTest::addRow("se%d, %s", i, i % 2 ? "Return" : "Enter") << QString("se%1").arg(i) << key;
+    }
+}
+
+// Regression: Return and Enter did nothing. In an editor they press the
+// Calculate button of its group, which fills that group's output alone, as
+// a click on the button does.
+void KelmotForm::enter_presses_calculate() {
+    QFETCH(QString, editor);
+    QFETCH(int, key);
+    TForm1 form;
+    auto *edit = form.findChild<FloatSpinEdit *>(editor);
+    const bool upper = form.pnl1->isAncestorOf(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, "12,5");
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(form.tv1->topLevelItemCount(), upper ? 5 : 0);
+    QCOMPARE(form.lst1->count(), upper ? 0 : 4);
+    const QStringList entered = upper ? lines_of(form.tv1) : list_lines(form.lst1);
+    QTest::mouseClick(upper ? form.btn1 : form.btn2, Qt::LeftButton);
+    QCOMPARE(upper ? lines_of(form.tv1) : list_lines(form.lst1), entered);
+}
+
+void KelmotForm::accessible_names_data() {
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("name");
+    const char *const rows[][2] = {
+        {"se1", "B1"},      {"se2", "L1"},          {"se3", "B2"},          {"se4", "L2"},
+        {"se5", "B1"},      {"se6", "L1"},          {"se7", "Distance, m"}, {"se8", "Initial azimuth"},
+        {"btn1", "Calculate"}, {"btn2", "Calculate"}, {"tv1", "Results"},     {"lst1", "Calculated point"},
+    };
+    for (const auto &[widget, name] : rows) QTest::newRow(widget) << widget << name;
+}
+
+// Regression: the upper editors had no accessible name and the lower ones
+// were all announced as the group, " Calculate point ". Each editor is
+// announced by its label's caption, and the label names it as its buddy.
+void KelmotForm::accessible_names() {
+    QFETCH(QString, widget);
+    QFETCH(QString, name);
+    TForm1 form;
+    auto *w = form.findChild<QWidget *>(widget);
+    QVERIFY(w);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    if (qobject_cast<FloatSpinEdit *>(w)) {
+        const QList<QLabel *> labels = form.findChildren<QLabel *>();
+        const bool named = std::any_of(labels.begin(), labels.end(),
+                                       [&](const QLabel *label) { return label->buddy() == w && label->text() == name; });
+        QVERIFY2(named, "the label with this caption has the editor as its buddy");
+    }
+}
+
+void KelmotForm::copy_rows_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QStringList>("selected");  // tree: paths of captions; list: row numbers
+    QTest::addColumn<bool>("menu");             // by the context menu's entry, else Ctrl+C
+    QTest::addColumn<QStringList>("rows");
+
+    const std::vector<Node> tree = expected_tree(55.75, 37.62, 59.94, 30.31);
+    QTest::newRow("tree, nothing selected: every leaf") << "tv1" << QStringList{} << false << leaf_rows(tree);
+    QTest::newRow("tree, a group: its leaves")
+        << "tv1" << QStringList{"Gauss-Kruger"} << false << leaf_rows(tree, {"Gauss-Kruger"});
+    const QStringList two{"Distance / Gaversinus / WGS84", "Spatial coo / PZ90"};
+    QTest::newRow("tree, two items, by the menu") << "tv1" << two << true << leaf_rows(tree, two);
+    // By hand: zero distance from (55.75, 37.62) at azimuth 30.
+    const QStringList list{"Latitude\t55.75 (55°45'0'')", "Longitude\t37.62 (37°37'12'')",
+                           "Initial azimuth\t30 (30°0'0'')", "Reverse azimuth\t210 (210°0'0'')"};
+    QTest::newRow("list, nothing selected: every line") << "lst1" << QStringList{} << false << list;
+    QTest::newRow("list, two lines, by the menu")
+        << "lst1" << QStringList{"1", "3"} << true << QStringList{list[1], list[3]};
+}
+
+// Results leave the window as tab-separated text, one row per line: for the
+// tree the captions down to the value, for the list the label and the value.
+void KelmotForm::copy_rows() {
+    QFETCH(QString, view);
+    QFETCH(QStringList, selected);
+    QFETCH(bool, menu);
+    QFETCH(QStringList, rows);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QStringList upper{"55.75", "37.62", "59.94", "30.31"};
+    const QStringList lower{"55.75", "37.62", "0", "30"};
+    FloatSpinEdit *editors[] = {form.se1, form.se2, form.se3, form.se4, form.se5, form.se6, form.se7, form.se8};
+    for (int i = 0; i < 8; ++i) type(editors[i], (i < 4 ? upper : lower)[i % 4]);
+    form.btn1->click();
+    form.btn2->click();
+
+    auto *items = form.findChild<QAbstractItemView *>(view);
+    for (const QString &path : selected) {
+        if (view == "tv1") {
+            QTreeWidgetItem *item = item_at(form.tv1, path);
+            QVERIFY2(item, qPrintable(path));
+            item->setSelected(true);
+        } else {
+            form.lst1->item(path.toInt())->setSelected(true);
+        }
+    }
+    QGuiApplication::clipboard()->clear();
+    if (menu) {
+        QCOMPARE(items->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const QList<QAction *> actions = items->actions();
+        const auto copy = std::find_if(actions.begin(), actions.end(), [](QAction *a) { return a->text() == "Copy"; });
+        QVERIFY(copy != actions.end());
+        (*copy)->trigger();
+    } else {
+        items->setFocus();
+        QTest::keyClick(items, Qt::Key_C, Qt::ControlModifier);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text().split('\n'), rows + QStringList{""});
 }
 
 QTEST_MAIN(KelmotForm)

@@ -1,7 +1,9 @@
 #include "export_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -138,10 +140,6 @@ const Cases point_pairs = {
     {55.75, 37.62, 55.75, 37.62},              // coincident points
 };
 
-// The per-datum siblings share their routine with the general export: a
-// few lines each.
-const Cases point_pairs_few(point_pairs.begin(), point_pairs.begin() + 5);
-
 const Cases point_pairs_radius = concat(each_with(point_pairs, {6371000}),
                                         each_with({point_pairs[0]}, {1.0}));
 
@@ -225,37 +223,69 @@ const Cases transformations = [] {
     };
 }();
 
-// ---------------------------------------------------------------------------
-// The table. Each row names the export as the header declares it (the
-// ORVAND_* spellings for the twelve that differ between platforms), so its
-// signature is the declaration's own.
+// Which inputs an export is called with follows from the names of its
+// arguments in the list of exports: every export with the same arguments
+// gets the same rows.
+struct InputSet {
+    const char *arguments;  // the list's input names, separated by spaces
+    const Cases *cases;
+};
 
-#define ORVAND_SPELLING(NAME) #NAME
-// NAME is expanded before it is spelled, so the ORVAND_* names give the
-// platform's spelling.
-#define ROW(NAME, FAMILY, UNITS, CASES)                                                            \
-    ExportRow {                                                                                    \
-        ORVAND_SPELLING(NAME), &Thunk<decltype(NAME)>::call, Thunk<decltype(NAME)>::inputs(),      \
-            Thunk<decltype(NAME)>::results(), Family::FAMILY, UNITS, &CASES                        \
+const InputSet input_sets[] = {
+    {"", &none},
+    {"latitude_rad", &radians},
+    {"ellipsoid_index", &indices},
+    {"ellipsoid_index latitude_rad", &indexed_radians},
+    {"value", &degrees_to_split},
+    {"value divisor", &remainders},
+    {"latitude1 longitude1 latitude2 longitude2", &point_pairs},
+    {"latitude1 longitude1 latitude2 longitude2 radius", &point_pairs_radius},
+    {"longitude", &longitudes},
+    {"latitude longitude", &points},
+    {"x y", &plane_points},
+    {"a1 a2 e2_1 e2_2 f1 f2 latitude longitude height dx dy dz wx wy wz m", &transformations},
+    {"latitude longitude height", &heights},
+    {"latitude longitude height prime_vertical_radius", &heights_with_n},
+    {"latitude height prime_vertical_radius e2", &z_arguments},
+    {"spatial_x spatial_y spatial_z", &spatial_points},
+    {"spatial_x spatial_y spatial_z e2 semi_major_axis", &spatial_with_ellipsoid},
+    {"latitude1 longitude1 latitude2 longitude2 ellipsoid_index", &point_pairs_index},
+    {"latitude1 longitude1 azimuth distance ellipsoid_index", &direct_problems},
+};
+
+// The input rows for an argument list, or nullptr when no set is given for
+// it (the checker fails such an export).
+const Cases *cases_for(std::string_view arguments) {
+    for (const InputSet &set : input_sets)
+        if (arguments == set.arguments) return set.cases;
+    return nullptr;
+}
+
+// The list's units, as the one-letter codes of ExportRow::units.
+std::string unit_letters(std::string_view units) {
+    std::string letters;
+    while (!units.empty()) {
+        const std::size_t end = std::min(units.find(' '), units.size());
+        const std::string_view unit = units.substr(0, end);
+        units.remove_prefix(std::min(end + 1, units.size()));
+        letters += unit == "m"        ? 'm'
+                   : unit == "deg"    ? 'd'
+                   : unit == "rad"    ? 'r'
+                   : unit == "arcmin" ? '\''
+                   : unit == "arcsec" ? '"'
+                   : unit == "1"      ? '1'
+                   : unit == "zone"   ? 'z'
+                                      : '?';
     }
+    return letters;
+}
 
-#define DATUM_ELLIPSOID_ROWS(DATUM, N_NAME)                                                          \
-    ROW(ellipse_##DATUM, ellipsoid, "m", none), ROW(alpha_##DATUM, ellipsoid, "1", none),            \
-        ROW(e2_##DATUM, ellipsoid, "1", none), ROW(N_NAME, ellipsoid, "m", radians)
-
-#define TRANSFORMATION_ROWS(DIRECTION)                                                               \
-    ROW(DIRECTION##_latitude, datums, "d", heights), ROW(DIRECTION##_longitude, datums, "d", heights), \
-        ROW(DIRECTION##_height, datums, "m", heights)
-
-#define SPATIAL_ROWS(DATUM)                                                                          \
-    ROW(spatial_value_x_##DATUM, geocentric_forward, "m", heights),                                   \
-        ROW(spatial_value_y_##DATUM, geocentric_forward, "m", heights),                               \
-        ROW(spatial_value_z_##DATUM, geocentric_forward, "m", heights)
-
-#define GEODESY_ROWS(LATITUDE, LONGITUDE, HEIGHT)                                                    \
-    ROW(LATITUDE, geocentric_inverse, "d", spatial_points),                                           \
-        ROW(LONGITUDE, geocentric_inverse, "d", spatial_points),                                      \
-        ROW(HEIGHT, geocentric_inverse, "m", spatial_points)
+// Every row of the list of exports is declared by the header with the
+// list's result and parameter types (the header check compares the names).
+#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, FAMILY, RESULT, TYPES, INPUTS, INPUT_UNITS, RESULT_UNITS) \
+    static_assert(std::is_same_v<decltype(NAME), RESULT TYPES noexcept>, LINUX " is declared otherwise");
+#include "orvand_exports.inc"
+#undef ORVAND_EXPORT_ROW
 
 }  // namespace
 
@@ -278,75 +308,11 @@ const char *family_name(Family family) {
 
 const std::vector<ExportRow> &export_table() {
     static const std::vector<ExportRow> table = {
-        DATUM_ELLIPSOID_ROWS(PZ90, ORVAND_N_PZ90),
-        DATUM_ELLIPSOID_ROWS(WGS84, ORVAND_N_WGS84),
-        DATUM_ELLIPSOID_ROWS(SK42, ORVAND_N_SK42),
-        DATUM_ELLIPSOID_ROWS(SK95, ORVAND_N_SK95),
-        DATUM_ELLIPSOID_ROWS(GRS80, N_GRS80),
-        ROW(ORVAND_ELLIPSE_XXX, ellipsoid, "m", indices),
-        ROW(ORVAND_ALPHA_XXX, ellipsoid, "1", indices),
-        ROW(e2_xxx, ellipsoid, "1", indices),
-        ROW(N_xxx, ellipsoid, "m", indexed_radians),
-
-        ROW(FloatToDegMinSec, angles, "d'\"", degrees_to_split),
-        ROW(RemainderFloat, angles, "1", remainders),
-
-        ROW(calc_distance_gaversinus, spherical, "m", point_pairs_radius),
-        ROW(calc_distance_gaversinus_large, spherical, "m", point_pairs_radius),
-        ROW(calc_distance_gaversinus_SK42, spherical, "m", point_pairs_few),
-        ROW(calc_distance_gaversinus_PZ90, spherical, "m", point_pairs_few),
-        ROW(calc_distance_gaversinus_WGS84, spherical, "m", point_pairs_few),
-        ROW(calc_distance_gaversinus_SK95, spherical, "m", point_pairs_few),
-        ROW(calc_distance_gaversinus_large_SK42, spherical, "m", point_pairs_few),
-        ROW(calc_distance_gaversinus_large_PZ90, spherical, "m", point_pairs_few),
-        ROW(calc_distance_gaversinus_large_WGS84, spherical, "m", point_pairs_few),
-        ROW(calc_distance_gaversinus_large_SK95, spherical, "m", point_pairs_few),
-        ROW(calc_initial_bearing, spherical, "d", point_pairs),
-
-        ROW(geo_distance_sk42, ellipsoidal_distance, "m", point_pairs),
-        ROW(geo_distance_PZ90, ellipsoidal_distance, "m", point_pairs_few),
-        ROW(geo_distance_WGS84, ellipsoidal_distance, "m", point_pairs_few),
-        ROW(geo_distance_SK95, ellipsoidal_distance, "m", point_pairs_few),
-
-        ROW(gauss_kruger_zone, gauss_kruger_forward, "z", longitudes),
-        ROW(gauss_kruger_distance0, gauss_kruger_forward, "r", longitudes),
-        ROW(gauss_kruger_x, gauss_kruger_forward, "m", points),
-        ROW(gauss_kruger_y, gauss_kruger_forward, "m", points),
-        ROW(gauss_kruger_latitude, gauss_kruger_inverse, "d", plane_points),
-        ROW(gauss_kruger_longitude, gauss_kruger_inverse, "d", plane_points),
-
-        ROW(transform_coo, datums, "ddm", transformations),
-        TRANSFORMATION_ROWS(SK42_to_PZ90),
-        TRANSFORMATION_ROWS(PZ90_to_SK42),
-        TRANSFORMATION_ROWS(SK95_to_PZ90),
-        TRANSFORMATION_ROWS(SK42_to_SK95),
-        TRANSFORMATION_ROWS(SK42_to_WGS84),
-        TRANSFORMATION_ROWS(WGS84_to_SK42),
-        TRANSFORMATION_ROWS(SK95_to_WGS84),
-        TRANSFORMATION_ROWS(WGS84_to_ITRF93),
-        TRANSFORMATION_ROWS(ITRF93_to_WGS84),
-
-        ROW(spatial_value_x, geocentric_forward, "m", heights_with_n),
-        ROW(spatial_value_y, geocentric_forward, "m", heights_with_n),
-        ROW(spatial_value_z, geocentric_forward, "m", z_arguments),
-        SPATIAL_ROWS(sk42),
-        SPATIAL_ROWS(pz90),
-        SPATIAL_ROWS(wgs84),
-
-        ROW(geodesy_from_spatial, geocentric_inverse, "rrm", spatial_with_ellipsoid),
-        GEODESY_ROWS(geodesy_from_spatial_latitude_sk42, geodesy_from_spatial_longitude_sk42,
-                     geodesy_from_spatial_height_sk42),
-        GEODESY_ROWS(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84, ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84,
-                     ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84),
-        GEODESY_ROWS(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90, ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90,
-                     ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90),
-
-        ROW(calc_vincent_distance, vincenty_inverse, "m", point_pairs_index),
-        ROW(calc_vincent_inial_bearing, vincenty_inverse, "d", point_pairs_index),
-        ROW(calc_vincent_reverse_bearing, vincenty_inverse, "d", point_pairs_index),
-        ROW(calc_vincent_reverse_latitude, vincenty_direct, "d", direct_problems),
-        ROW(calc_vincent_reverse_longitude, vincenty_direct, "d", direct_problems),
-        ROW(calc_vincent_reverse_azimuth, vincenty_direct, "d", direct_problems),
+#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, FAMILY, RESULT, TYPES, INPUTS, INPUT_UNITS, RESULT_UNITS)        \
+    ExportRow{#NAME,          &Thunk<decltype(NAME)>::call, Thunk<decltype(NAME)>::inputs(),                       \
+              Thunk<decltype(NAME)>::results(), Family::FAMILY, unit_letters(RESULT_UNITS), cases_for(INPUTS)},
+#include "orvand_exports.inc"
+#undef ORVAND_EXPORT_ROW
     };
     return table;
 }

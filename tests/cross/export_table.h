@@ -1,7 +1,8 @@
-// The table that drives the reference vectors: every export of the library
-// with its signature (taken from the header's declaration), its family, the
-// units of its results and the inputs it is called with. Generator and
-// checker read only this table, so covering a new export is one row.
+// The table that drives the reference vectors: every export of the list of
+// exports (orvand/exports.txt) with its signature (the header's declaration
+// of it), its family, the units of its results and the inputs it is called
+// with, chosen by the names of its arguments. Generator and checker read
+// only this table.
 #pragma once
 
 #include "library.h"
@@ -44,7 +45,7 @@ struct ExportRow {
     // The unit of each result: m metres, d degrees, r radians, ' minutes and
     // " seconds of arc, 1 a pure number, z a zone number.
     std::string units;
-    const std::vector<std::vector<double>> *cases;  // input rows
+    const std::vector<std::vector<double>> *cases;  // input rows; nullptr when none are given
 };
 
 // All 103 exports, in the order of the header.

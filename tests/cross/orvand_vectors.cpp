@@ -4,6 +4,12 @@
 //   orvand_vectors generate FILE        (binary64 build) writes the vectors
 //   orvand_vectors check FILE [--report] reproduces them and prints
 //                                       "N passed, N failed"
+//   orvand_vectors control FILE [--report]
+//                                       computes the published control values
+//                                       of FILE (tests/data/control_points.txt)
+//                                       and checks them within their stated
+//                                       tolerances; --report prints every
+//                                       difference
 //
 // A binary64 target must reproduce every result bit for bit. An x87
 // extended-precision target (32-bit x86, FLOAT = long double) computes every
@@ -16,6 +22,7 @@
 // made by an invalid operation to the processor (x86 makes a negative one,
 // ARM a positive one), so those bits carry no meaning.
 
+#include "control_points.h"
 #include "export_table.h"
 #include "library.h"
 #include "orvand.h"
@@ -46,14 +53,16 @@ constexpr bool binary64 = std::numeric_limits<FLOAT>::digits == std::numeric_lim
 static_assert(std::numeric_limits<FLOAT>::digits == 64 && sizeof(FLOAT) == 12);
 #endif
 
-// The exports the build is expected to have, in both spellings; generated
-// by CMake from tests/expected_exports.txt and the header's spellings.
+// The exports the build is expected to have, in both spellings, from the
+// list of exports (orvand/exports.txt).
 struct Spellings {
     const char *linux_name;
     const char *windows_name;
 };
 constexpr Spellings expected_exports[] = {
-#include "export_names.inc"
+#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, ...) {LINUX, WINDOWS},
+#include "orvand_exports.inc"
+#undef ORVAND_EXPORT_ROW
 };
 
 const char *platform_name(const Spellings &s) {
@@ -201,6 +210,10 @@ public:
     // A row of the table gives a unit for each result and, in every case,
     // an input for each argument.
     bool consistent(const ExportRow &row) {
+        if (row.cases == nullptr) {
+            fail("the export table has no input set for the arguments of " + row.name);
+            return false;
+        }
         if (row.units.size() != row.results.size()) {
             fail("the export table gives " + row.name + " " + std::to_string(row.units.size()) + " units for " +
                  std::to_string(row.results.size()) + " results");
@@ -288,6 +301,38 @@ public:
         for (const auto &[name, b] : bound)
             covered.count(name) ? pass() : fail("no reference vectors for " + name + ": regenerate the file");
         if (report) print_report();
+    }
+
+    // The published control values: each computed through the bound
+    // exports and compared with its stated tolerance.
+    void control(std::istream &in, bool report) {
+        const std::map<std::string, Bound> bound = bind_all();
+        std::string error;
+        const std::vector<ControlPoint> points = read_control_points(in, &error);
+        if (!error.empty()) return fail(error);
+        if (points.empty()) return fail("no control points");
+        const CallExport call = [&bound](const std::string &name, const std::vector<double> &inputs,
+                                         std::vector<FLOAT> &results) {
+            const auto b = bound.find(name);
+            if (b == bound.end() || b->second.row->inputs.size() != inputs.size()) return false;
+            b->second.row->call(b->second.function, inputs, results);
+            return true;
+        };
+        for (const ControlPoint &p : points) {
+            std::string why;
+            const std::vector<FLOAT> results = compute(p, call, &why);
+            if (why.empty()) why = orvand::cross::compare(p, results);
+            const std::string where = "line " + std::to_string(p.line) + ", " + p.computation + " (" + p.source + ")";
+            if (report && results.size() >= p.expected.size()) {
+                std::cout << where << ":";
+                for (std::size_t i = 0; i < p.expected.size(); ++i) {
+                    const double d = static_cast<double>(results[i]) - p.expected[i];
+                    std::cout << " " << decimal(p.unit == "arcsec" ? d * 3600 : d);
+                }
+                std::cout << " " << p.unit << "\n";
+            }
+            why.empty() ? pass() : fail(where + ": " + why);
+        }
     }
 
     int passed() const { return passed_; }
@@ -395,7 +440,8 @@ private:
 };
 
 int usage() {
-    std::cerr << "usage: orvand_vectors generate FILE | orvand_vectors check FILE [--report]\n";
+    std::cerr << "usage: orvand_vectors generate FILE | orvand_vectors check FILE [--report] |\n"
+                 "       orvand_vectors control FILE [--report]\n";
     return 2;
 }
 
@@ -424,6 +470,13 @@ int main(int argc, char **argv) {
             std::cerr << "cannot write " << argv[2] << "\n";
             return 1;
         }
+    } else if (mode == "control") {
+        std::ifstream in(argv[2], std::ios::binary);
+        if (!in) {
+            std::cout << "FAIL cannot read " << argv[2] << "\n0 passed, 1 failed\n";
+            return 1;
+        }
+        checker.control(in, report);
     } else if (mode == "check") {
         std::ifstream in(argv[2], std::ios::binary);
         if (!in) {

@@ -10,107 +10,13 @@
 namespace orvand::calls {
 namespace {
 
-#define ORVAND_CALLS_NAME(fn) #fn
-// The exported name, after the ORVAND_* spelling macros have been expanded.
-#define ORVAND_CALLS_EXPORT(fn) make_export(ORVAND_CALLS_NAME(fn), &fn)
-// The three sibling exports of a datum transformation, as the header
-// declares them.
-#define ORVAND_CALLS_TRANSFORMATION(DIRECTION)                                  \
-    ORVAND_CALLS_EXPORT(DIRECTION##_latitude), ORVAND_CALLS_EXPORT(DIRECTION##_longitude), \
-        ORVAND_CALLS_EXPORT(DIRECTION##_height)
-#define ORVAND_CALLS_SPATIAL(DATUM)                                                                   \
-    ORVAND_CALLS_EXPORT(spatial_value_x_##DATUM), ORVAND_CALLS_EXPORT(spatial_value_y_##DATUM), \
-        ORVAND_CALLS_EXPORT(spatial_value_z_##DATUM)
-
+// Every row of the list of exports (orvand/exports.txt), by this
+// platform's name, with the header's declaration of it.
 const std::vector<Export> &table() {
     static const std::vector<Export> exports = {
-        // Reference ellipsoids
-        ORVAND_CALLS_EXPORT(ellipse_PZ90),
-        ORVAND_CALLS_EXPORT(ellipse_WGS84),
-        ORVAND_CALLS_EXPORT(ellipse_SK42),
-        ORVAND_CALLS_EXPORT(ellipse_SK95),
-        ORVAND_CALLS_EXPORT(ellipse_GRS80),
-        ORVAND_CALLS_EXPORT(alpha_PZ90),
-        ORVAND_CALLS_EXPORT(alpha_WGS84),
-        ORVAND_CALLS_EXPORT(alpha_SK42),
-        ORVAND_CALLS_EXPORT(alpha_SK95),
-        ORVAND_CALLS_EXPORT(alpha_GRS80),
-        ORVAND_CALLS_EXPORT(e2_PZ90),
-        ORVAND_CALLS_EXPORT(e2_WGS84),
-        ORVAND_CALLS_EXPORT(e2_SK42),
-        ORVAND_CALLS_EXPORT(e2_SK95),
-        ORVAND_CALLS_EXPORT(e2_GRS80),
-        ORVAND_CALLS_EXPORT(ORVAND_N_PZ90),
-        ORVAND_CALLS_EXPORT(ORVAND_N_WGS84),
-        ORVAND_CALLS_EXPORT(ORVAND_N_SK42),
-        ORVAND_CALLS_EXPORT(ORVAND_N_SK95),
-        ORVAND_CALLS_EXPORT(N_GRS80),
-        ORVAND_CALLS_EXPORT(ORVAND_ELLIPSE_XXX),
-        ORVAND_CALLS_EXPORT(ORVAND_ALPHA_XXX),
-        ORVAND_CALLS_EXPORT(e2_xxx),
-        ORVAND_CALLS_EXPORT(N_xxx),
-        // Angle utilities
-        ORVAND_CALLS_EXPORT(FloatToDegMinSec),
-        ORVAND_CALLS_EXPORT(RemainderFloat),
-        // Spherical distances and the initial bearing
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus),
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large),
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_SK42),
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_PZ90),
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_WGS84),
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_SK95),
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large_SK42),
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large_PZ90),
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large_WGS84),
-        ORVAND_CALLS_EXPORT(calc_distance_gaversinus_large_SK95),
-        ORVAND_CALLS_EXPORT(calc_initial_bearing),
-        // Ellipsoidal distance
-        ORVAND_CALLS_EXPORT(geo_distance_sk42),
-        ORVAND_CALLS_EXPORT(geo_distance_PZ90),
-        ORVAND_CALLS_EXPORT(geo_distance_WGS84),
-        ORVAND_CALLS_EXPORT(geo_distance_SK95),
-        // Gauss-Kruger projection
-        ORVAND_CALLS_EXPORT(gauss_kruger_zone),
-        ORVAND_CALLS_EXPORT(gauss_kruger_distance0),
-        ORVAND_CALLS_EXPORT(gauss_kruger_x),
-        ORVAND_CALLS_EXPORT(gauss_kruger_y),
-        ORVAND_CALLS_EXPORT(gauss_kruger_latitude),
-        ORVAND_CALLS_EXPORT(gauss_kruger_longitude),
-        // Datum transformations
-        ORVAND_CALLS_EXPORT(transform_coo),
-        ORVAND_CALLS_TRANSFORMATION(SK42_to_PZ90),
-        ORVAND_CALLS_TRANSFORMATION(PZ90_to_SK42),
-        ORVAND_CALLS_TRANSFORMATION(SK95_to_PZ90),
-        ORVAND_CALLS_TRANSFORMATION(SK42_to_SK95),
-        ORVAND_CALLS_TRANSFORMATION(SK42_to_WGS84),
-        ORVAND_CALLS_TRANSFORMATION(WGS84_to_SK42),
-        ORVAND_CALLS_TRANSFORMATION(SK95_to_WGS84),
-        ORVAND_CALLS_TRANSFORMATION(WGS84_to_ITRF93),
-        ORVAND_CALLS_TRANSFORMATION(ITRF93_to_WGS84),
-        // Geocentric coordinates
-        ORVAND_CALLS_EXPORT(spatial_value_x),
-        ORVAND_CALLS_EXPORT(spatial_value_y),
-        ORVAND_CALLS_EXPORT(spatial_value_z),
-        ORVAND_CALLS_SPATIAL(sk42),
-        ORVAND_CALLS_SPATIAL(pz90),
-        ORVAND_CALLS_SPATIAL(wgs84),
-        ORVAND_CALLS_EXPORT(geodesy_from_spatial),
-        ORVAND_CALLS_EXPORT(geodesy_from_spatial_latitude_sk42),
-        ORVAND_CALLS_EXPORT(geodesy_from_spatial_longitude_sk42),
-        ORVAND_CALLS_EXPORT(geodesy_from_spatial_height_sk42),
-        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84),
-        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_WGS84),
-        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84),
-        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_PZ90),
-        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_LONGITUDE_PZ90),
-        ORVAND_CALLS_EXPORT(ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_PZ90),
-        // Vincenty geodesics
-        ORVAND_CALLS_EXPORT(calc_vincent_distance),
-        ORVAND_CALLS_EXPORT(calc_vincent_inial_bearing),
-        ORVAND_CALLS_EXPORT(calc_vincent_reverse_bearing),
-        ORVAND_CALLS_EXPORT(calc_vincent_reverse_latitude),
-        ORVAND_CALLS_EXPORT(calc_vincent_reverse_longitude),
-        ORVAND_CALLS_EXPORT(calc_vincent_reverse_azimuth),
+#define ORVAND_EXPORT_ROW(NAME, ...) make_export(#NAME, &NAME),
+#include "orvand_exports.inc"
+#undef ORVAND_EXPORT_ROW
     };
     return exports;
 }

@@ -79,7 +79,7 @@ struct Call {
     Arguments args;
 };
 
-// The table: every export, in the order of include/orvand.h.
+// The table: every export, in the order of the list of exports.
 std::span<const Export> exports();
 const Export *find_export(std::string_view name);
 
