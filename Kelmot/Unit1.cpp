@@ -387,11 +387,11 @@ bool TForm1::numbers_in(std::initializer_list<FloatSpinEdit *> editors) {
         if (!first) first = editor;
     }
     if (!first) return true;
-    const QString verb = empty.size() == 1 ? "holds" : "hold";
-    auto *message = new QMessageBox(QMessageBox::Warning, "Not calculated",
-                                    QString("Not calculated: %1 %2 no number.\nType a number into the marked field "
+    const bool one = empty.size() == 1;
+    auto *message = new QMessageBox(QMessageBox::Warning, "Calculate",
+                                    QString("Not calculated: %1 %2 no number.\nType a number into the marked %3 "
                                             "and press Calculate again.")
-                                        .arg(empty.join(", "), verb),
+                                        .arg(empty.join(", "), one ? "holds" : "hold", one ? "field" : "fields"),
                                     QMessageBox::Ok, this);
     message->setAttribute(Qt::WA_DeleteOnClose);
     connect(message, &QDialog::finished, first, [first] { first->setFocus(); });

@@ -98,7 +98,7 @@ void FloatSpinEdit::show_cue() {
         break;
     case Cue::no_number:
         palette.setColor(QPalette::Base, QColor(255, 200, 200));
-        tip = tr("No number: type one. Calculate refuses to run while this field is empty.");
+        tip = tr("No number: type one. Calculate does nothing while this field holds no number.");
         break;
     case Cue::out_of_range:
         palette.setColor(QPalette::Base, QColor(255, 232, 160));

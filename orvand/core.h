@@ -83,23 +83,73 @@ struct Helmert {
 Geodetic transform_differential(const EllipsoidTerms &source, const EllipsoidTerms &target, const Geodetic &p,
                                 const Helmert &t) noexcept;
 
-// One forward parameter set of the library's fixed transformations: its
-// datums (by catalogue name and ellipsoid row), its seven values, and where
-// the numbers come from. The reverse direction takes the seven negated.
+// How a set's rotations turn, by the EPSG dataset's method codes (EPSG
+// Guidance Note 7-2): the coordinate frame (methods 1032 and 9607, and the
+// time-specific 1066) or the position vector (1033 and 9606). The two differ
+// only in the sign of the three rotations.
+enum class Convention { coordinate_frame, position_vector };
+
+// One forward parameter set: its datums (by catalogue name and ellipsoid
+// row), its seven values in the engine's units, how its rotations turn, and
+// where the numbers come from. The differential formulas reverse a set by
+// negating the seven; the rigorous transformation by the exact inverse.
 struct ParameterSet {
     const char *source_datum;
     const char *target_datum;
     int source_row, target_row;
     Helmert params;
     const char *reference;
+    Convention convention;
+    int epsg;          // EPSG transformation code; 0 where the dataset has none
+    double accuracy;   // EPSG's stated accuracy, metres; NaN where none is stated
+    const char *edition;  // the publication a user picks the set by: "gost2001", "gost2008", "pz90.11"
+    int year;          // year of that publication
 };
 
-// The forward sets behind the fixed-transformation exports.
+// Every forward set: the six of the fixed-transformation exports first, then
+// the GOST R 51794-2008 sets and the sets of the PZ-90.11 and GSK-2011 era.
+std::span<const ParameterSet> parameter_sets() noexcept;
+// The forward sets behind the fixed-transformation exports (the first six).
 std::span<const ParameterSet> fixed_parameter_sets() noexcept;
 
 // The set applied forward, or in reverse with every value negated, on the
-// rows' ellipsoids.
+// rows' ellipsoids, by the differential formulas.
 Geodetic apply_set(const ParameterSet &set, bool reverse, const Geodetic &p) noexcept;
+
+// ---- The rigorous seven-parameter transformation ---------------------------
+
+// A set's similarity prepared for repeated use: translations in metres,
+// rotations in radians with the signs of the coordinate-frame matrix, and the
+// scale factor 1 + m.
+struct Similarity {
+    real tx, ty, tz, rx, ry, rz, scale;
+};
+Similarity similarity_of(const Helmert &params, Convention convention) noexcept;
+
+// The similarity on geocentric coordinates (EPSG methods 1032 and 1033),
+//   X' = (1 + m) R X + T,  R = |  1   rz  -ry |
+//                              | -rz   1   rx |
+//                              |  ry -rx    1 |,
+// and its exact inverse X = R^-1 (X' - T) / (1 + m): a forward and reverse
+// pair returns the point to round-off.
+Cartesian similarity_forward(const Similarity &s, const Cartesian &p) noexcept;
+Cartesian similarity_reverse(const Similarity &s, const Cartesian &p) noexcept;
+
+// One step of a rigorous chain: a similarity, forward or reversed.
+struct SimilarityStep {
+    Similarity similarity;
+    bool reverse;
+};
+
+// Geodetic on the source ellipsoid to geocentric, the steps in order, and
+// geocentric to geodetic on the target ellipsoid (geodetic_exact). The
+// longitude keeps the input's turn: it is the result's longitude plus the
+// multiple of 360 degrees that brings it nearest the input's.
+Geodetic transform_rigorous(const Ellipsoid &source, const Ellipsoid &target, std::span<const SimilarityStep> steps,
+                            const Geodetic &p) noexcept;
+
+// One set applied rigorously, forward or reversed, on its rows' ellipsoids.
+Geodetic apply_set_rigorous(const ParameterSet &set, bool reverse, const Geodetic &p) noexcept;
 
 // The nine fixed directions of the exports, each one set or two chained
 // through PZ-90.
@@ -121,8 +171,10 @@ Geodetic transform_fixed(FixedTransformation direction, const Geodetic &p) noexc
 
 // Geodetic to geocentric with a given prime-vertical radius n and e2.
 Cartesian spatial(real lat, real lon, real h, real n, real e2) noexcept;
-// Geodetic to geocentric on a row of the ellipsoid table.
+// Geodetic to geocentric on a row of the ellipsoid table, or on any
+// ellipsoid given by a and f (b is not read).
 Cartesian spatial_on(int row, const Geodetic &p) noexcept;
+Cartesian spatial_on(const Ellipsoid &e, const Geodetic &p) noexcept;
 
 // Geocentric to geodetic by the GOST R 51794-2001 iteration; latitude and
 // longitude in radians (NaN latitude and height where it cannot answer).
@@ -132,6 +184,15 @@ struct GeodeticRad {
 GeodeticRad from_spatial(real x, real y, real z, real e2, real a) noexcept;
 // The same on a row of the ellipsoid table, in degrees.
 Geodetic geodetic_on(int row, const Cartesian &c) noexcept;
+
+// Geocentric to geodetic in closed form (Vermeille 2002, "Direct
+// transformation from geocentric coordinates to geodetic coordinates",
+// J. Geodesy 76), accurate to round-off: latitude and longitude in degrees,
+// longitude in (-180, 180]. On any ellipsoid given by a and f. Defined
+// everywhere: NaN latitude and height only on the equatorial disc within
+// a e2 of the centre (where the nearest foot point is not unique) and for
+// non-finite input.
+Geodetic geodetic_exact(const Ellipsoid &e, const Cartesian &c) noexcept;
 
 // ---- Vincenty's geodesics on a row of the ellipsoid table -----------------
 

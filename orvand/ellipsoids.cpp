@@ -12,7 +12,12 @@ namespace {
 // flattening is in the comment). Rows 9 and 23 keep their published b, which
 // is not a(1 - f): 1.000 m above it for Everest (Pakistan), 18.50 m below it
 // for PZ-90. Only the Vincenty routines read b.
-constexpr Ellipsoid table[ellipsoid_count] = {
+//
+// One row follows the indexed ones: the ellipsoid of GSK-2011, which only the
+// datum transformations reach by name (row_gsk2011). Its a and inverse
+// flattening are the EPSG dataset's (ellipsoid 1025, GSK-2011); b is
+// a(1 - f), rounded to the millimetre.
+constexpr Ellipsoid table[ellipsoid_count + 1] = {
     {6377563.396, 6356256.909, 0.0033408506414970775},     //  0 Airy 1830, 1/299.3249646
     {6378160.0, 6356774.719, 0.003352891869237217},        //  1 Australian National / South American 1969, 1/298.25
     {6377397.155, 6356078.963, 0.003342773182174806},      //  2 Bessel 1841, 1/299.1528128
@@ -37,6 +42,7 @@ constexpr Ellipsoid table[ellipsoid_count] = {
     {6378135.0, 6356750.52, 0.003352779454167505},         // 21 WGS-72, 1/298.26
     {6378137.0, 6356752.31414091, 0.0033528106647474805},  // 22 WGS-84, 1/298.257223563
     {6378136.0, 6356732.859, 0.0033528037351842955},       // 23 PZ-90, 1/298.25784
+    {6378136.5, 6356751.758, 0.003352819752979053},        // GSK-2011, 1/298.2564151
 };
 
 }  // namespace

@@ -30,10 +30,11 @@ Cartesian spatial(real lat, real lon, real h, real n, real e2) noexcept {
     return spatial_of_sine(std::sin(phi), std::cos(phi), lon, h, n, e2);
 }
 
-// The same on a datum's ellipsoid, with N formed from the datum's a and e2.
-// N and Z share one sine of the latitude.
-Cartesian spatial_on(int row, const Geodetic &p) noexcept {
-    const Ellipsoid &e = datum_row(row);
+// The same on an ellipsoid, with N formed from its a and e2. N and Z share
+// one sine of the latitude.
+Cartesian spatial_on(int row, const Geodetic &p) noexcept { return spatial_on(datum_row(row), p); }
+
+Cartesian spatial_on(const Ellipsoid &e, const Geodetic &p) noexcept {
     const real e2 = eccentricity_squared(e.f);
     const real phi = p.lat * deg;
     const real sphi = std::sin(phi);
@@ -136,6 +137,60 @@ Geodetic geodetic_on(int row, const Cartesian &c) noexcept {
     const Ellipsoid &e = datum_row(row);
     const GeodeticRad g = from_spatial(c.x, c.y, c.z, eccentricity_squared(e.f), e.a);
     return {g.phi * rad_to_deg, g.lam * rad_to_deg, g.h};
+}
+
+// Vermeille's closed form. With p and q the squared distances from the axis
+// and from the equatorial plane in units of a (q scaled by 1 - e2), height
+// and latitude follow from the positive root k of a quartic. Vermeille's
+// auxiliary u = r (1 + t + 1/t) is the largest root of the cubic in y = u - r
+//   y^3 - 3 r^2 y - (2 r^3 + e4 p q / 2) = 0,   r = (p + q - e4) / 6.
+// Outside the evolute of the meridian ellipse (ev = 8 r^3 + e4 p q > 0) the
+// cubic has one real root, taken by Cardano's formula with the cube root of
+// a positive number; inside it (ev <= 0, only within about 43 km of the
+// centre) three, and the largest, by the trigonometric formula, gives the
+// nearest foot point. No iteration, so nothing to converge, and the result
+// is exact to a few units of round-off (about 1e-9 m at the Earth's
+// surface). On the equatorial disc within a e2 of the centre the nearest
+// foot point is one of two, north or south: latitude and height are NaN.
+Geodetic geodetic_exact(const Ellipsoid &e, const Cartesian &c) noexcept {
+    const real a = e.a;
+    const real e2 = eccentricity_squared(e.f);
+    const real e4 = e2 * e2;
+    const real d2 = c.x * c.x + c.y * c.y;
+    const real p = d2 / (a * a);
+    const real q = (1 - e2) * (c.z * c.z) / (a * a);
+    const real r = (p + q - e4) / 6;
+    const real epq = e4 * p * q;
+    const real r3 = r * r * r;
+    const real ev = 8 * r3 + epq;
+    real u;
+    if (ev > 0) {
+        // (r t)^3 of Vermeille's t: positive even where r is negative, since
+        // then epq > -8 r^3.
+        const real rt = std::cbrt(r3 + (epq + std::sqrt(epq * ev)) / 4);
+        u = r + rt + r * r / rt;
+    } else {
+        if (q == 0) return {nan, std::atan2(c.y, c.x) * rad_to_deg, nan};
+        // r < 0 here. The largest root is u = r (1 - 2 cos(theta / 3)) with
+        // cos theta = -(1 + e4 p q / (4 r^3)); near the equatorial plane
+        // theta nears pi and that difference cancels. With delta = pi - theta,
+        // sin(delta / 2)^2 = e4 p q / (-8 r^3), and the product form
+        //   u = -4 r sin(delta / 6) sin(pi / 3 - delta / 6)
+        // keeps u's relative precision down to the plane.
+        const real delta = 2 * std::asin(std::sqrt(clamp_unit(epq / (-8 * r3))));
+        u = -4 * r * std::sin(delta / 6) * std::sin(pi / 3 - delta / 6);
+    }
+    const real v = std::sqrt(u * u + e4 * q);
+    const real uv = u + v;
+    const real w = e2 * (uv - q) / (2 * v);
+    // k = sqrt(u + v + w^2) - w, written without the difference.
+    const real k = uv / (std::sqrt(uv + w * w) + w);
+    const real d = std::sqrt(d2);
+    const real dk = k * d / (k + e2);
+    const real g = std::sqrt(dk * dk + c.z * c.z);
+    const real lat = std::atan2(c.z, dk) * rad_to_deg;
+    const real lon = std::atan2(c.y, c.x) * rad_to_deg;
+    return {lat, lon, (k + e2 - 1) / k * g};
 }
 
 }  // namespace orvand

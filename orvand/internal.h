@@ -44,16 +44,19 @@ struct Ellipsoid {
 inline constexpr int ellipsoid_count = 24;
 
 // Rows of the named datums.
-inline constexpr int row_grs80 = 12;
+inline constexpr int row_grs80 = 12;       // ITRF-93 and ITRF2008
 inline constexpr int row_krassovsky = 17;  // SK-42 and SK-95
 inline constexpr int row_wgs84 = 22;
-inline constexpr int row_pz90 = 23;
+inline constexpr int row_pz90 = 23;        // PZ-90, PZ-90.02 and PZ-90.11
+// GSK-2011's own ellipsoid: a row of the named datums only, beyond the
+// indexed table (an ellipsoid index never reaches it).
+inline constexpr int row_gsk2011 = ellipsoid_count;
 
 // The row an ellipsoid index selects (its low 8 bits), or nullptr when those
 // bits name no row. Nothing outside the table is ever read.
 const Ellipsoid *ellipsoid_row(std::int32_t index) noexcept;
 
-// The row of a named datum (index known to be valid).
+// The row of a named datum (index known to be valid: 0 to 23 or row_gsk2011).
 const Ellipsoid &datum_row(int row) noexcept;
 
 // First eccentricity squared from the flattening: e2 = 2f - f*f.

@@ -13,6 +13,7 @@ orvand_packages=(
   libbenchmark-dev libproj-dev
   proj-bin geographiclib-tools  # the orvand tool's benchmark peers: cs2cs, cct, GeodSolve, CartConvert, TransverseMercatorProj
   qt6-base-dev
+  dpkg-dev file   # cpack -G DEB: dpkg-shlibdeps, and file to find the programs and libraries
   locales
   clang libclang-rt-dev llvm   # the fuzz build: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
 )

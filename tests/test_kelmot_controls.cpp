@@ -95,7 +95,7 @@ void KelmotControls::typed_values_data() {
     const double none = std::numeric_limits<double>::quiet_NaN();
     // Regression: the other decimal separator was refused, so "55.75" read
     // 5575 under a comma locale and "55,75" 5575 under C. Either separator is
-    // read as decimal; the finished number is shown in the locale's notation.
+    // read as decimal and shown as the locale's as soon as it is typed.
     QTest::newRow("55.75 (C)") << "C" << "55.75" << 55.75 << "55.75";
     QTest::newRow("55,75 (C)") << "C" << "55,75" << 55.75 << "55.75";
     QTest::newRow("55.75 (ru_RU.UTF-8)") << "ru_RU.UTF-8" << "55.75" << 55.75 << "55,75";

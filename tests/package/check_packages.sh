@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the Debian packages of a build tree (cpack -G DEB), unpacks them
+# into a scratch root with dpkg-deb -x, as dpkg would install them but
+# without touching the system, and uses them from there: the programs run,
+# the packages declare their dependencies, pkg-config resolves orvand and a C
+# program builds against the packaged header and library and runs.
+# Arguments: build dir, scratch dir.
+set -euo pipefail
+build=$1
+scratch=$2
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$scratch"
+mkdir -p "$scratch/debs" "$scratch/root"
+(cd "$build" && cpack -G DEB -B "$scratch/debs" >"$scratch/cpack.log" 2>&1) ||
+  { cat "$scratch/cpack.log"; exit 1; }
+
+fail() { echo "FAIL: $*"; exit 1; }
+deb_of() { ls "$scratch"/debs/"$1"_*.deb 2>/dev/null | head -n1; }
+
+for package in orvand orvand-dev; do
+  [ -n "$(deb_of $package)" ] || fail "no package $package"
+done
+# The library and the programs depend on the C and C++ runtimes (found by
+# dpkg-shlibdeps); the development files and the calculator on orvand of
+# the same version.
+version=$(dpkg-deb -f "$(deb_of orvand)" Version)
+depends=$(dpkg-deb -f "$(deb_of orvand)" Depends)
+for needed in libc6 libstdc++6; do
+  grep -q "$needed" <<<"$depends" || fail "orvand does not depend on $needed: $depends"
+done
+grep -qF "orvand (= $version)" <<<"$(dpkg-deb -f "$(deb_of orvand-dev)" Depends)" ||
+  fail "orvand-dev does not depend on orvand (= $version)"
+for deb in "$scratch"/debs/*.deb; do dpkg-deb -x "$deb" "$scratch/root"; done
+root=$scratch/root
+
+# The packaged console program finds the packaged orvand.so by its RPATH.
+out=$(env -u LD_LIBRARY_PATH "$root/usr/bin/orvandTest" --gauss-kruger --lat=55.75 --long=37.62)
+grep -q '^  X=6181699.08859112 m.$' <<<"$out" || fail "packaged orvandTest printed: $out"
+
+kelmot=$(deb_of kelmot)
+if [ -n "$kelmot" ]; then
+  grep -qF "orvand (= $version)" <<<"$(dpkg-deb -f "$kelmot" Depends)" ||
+    fail "kelmot does not depend on orvand (= $version)"
+  grep -q libqt6widgets6 <<<"$(dpkg-deb -f "$kelmot" Depends)" || fail "kelmot does not depend on Qt 6 Widgets"
+  # The packaged calculator starts: still in its event loop (headless)
+  # after two seconds, rather than stopped by a library it could not find.
+  status=0
+  env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen timeout 2 "$root/usr/bin/Kelmot" >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 124 ] || fail "packaged Kelmot ended with status $status"
+fi
+
+# pkg-config, pointed at the scratch root, resolves orvand inside it; a C
+# program builds against the packaged header and library and runs.
+pcdir=$(dirname "$(find "$root" -name orvand.pc | head -n1)")
+flags=$(PKG_CONFIG_PATH=$pcdir PKG_CONFIG_LIBDIR=$pcdir pkg-config --cflags --libs orvand)
+include=$(PKG_CONFIG_PATH=$pcdir PKG_CONFIG_LIBDIR=$pcdir pkg-config --variable=includedir orvand)
+[ "$(readlink -f "$include")" = "$(readlink -f "$root/usr/include")" ] ||
+  fail "pkg-config gives the include directory $include, not the scratch root's"
+cc "$here/../install/consumer.c" -o "$scratch/consumer" $flags
+out=$(env -u LD_LIBRARY_PATH "$scratch/consumer")
+[ "$out" = "installed orvand answers" ] || fail "the consumer printed: $out"
+echo "package check passed: $(cd "$scratch/debs" && ls *.deb | tr '\n' ' ')"
