@@ -32,3 +32,14 @@ mkdir -p "$fuzz_build/corpus" "$fuzz_build/findings"
   -dict="$ORVAND_ROOT/tests/fuzz/orvand.dict" -use_value_profile=1 \
   -artifact_prefix="$fuzz_build/findings/" -print_final_stats=1 \
   "$fuzz_build/corpus" "$fuzz_build/seed-corpus"
+
+# The orvand tool's line reader and record loop: its own entry, corpus and
+# seeds (tests/fuzz/lines_seeds), for the same time. Inputs up to 4 KiB: the
+# entry's small-buffer mode cuts lines at 16 bytes, so long lines, cut CRLF
+# pairs and byte-order marks are all within reach.
+cmake --build "$fuzz_build" --target orvand_fuzz_lines
+mkdir -p "$fuzz_build/corpus-lines"
+"$fuzz_build/bin/orvand_fuzz_lines" \
+  -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=4096 \
+  -artifact_prefix="$fuzz_build/findings/" -print_final_stats=1 \
+  "$fuzz_build/corpus-lines" "$ORVAND_ROOT/tests/fuzz/lines_seeds"

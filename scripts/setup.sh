@@ -11,6 +11,7 @@ orvand_packages=(
   g++ cmake ninja-build pkg-config binutils
   libgtest-dev libgeographiclib-dev
   libbenchmark-dev libproj-dev
+  proj-bin geographiclib-tools  # the orvand tool's benchmark peers: cs2cs, cct, GeodSolve, CartConvert, TransverseMercatorProj
   qt6-base-dev
   dpkg-dev file   # cpack -G DEB: dpkg-shlibdeps, and file to find the programs and libraries
   locales

@@ -14,8 +14,8 @@ struct ProcessResult {
 
 // Runs program with args (argv[1..]) and the current environment, except
 // that every LANG/LC_* variable is removed and `locale`, when not empty, is
-// set as LC_ALL. Standard input is empty.
+// set as LC_ALL. Standard input is `input` (empty: /dev/null).
 ProcessResult run_process(const std::string &program, const std::vector<std::string> &args,
-                          const std::string &locale = "");
+                          const std::string &locale = "", const std::string &input = "");
 
 }  // namespace orvand::testing

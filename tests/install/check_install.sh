@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch prefix and uses it as a caller
-# would: the installed orvandTest and Kelmot, a CMake consumer via find_package, and a C
+# would: the installed orvandTest, Kelmot and orvand, a CMake consumer via find_package, and a C
 # compile via pkg-config. Arguments: build dir, scratch dir.
 set -euo pipefail
 build=$1
@@ -20,6 +20,13 @@ grep -q '^  X=6181699.08859112 m.$' <<<"$out" || { echo "installed orvandTest pr
 status=0
 env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/Kelmot" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 124 ] || { echo "installed Kelmot ended with status $status"; exit 1; }
+
+# The installed orvand tool converts the sample file as the build tree's
+# does, and its man page is where man looks.
+sample=$here/../../cli/samples/sk42-gk-points.txt
+diff <("$prefix/bin/orvand" convert --from SK42-GK --to WGS84 "$sample") \
+     <("$build/bin/orvand" convert --from SK42-GK --to WGS84 "$sample") || { echo "installed orvand differs"; exit 1; }
+[ -f "$prefix/share/man/man1/orvand.1" ] || { echo "orvand.1 not installed in share/man/man1"; exit 1; }
 
 cmake -S "$here" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$scratch/consumer" >/dev/null

@@ -1,0 +1,131 @@
+// Streams of bytes for the tool: large-buffer reading of lines and writing
+// of records, over file descriptors or memory (the fuzz target and the
+// tests). No iostreams and no allocation per line: a line is a view into the
+// reader's buffer, and records are formatted straight into the writer's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvand::cli {
+
+// A read or write that failed (the message names the file and the reason).
+struct IoError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The reader of the output went away (EPIPE): the tool stops quietly.
+struct ClosedPipe : std::exception {};
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to n bytes into buf; 0 at the end of the input. Throws IoError.
+    virtual std::size_t read(char *buf, std::size_t n) = 0;
+};
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // All n bytes, or throws IoError or ClosedPipe.
+    virtual void write(const char *buf, std::size_t n) = 0;
+};
+
+class FdSource final : public ByteSource {
+public:
+    FdSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    std::size_t read(char *buf, std::size_t n) override;
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+class FdSink final : public ByteSink {
+public:
+    FdSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    void write(const char *buf, std::size_t n) override;
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::string_view data) : data_(data) {}
+    std::size_t read(char *buf, std::size_t n) override;
+
+private:
+    std::string_view data_;
+};
+
+class StringSink final : public ByteSink {
+public:
+    void write(const char *buf, std::size_t n) override { text.append(buf, n); }
+    std::string text;
+};
+
+// Lines of the input, one at a time, without their terminator: a line ends at
+// "\n", and a "\r" just before it (or at the end of the input) is dropped, so
+// CRLF files read like LF files. A UTF-8 byte-order mark at the start of the
+// input is skipped. A last line without "\n" is still a line.
+//
+// A line longer than the buffer comes in pieces: next() gives its head (the
+// first capacity bytes, less at most one) with cut() true, and next_piece()
+// the rest until it returns false. Memory stays at the buffer's size
+// whatever the length of the lines or of the input.
+class LineReader {
+public:
+    explicit LineReader(ByteSource &source, std::size_t capacity = std::size_t(1) << 20);
+
+    // The next line; false at the end of the input.
+    bool next(std::string_view &line);
+    // Whether the line that next() gave goes on beyond its head.
+    bool cut() const noexcept { return cut_; }
+    // The next piece of a cut line; false once the line is done.
+    bool next_piece(std::string_view &piece);
+    // The number of the line that next() gave, from 1.
+    std::uint64_t line_number() const noexcept { return line_number_; }
+    std::size_t capacity() const noexcept { return buffer_.size(); }
+
+private:
+    // Reads more after moving the unread bytes to the front; false at the end.
+    bool fill();
+    // The span [begin_, end) as a line, dropping a "\r" before its end.
+    std::string_view take(std::size_t end, std::size_t skip);
+
+    ByteSource &source_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0, end_ = 0;
+    bool eof_ = false, started_ = false, cut_ = false;
+    std::uint64_t line_number_ = 0;
+};
+
+// Buffered output. reserve(n) gives room for n bytes (n at most the
+// capacity), commit(n) keeps what was written there.
+class Writer {
+public:
+    explicit Writer(ByteSink &sink, std::size_t capacity = std::size_t(1) << 20)
+        : sink_(sink), buffer_(capacity) {}
+
+    char *reserve(std::size_t n) {
+        if (buffer_.size() - size_ < n) flush();
+        return buffer_.data() + size_;
+    }
+    void commit(std::size_t n) noexcept { size_ += n; }
+    void put(char c) { *reserve(1) = c, ++size_; }
+    void append(std::string_view s);
+    void flush();
+
+private:
+    ByteSink &sink_;
+    std::vector<char> buffer_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace orvand::cli

@@ -1,0 +1,273 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace orvand::cli {
+namespace {
+
+constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance;
+
+struct Option {
+    const char *name;    // long name, without "--"
+    char short_name;     // 0 if none
+    const char *value;   // the value's name in the help, nullptr for a flag
+    unsigned commands;   // the subcommands that take it
+    const char *help;
+    void (*apply)(Settings &, std::string_view value);
+};
+
+int read_int(std::string_view text, const char *what, int lo, int hi) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < lo || v > hi)
+        throw UsageError(std::string(what) + " must be a whole number " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ", not \"" + std::string(text) + "\"");
+    return v;
+}
+
+const Option options[] = {
+    {"from", 0, "SYSTEM", cmd_convert | cmd_list, "the system of the input points (see `orvand list systems`)",
+     [](Settings &s, std::string_view v) { s.from = v; }},
+    {"to", 0, "SYSTEM", cmd_convert | cmd_list, "the system of the results",
+     [](Settings &s, std::string_view v) { s.to = v; }},
+    {"zone", 0, "N", cmd_convert,
+     "project into Gauss-Kruger zone N (1 to 60) instead of each point's own zone",
+     [](Settings &s, std::string_view v) { s.zone = read_int(v, "--zone", 1, 60); }},
+    {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance,
+     "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
+     [](Settings &s, std::string_view v) {
+         const std::optional<int> row = find_ellipsoid(v);
+         if (!row) throw UsageError("unknown ellipsoid \"" + std::string(v) + "\" (see `orvand list ellipsoids`)");
+         s.ellipsoid_row = *row;
+     }},
+    {"method", 0, "haversine|atan|euler", cmd_distance,
+     "haversine or arctangent formula on the sphere of radius a, or Euler's radius of curvature on the "
+     "ellipsoid; default haversine",
+     [](Settings &s, std::string_view v) {
+         if (v == "haversine") s.distance_method = DistanceMethod::haversine;
+         else if (v == "atan") s.distance_method = DistanceMethod::atan;
+         else if (v == "euler") s.distance_method = DistanceMethod::euler;
+         else throw UsageError("unknown distance method \"" + std::string(v) + "\": haversine, atan or euler");
+     }},
+    {"delimiter", 'd', "CHAR", record_commands,
+     "fields are separated by CHAR: , ; | or tab (default: runs of blanks); results are written with the same "
+     "delimiter, or tab",
+     [](Settings &s, std::string_view v) {
+         if (v == "tab" || v == "\\t") v = "\t";
+         if (v != "," && v != ";" && v != "|" && v != "\t")
+             throw UsageError("the delimiter must be , ; | or tab, not \"" + std::string(v) + "\"");
+         s.run.delimiter = v[0];
+     }},
+    {"precision", 'p', "N|shortest", record_commands,
+     "N decimals for metres, N+5 for degrees, N+2 for seconds of arc (default 4: 0.1 mm); shortest: the "
+     "fewest digits that read back as the same binary64 value",
+     [](Settings &s, std::string_view v) {
+         if (v == "shortest") {
+             s.run.format.shortest = true;
+             return;
+         }
+         const int n = read_int(v, "--precision", 0, 12);
+         s.run.format = {n, n + 5, n + 2, false, s.run.format.dms};
+     }},
+    {"dms", 0, nullptr, record_commands,
+     "write angles as degrees:minutes:seconds with a hemisphere letter (55:45:30.500000N)",
+     [](Settings &s, std::string_view) { s.run.format.dms = true; }},
+    {"strict", 0, nullptr, record_commands, "stop at the first line that fails (exit status 1)",
+     [](Settings &s, std::string_view) { s.run.strict = true; }},
+    {"output", 'o', "FILE", record_commands, "write to FILE instead of standard output",
+     [](Settings &s, std::string_view v) { s.output = v; }},
+    {"help", 'h', nullptr, ~0u, "show this help",
+     [](Settings &s, std::string_view) { s.help = true; }},
+};
+
+struct CommandInfo {
+    Command command;
+    const char *name;
+    const char *synopsis;
+    const char *description;
+};
+
+const CommandInfo commands[] = {
+    {cmd_convert, "convert", "orvand convert --from SYSTEM --to SYSTEM [OPTION]... [FILE]",
+     "Converts points from one coordinate system to another. Input fields by the source system:\n"
+     "  geodetic      latitude longitude [height]   (degrees, metres)\n"
+     "  Gauss-Kruger  x y [height]                  (northing, easting with the zone prefix, metres)\n"
+     "  geocentric    X Y Z                         (metres)\n"
+     "and the results in the target's order. The datum transformation follows the path that\n"
+     "`orvand list --from SYSTEM --to SYSTEM` shows, by the differential formulas of\n"
+     "GOST R 51794-2001.\n"},
+    {cmd_inverse, "inverse", "orvand inverse [OPTION]... [FILE]",
+     "Vincenty's inverse problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres),\n"
+     "the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180), degrees.\n"},
+    {cmd_direct, "direct", "orvand direct [OPTION]... [FILE]",
+     "Vincenty's direct problem: reads lat1 lon1 azimuth distance (degrees, metres) and writes the\n"
+     "latitude and longitude of the end point and the azimuth there, degrees.\n"},
+    {cmd_distance, "distance", "orvand distance [--method haversine|atan|euler] [OPTION]... [FILE]",
+     "Distance between two points: reads lat1 lon1 lat2 lon2 (degrees) and writes metres.\n"},
+    {cmd_list, "list", "orvand list [systems|ellipsoids] | orvand list --from SYSTEM --to SYSTEM",
+     "Lists the coordinate systems, the ellipsoids, or the datum path between two systems with the\n"
+     "source of each parameter set.\n"},
+};
+
+// Text wrapped at word boundaries to end by column `width`, continuation
+// lines indented to `indent`.
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width) {
+    std::string out;
+    std::size_t column = indent;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        if (column > indent && column + 1 + word.size() > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (column > indent) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    }
+    return out;
+}
+
+const Option *find_long(std::string_view name, Command command) noexcept {
+    for (const Option &o : options)
+        if (name == o.name && (o.commands & command)) return &o;
+    return nullptr;
+}
+
+const Option *find_short(char c, Command command) noexcept {
+    for (const Option &o : options)
+        if (c == o.short_name && (o.commands & command)) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+const char *command_name(Command command) noexcept {
+    for (const CommandInfo &c : commands)
+        if (c.command == command) return c.name;
+    return "";
+}
+
+namespace {
+
+Settings parse(int argc, const char *const *argv, Settings &s) {
+    if (argc < 2) throw UsageError("a subcommand is needed: convert, inverse, direct, distance or list");
+    const std::string_view first = argv[1];
+    if (first == "--help" || first == "-h") {
+        s.help = true;
+        return s;
+    }
+    if (first == "--version") {
+        s.version = true;
+        return s;
+    }
+    for (const CommandInfo &c : commands)
+        if (first == c.name) s.command = c.command;
+    if (s.command == no_command) throw UsageError("unknown subcommand \"" + std::string(first) + "\"");
+
+    bool options_end = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (options_end || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            s.positional.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        const Option *o = nullptr;
+        std::optional<std::string_view> value;
+        std::string shown;  // the option as the user typed it, for messages
+        if (arg.substr(0, 2) == "--") {
+            std::string_view name = arg.substr(2);
+            if (const std::size_t eq = name.find('='); eq != std::string_view::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+            o = find_long(name, s.command);
+            shown = "--" + std::string(name);
+        } else {
+            o = find_short(arg[1], s.command);
+            if (arg.size() > 2) value = arg.substr(2);
+            shown = std::string(arg.substr(0, 2));
+        }
+        if (!o) throw UsageError("unknown option " + shown + " for " + command_name(s.command));
+        if (!o->value) {
+            if (value) throw UsageError(shown + " takes no value");
+            o->apply(s, {});
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= argc) throw UsageError(shown + " needs a value (" + o->value + ")");
+            value = argv[++i];
+        }
+        o->apply(s, *value);
+    }
+    if (s.help) return s;
+    if (s.command == cmd_list) {
+        if (s.positional.size() > 1 ||
+            (s.positional.size() == 1 && s.positional[0] != "systems" && s.positional[0] != "ellipsoids"))
+            throw UsageError("list takes systems, ellipsoids, or --from and --to");
+        if (s.from.empty() != s.to.empty()) throw UsageError("list needs both --from and --to for a path");
+        return s;
+    }
+    if (s.positional.size() > 1) throw UsageError("one input file at most, not " + std::to_string(s.positional.size()));
+    if (s.command == cmd_convert && (s.from.empty() || s.to.empty()))
+        throw UsageError("convert needs --from and --to");
+    return s;
+}
+
+}  // namespace
+
+Settings parse_command_line(int argc, const char *const *argv) {
+    Settings s;
+    try {
+        return parse(argc, argv, s);
+    } catch (UsageError &e) {
+        e.command = s.command;
+        throw;
+    }
+}
+
+std::string help_text(Command command) {
+    if (command == no_command) {
+        std::string h =
+            "Usage: orvand SUBCOMMAND [OPTION]... [FILE]\n"
+            "Converts coordinates and solves geodesic problems for whole files, one point per line,\n"
+            "from FILE or standard input to standard output.\n\nSubcommands:\n";
+        for (const CommandInfo &c : commands) h += "  " + std::string(c.synopsis) + "\n";
+        h += "\n`orvand SUBCOMMAND --help` describes each; `orvand --version` prints the version.\n"
+             "Exit status: 0 every line done, 1 some line failed, 2 a usage error, 3 a file that cannot be\n"
+             "opened, read or written.\n";
+        return h;
+    }
+    std::string h;
+    for (const CommandInfo &c : commands) {
+        if (c.command != command) continue;
+        h = "Usage: " + std::string(c.synopsis) + "\n" + c.description;
+    }
+    if (command != cmd_list) {
+        h += "Fields are separated by blanks or by --delimiter; angles are decimal degrees or degrees,\n"
+             "minutes and seconds (55d45'30.5\", 55\u00B045'30.5\", 55:45:30.5) with N S E W before or after.\n"
+             "Further fields pass through unchanged; blank lines and # comments pass through. A line that\n"
+             "cannot be read gives * for each result and a message on standard error.\n";
+    }
+    h += "\nOptions:\n";
+    for (const Option &o : options) {
+        if (!(o.commands & command)) continue;
+        std::string left = "  ";
+        left += o.short_name ? std::string("-") + o.short_name + ", " : std::string("    ");
+        left += "--" + std::string(o.name);
+        if (o.value) left += " " + std::string(o.value);
+        if (left.size() < 30) left.resize(30, ' ');
+        else left += "\n" + std::string(30, ' ');
+        h += left + wrapped(o.help, 30, 79) + "\n";
+    }
+    return h;
+}
+
+}  // namespace orvand::cli

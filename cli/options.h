@@ -1,0 +1,58 @@
+// The command line of `orvand`: subcommands and their options, kept as one
+// table from which both the parser and the help texts are made. An option
+// belongs to the subcommands named in its row, so an option for one more
+// subcommand, or a new option, is one more row.
+#pragma once
+
+#include "jobs.h"
+#include "records.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvand::cli {
+
+enum Command : unsigned {
+    no_command = 0,
+    cmd_convert = 1,
+    cmd_inverse = 2,
+    cmd_direct = 4,
+    cmd_distance = 8,
+    cmd_list = 16,
+};
+
+// A command line that cannot be obeyed (exit status 2).
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    Command command = no_command;  // the subcommand whose help to point to
+};
+
+struct Settings {
+    Command command = no_command;
+    bool help = false;
+    bool version = false;
+    // convert, list
+    std::string from, to;
+    std::optional<std::int32_t> zone;
+    // inverse, direct, distance
+    int ellipsoid_row = 22;  // WGS-84
+    DistanceMethod distance_method = DistanceMethod::haversine;
+    // every command that reads records
+    RunOptions run;
+    std::string output;                   // empty: standard output
+    std::vector<std::string> positional;  // the input file; for list, what to list
+};
+
+// Reads argv[1..]; throws UsageError.
+Settings parse_command_line(int argc, const char *const *argv);
+
+// The help of a subcommand, or of the tool for no_command.
+std::string help_text(Command command);
+
+// The name of a subcommand as typed.
+const char *command_name(Command command) noexcept;
+
+}  // namespace orvand::cli

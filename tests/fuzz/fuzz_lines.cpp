@@ -1,0 +1,81 @@
+// libFuzzer's entry for the orvand tool's line reader and record loop: the
+// first byte chooses the subcommand and the options, the rest is the input
+// file. Whatever the bytes, nothing crashes (the sanitizers watch memory and
+// undefined behaviour) and every input line gives exactly one output line
+// and at most one message. A small reader buffer makes long lines and cut
+// "\r\n" pairs common. The replay program calls the same entry.
+
+#include "catalogue.h"
+#include "io.h"
+#include "jobs.h"
+#include "records.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using namespace orvand::cli;
+
+class Counter final : public Diagnostics {
+public:
+    void line_failed(std::uint64_t, std::string_view) override { ++count; }
+    std::uint64_t count = 0;
+};
+
+// Lines as the reader defines them: a byte-order mark at the start is not
+// part of the input, a last line without "\n" is a line.
+std::uint64_t lines_in(std::string_view input) {
+    if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
+    const auto newlines = static_cast<std::uint64_t>(std::count(input.begin(), input.end(), '\n'));
+    const bool tail = !input.empty() && input.back() != '\n';
+    return newlines + (tail ? 1 : 0);
+}
+
+const orvand::SystemInfo &sys(const char *name) { return *orvand::find_system(name); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size == 0) return 0;
+    const unsigned control = data[0];
+    const std::string_view input(reinterpret_cast<const char *>(data + 1), size - 1);
+
+    static const orvand::Conversion from_gk(sys("SK42-GK"), sys("WGS84"));
+    static const orvand::Conversion to_gk = [] {
+        orvand::ConversionOptions o;
+        o.zone = 8;
+        return orvand::Conversion(sys("SK42"), sys("SK42-GK"), o);
+    }();
+    static const orvand::Conversion from_xyz(sys("PZ90-XYZ"), sys("SK42"));
+    static const ConvertJob convert_from_gk(from_gk), convert_to_gk(to_gk), convert_from_xyz(from_xyz);
+    static const InverseJob inverse(22);
+    static const DirectJob direct(17);
+    static const DistanceJob distance(DistanceMethod::euler, 17);
+    const Job *const jobs[] = {&convert_from_gk, &convert_to_gk, &convert_from_xyz, &inverse, &direct, &distance};
+    const Job &job = *jobs[(control & 7u) % 6];
+
+    RunOptions options;
+    const char delimiters[] = {0, ',', ';', '\t'};
+    options.delimiter = delimiters[(control >> 3) & 3u];
+    options.strict = (control & 0x20u) != 0;
+    options.format.dms = (control & 0x40u) != 0;
+    const bool small = (control & 0x80u) != 0;
+
+    MemorySource source(input);
+    StringSink sink;
+    LineReader reader(source, small ? 16 : std::size_t(1) << 20);
+    Writer writer(sink, small ? max_field_chars : std::size_t(1) << 16);
+    Counter messages;
+    const RunSummary summary = run(reader, writer, job, options, messages);
+
+    const auto out_lines = static_cast<std::uint64_t>(std::count(sink.text.begin(), sink.text.end(), '\n'));
+    const bool ends_whole = sink.text.empty() || sink.text.back() == '\n';
+    const std::uint64_t expected = summary.stopped ? summary.lines : lines_in(input);
+    if (summary.lines != expected || out_lines != expected || !ends_whole || messages.count != summary.failed)
+        std::abort();
+    return 0;
+}

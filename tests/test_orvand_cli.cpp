@@ -1,0 +1,464 @@
+// The `orvand` tool as a user meets it: command lines with their standard
+// input, what they print on standard output and standard error, and the exit
+// status; its results against GeographicLib; round trips through the tool.
+//
+// Expected numbers come from the library's exports (checked against
+// references in their own tests) written with printf, which is independent
+// of the tool's own number formatting.
+
+#include "core.h"
+#include "orvand.h"
+#include "run_process.h"
+
+#include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/TransverseMercatorExact.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orvand::testing::ProcessResult;
+using orvand::testing::run_process;
+
+const std::string exe = ORVAND_EXE;
+
+ProcessResult orvand_run(const std::vector<std::string> &args, const std::string &input = "",
+                         const std::string &locale = "") {
+    return run_process(exe, args, locale, input);
+}
+
+// A shell command line, with "$0" standing for the tool.
+ProcessResult shell(const std::string &command) { return run_process("/bin/bash", {"-c", command, exe}); }
+
+std::string fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+std::string m4(double v) { return fixed(v, 4); }
+std::string deg9(double v) { return fixed(v, 9); }
+
+// The Moscow point in SK-42 Gauss-Kruger, as the tool writes it by default.
+std::string moscow_gk(const std::string &d = "\t", double h = 0) {
+    return m4(gauss_kruger_x(55.75, 37.62)) + d + m4(gauss_kruger_y(55.75, 37.62)) + d + m4(h);
+}
+
+struct Case {
+    const char *what;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;  // exact standard output
+    std::string err;  // exact standard error
+    int status;
+};
+
+const std::vector<std::string> to_gk = {"convert", "--from", "SK42", "--to", "SK42-GK"};
+
+std::vector<std::string> with(std::vector<std::string> args, std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
+}
+
+void run_table(const std::vector<Case> &cases) {
+    for (const Case &c : cases) {
+        const ProcessResult r = orvand_run(c.args, c.input);
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
+    }
+}
+
+TEST(OrvandCli, ConvertReadsEveryAngleFormAndPassesFieldsThrough) {
+    const std::string moscow = moscow_gk();
+    const double x_zone8 = orvand::gauss_kruger_forward_in(55.75, 41.9, 8).x;
+    const double y_zone8 = orvand::gauss_kruger_forward_in(55.75, 41.9, 8).y;
+    run_table({
+        {"decimal degrees", to_gk, "55.75 37.62\n", moscow + "\n", "", 0},
+        {"height and passthrough fields, spacing kept", to_gk, "55.75 37.62 150 Moscow  centre\n",
+         moscow_gk("\t", 150) + "\tMoscow  centre\n", "", 0},
+        {"a third field that is not a number is passed through", to_gk, "55.75 37.62 Moscow\n",
+         moscow + "\tMoscow\n", "", 0},
+        {"d ' \" with suffix letters", to_gk, "55d45'00\"N 37d37'12\"E\n", moscow + "\n", "", 0},
+        {"Unicode degree, prime, double prime", to_gk, "55\u00B045\u203200\u2033N 37\u00B037\u203212\u2033E\n",
+         moscow + "\n", "", 0},
+        {"degree sign with ASCII marks", to_gk, "55\u00B045'00\"N 37\u00B037'12\"E\n", moscow + "\n", "", 0},
+        {"colons, prefix letters", to_gk, "N55:45:00 E37:37:12\n", moscow + "\n", "", 0},
+        {"degrees and minutes only", to_gk, "55:45 37d37.2'\n", moscow + "\n", "", 0},
+        {"blank lines and comments pass through", to_gk, "# x y\n\n   \n55.75 37.62\n",
+         "# x y\n\n   \n" + moscow + "\n", "", 0},
+        {"comma delimiter, CRLF, byte-order mark, empty height", with(to_gk, {"-d", ","}),
+         "\xEF\xBB\xBF" "55.75,37.62,,id 1,x\r\n55.75,37.62\r\n",
+         moscow_gk(",") + ",id 1,x\n" + moscow_gk(",") + "\n", "", 0},
+        {"tab delimiter", with(to_gk, {"--delimiter=tab"}), "55.75\t37.62\t0\tA\n", moscow + "\tA\n", "", 0},
+        {"last line without a line end", to_gk, "55.75 37.62", moscow + "\n", "", 0},
+        {"forced zone: a point of zone 7 on the grid of zone 8", with(to_gk, {"--zone", "8"}), "55.75 41.9\n",
+         m4(x_zone8) + "\t" + m4(y_zone8) + "\t0.0000\n", "", 0},
+        {"a system to itself keeps the numbers", {"convert", "--from", "SK42-GK", "--to", "sk42-gk"},
+         "6000000.5 7500000.25\n", "6000000.5000\t7500000.2500\t0.0000\n", "", 0},
+    });
+}
+
+TEST(OrvandCli, BadLinesAreMarkedNamedAndCounted) {
+    const std::string moscow = moscow_gk();
+    run_table({
+        {"not a number: stars, passthrough, message, carry on", to_gk, "55,7x 37.62 id7\n55.75 37.62\n",
+         "*\t*\t*\tid7\n" + moscow + "\n", "orvand: line 1: \"55,7x\" is not a number\n", 1},
+        {"too few fields", to_gk, "55.75\n", "*\t*\t*\n", "orvand: line 1: too few fields: 2 needed, 1 found\n", 1},
+        {"latitude beyond 90", to_gk, "# c\n91 37\n", "# c\n*\t*\t*\n",
+         "orvand: line 2: latitude \"91\" is beyond 90 degrees\n", 1},
+        {"60 minutes", to_gk, "55d60' 37\n", "*\t*\t*\n", "orvand: line 1: \"55d60'\" has 60 or more minutes\n", 1},
+        {"60 seconds", to_gk, "55:45:60 37\n", "*\t*\t*\n", "orvand: line 1: \"55:45:60\" has 60 or more seconds\n",
+         1},
+        {"fraction before minutes", to_gk, "55.5d30' 37\n", "*\t*\t*\n",
+         "orvand: line 1: \"55.5d30'\" has a fraction before its minutes or seconds\n", 1},
+        {"swapped hemispheres", to_gk, "37E 55N\n", "*\t*\t*\n",
+         "orvand: line 1: \"37E\" has a hemisphere letter that does not fit a latitude\n", 1},
+        {"sign and letter", to_gk, "-55S 37\n", "*\t*\t*\n",
+         "orvand: line 1: \"-55S\" has both a sign and a hemisphere letter\n", 1},
+        {"a bad height is not taken for a name", to_gk, "55.75 37.62 15O\n", "*\t*\t*\n",
+         "orvand: line 1: \"15O\" is not a number\n", 1},
+        {"easting without its zone", {"convert", "--from", "SK42-GK", "--to", "SK42"}, "6181699 413344 p\n",
+         "*\t*\t*\tp\n", "orvand: line 1: easting \"413344\" has no zone prefix (the zone 1 to 60 in its millions)\n",
+         1},
+        {"--strict stops at the first bad line", with(to_gk, {"--strict"}), "55.75 37.62\nx 1\n55.75 37.62\n",
+         moscow + "\n*\t*\t*\n", "orvand: line 2: \"x\" is not a number\n", 1},
+        {"not finite: Vincenty near the antipode", {"inverse"}, "0 0 0.5 179.9\n",
+         "nan\t" + deg9(calc_vincent_inial_bearing(0, 0, 0.5, 179.9, 22)) + "\t" +
+             deg9(calc_vincent_reverse_bearing(0, 0, 0.5, 179.9, 22)) + "\n",
+         "orvand: line 1: Vincenty's inverse problem does not converge (nearly antipodal points)\n", 1},
+    });
+}
+
+TEST(OrvandCli, GeodesicSubcommandsAndFormats) {
+    const double a = 55.75, b = 37.62, c = 59.93, d = 30.34;
+    const std::string inverse_wgs = m4(calc_vincent_distance(a, b, c, d, 22)) + "\t" +
+                                    deg9(calc_vincent_inial_bearing(a, b, c, d, 22)) + "\t" +
+                                    deg9(calc_vincent_reverse_bearing(a, b, c, d, 22)) + "\n";
+    const std::string inverse_kr = m4(calc_vincent_distance(a, b, c, d, 17)) + "\t" +
+                                   deg9(calc_vincent_inial_bearing(a, b, c, d, 17)) + "\t" +
+                                   deg9(calc_vincent_reverse_bearing(a, b, c, d, 17)) + "\n";
+    const std::string points = "55.75 37.62 59.93 30.34\n";
+    const double ra = ellipse_WGS84();
+    run_table({
+        {"inverse on WGS-84 by default", {"inverse"}, points, inverse_wgs, "", 0},
+        {"inverse on an ellipsoid by name", {"inverse", "--ellipsoid", "krassovsky"}, points, inverse_kr, "", 0},
+        {"inverse on an ellipsoid by row", {"inverse", "-e", "17"}, points, inverse_kr, "", 0},
+        {"direct", {"direct"}, "55.75 37.62 45 100000 p\n",
+         deg9(calc_vincent_reverse_latitude(a, b, 45, 100000, 22)) + "\t" +
+             deg9(calc_vincent_reverse_longitude(a, b, 45, 100000, 22)) + "\t" +
+             deg9(calc_vincent_reverse_azimuth(a, b, 45, 100000, 22)) + "\tp\n",
+         "", 0},
+        {"distance, haversine by default", {"distance"}, points, m4(calc_distance_gaversinus(a, b, c, d, ra)) + "\n",
+         "", 0},
+        {"distance, arctangent form", {"distance", "--method", "atan"}, points,
+         m4(calc_distance_gaversinus_large(a, b, c, d, ra)) + "\n", "", 0},
+        {"distance, Euler's radius on SK-42", {"distance", "--method=euler", "-e", "krassovsky"}, points,
+         m4(geo_distance_sk42(a, b, c, d)) + "\n", "", 0},
+        {"--precision 2: 2 decimals for metres, 7 for degrees", {"inverse", "-p", "2"}, points,
+         fixed(calc_vincent_distance(a, b, c, d, 22), 2) + "\t" + fixed(calc_vincent_inial_bearing(a, b, c, d, 22), 7) +
+             "\t" + fixed(calc_vincent_reverse_bearing(a, b, c, d, 22), 7) + "\n",
+         "", 0},
+        {"--dms: hemisphere letters; rounded seconds carry into minutes and degrees",
+         {"convert", "--from", "WGS84", "--to", "WGS84", "--dms", "-p", "0"}, "10.99999999999 -0.5 0\n-33.5 70.25 1\n",
+         "11:00:00.00N\t0:30:00.00W\t0\n33:30:00.00S\t70:15:00.00E\t1\n", "", 0},
+        {"--precision shortest", {"convert", "--from", "WGS84", "--to", "WGS84", "-p", "shortest"},
+         "55.1234567890123 -0.1 1e-3\n", "55.1234567890123\t-0.1\t0.001\n", "", 0},
+    });
+}
+
+TEST(OrvandCli, HelpVersionListAndUsageErrors) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string out_contains;  // a text that standard output must contain
+        std::string err;           // exact standard error
+        int status;
+    };
+    const Row rows[] = {
+        {{"--help"}, "Usage: orvand SUBCOMMAND", "", 0},
+        {{"--version"}, "orvand 1.0.0\n", "", 0},
+        {{"convert", "--help"}, "  --zone N", "", 0},
+        {{"inverse", "-h"}, "-e, --ellipsoid NAME|ROW", "", 0},
+        {{"direct", "--help"}, "Usage: orvand direct", "", 0},
+        {{"distance", "--help"}, "haversine|atan|euler", "", 0},
+        {{"list", "--help"}, "Usage: orvand list", "", 0},
+        {{"list", "systems"}, "SK42-GK    Gauss-Kruger  SK42    krassovsky (17)", "", 0},
+        {{"list", "ellipsoids"}, "22   wgs84                  6378137.000  6356752.31414091 298.257223563", "", 0},
+        {{"list", "--from", "WGS84", "--to", "SK42"},
+         "path 0 (the one convert takes): WGS84 -> PZ90 -> SK42\n"
+         "  WGS84 -> PZ90: GOST R 51794-2001, PZ-90 -> WGS-84, reversed (the seven parameters negated)\n",
+         "", 0},
+        {{"list", "--from", "SK42", "--to", "SK42-XYZ"}, "no datum transformation", "", 0},
+        {{}, "", "orvand: a subcommand is needed: convert, inverse, direct, distance or list\nTry `orvand --help`.\n",
+         2},
+        {{"project"}, "", "orvand: unknown subcommand \"project\"\nTry `orvand --help`.\n", 2},
+        {{"convert", "--from", "SK42"}, "", "orvand: convert needs --from and --to\nTry `orvand convert --help`.\n", 2},
+        {{"convert", "--from", "SK42", "--to", "GSK2011"}, "",
+         "orvand: unknown system \"GSK2011\" (see `orvand list systems`)\nTry `orvand convert --help`.\n", 2},
+        {{"convert", "--from", "SK42", "--to", "WGS84", "--zone", "8"}, "",
+         "orvand: a zone applies only to a Gauss-Kruger target, not to WGS84\nTry `orvand convert --help`.\n", 2},
+        {{"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "61"}, "",
+         "orvand: --zone must be a whole number 1 to 60, not \"61\"\nTry `orvand convert --help`.\n", 2},
+        {{"inverse", "--zone", "8"}, "", "orvand: unknown option --zone for inverse\nTry `orvand inverse --help`.\n", 2},
+        {{"inverse", "-e", "24"}, "",
+         "orvand: unknown ellipsoid \"24\" (see `orvand list ellipsoids`)\nTry `orvand inverse --help`.\n", 2},
+        {{"distance", "--method", "vincenty"}, "",
+         "orvand: unknown distance method \"vincenty\": haversine, atan or euler\nTry `orvand distance --help`.\n", 2},
+        {{"inverse", "-p", "13"}, "",
+         "orvand: --precision must be a whole number 0 to 12, not \"13\"\nTry `orvand inverse --help`.\n", 2},
+        {{"inverse", "-d", "."}, "",
+         "orvand: the delimiter must be , ; | or tab, not \".\"\nTry `orvand inverse --help`.\n", 2},
+        {{"inverse", "--strict=yes"}, "", "orvand: --strict takes no value\nTry `orvand inverse --help`.\n", 2},
+        {{"inverse", "-o"}, "", "orvand: -o needs a value (FILE)\nTry `orvand inverse --help`.\n", 2},
+        {{"inverse", "a.txt", "b.txt"}, "", "orvand: one input file at most, not 2\nTry `orvand inverse --help`.\n", 2},
+        {{"inverse", "/nonexistent/points.txt"}, "",
+         "orvand: cannot open /nonexistent/points.txt: No such file or directory\n", 3},
+    };
+    for (const Row &r : rows) {
+        std::string shown;
+        for (const std::string &a : r.args) shown += a + " ";
+        const ProcessResult p = orvand_run(r.args);
+        EXPECT_NE(p.out.find(r.out_contains), std::string::npos) << shown << "\n" << p.out;
+        if (r.status != 0) {
+            EXPECT_EQ(p.out, "") << shown;
+        }
+        EXPECT_EQ(p.err, r.err) << shown;
+        EXPECT_EQ(p.status, r.status) << shown;
+    }
+}
+
+// Files, full disks, closed pipes, the locale, very long lines.
+TEST(OrvandCli, StreamsAndFiles) {
+    const std::string moscow = moscow_gk();
+    const std::string gk = "\"$0\" convert --from SK42 --to SK42-GK";
+    struct Row {
+        const char *what;
+        std::string command;
+        std::string out, err;
+        int status;
+    };
+    const Row rows[] = {
+        {"a file in, -o a file out", "f=$(mktemp); o=$(mktemp); echo '55.75 37.62' > $f; " + gk +
+                                         " $f -o $o; s=$?; cat $o; rm -f $f $o; exit $s",
+         moscow + "\n", "", 0},
+        {"a full disk by -o", "echo '55.75 37.62' | " + gk + " -o /dev/full", "",
+         "orvand: cannot write /dev/full: No space left on device\n", 3},
+        {"a full disk by redirection", "echo '55.75 37.62' | " + gk + " > /dev/full", "",
+         "orvand: cannot write standard output: No space left on device\n", 3},
+        {"a closed pipe ends quietly", "yes '55.75 37.62' | head -n 300000 | " + gk + " | head -n 1; exit ${PIPESTATUS[2]}",
+         moscow + "\n", "", 0},
+    };
+    for (const Row &r : rows) {
+        const ProcessResult p = shell(r.command);
+        EXPECT_EQ(p.out, r.out) << r.what;
+        EXPECT_EQ(p.err, r.err) << r.what;
+        EXPECT_EQ(p.status, r.status) << r.what;
+    }
+
+    // A locale with a decimal comma changes nothing.
+    const ProcessResult ru = orvand_run(to_gk, "55.75 37.62\n", "ru_RU.UTF-8");
+    EXPECT_EQ(ru.out, moscow + "\n");
+
+    // Lines longer than the reader's buffer (1 MiB): a 3 MiB passthrough
+    // field comes through whole; coordinates that do not end within the
+    // first MiB make the line fail, and the next line is read normally.
+    const std::string big(3 << 20, 'a');
+    const std::string blanks(2 << 20, ' ');
+    const ProcessResult p = orvand_run(to_gk, "55.75 37.62 " + big + "\r\n" + blanks + "55.75 37.62\n55.75 37.62\n");
+    EXPECT_TRUE(p.out == moscow + "\t" + big + "\n*\t*\t*\n" + moscow + "\n")
+        << p.out.size() << " bytes out, starting " << p.out.substr(0, 80);
+    EXPECT_EQ(p.err, "orvand: line 2: the coordinates do not end within the first 1048576 bytes of the line\n");
+    EXPECT_EQ(p.status, 1);
+}
+
+// ---- Results against GeographicLib, one case per kind of path -------------
+
+std::vector<std::vector<double>> numbers_of(const std::string &text) {
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<double> row;
+        double v;
+        while (fields >> v) row.push_back(v);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct Geo {
+    double lat, lon, h;
+};
+
+const std::vector<Geo> &sample() {
+    static const std::vector<Geo> points = {
+        {55.75, 37.62, 150}, {59.93, 30.34, 10}, {43.1, 131.9, 500}, {69.0, 33.1, -20}, {51.5, 46.0, 2500},
+    };
+    return points;
+}
+
+std::string as_input(const std::vector<Geo> &points) {
+    std::string text;
+    for (const Geo &p : points) text += fixed(p.lat, 12) + " " + fixed(p.lon, 12) + " " + fixed(p.h, 6) + "\n";
+    return text;
+}
+
+// Seven-parameter similarity transformation on geocentric coordinates, the
+// rigorous form that the differential formulas linearise; rotations in
+// seconds of arc turning the coordinate frame.
+struct Seven {
+    double dx, dy, dz, wx, wy, wz, m;
+};
+void helmert(const Seven &s, double &x, double &y, double &z) {
+    const double rho = 180 / orvand::pi * 3600;
+    const double wx = s.wx / rho, wy = s.wy / rho, wz = s.wz / rho, k = 1 + s.m;
+    const double x2 = k * (x + wz * y - wy * z) + s.dx, y2 = k * (-wz * x + y + wx * z) + s.dy,
+                 z2 = k * (wy * x - wx * y + z) + s.dz;
+    x = x2, y = y2, z = z2;
+}
+
+// Published sets and ellipsoids (GOST R 51794-2001).
+constexpr Seven sk42_pz90{25, -141, -80, 0, -0.35, -0.66, 0};
+constexpr Seven pz90_wgs84{-1.08, -0.27, -0.9, 0, 0, -0.16, -0.12e-6};
+const GeographicLib::Geocentric krassovsky(6378245, 1 / 298.3);
+const GeographicLib::Geocentric pz90(6378136, 1 / 298.25784);
+
+Geo rigorous(const std::vector<Seven> &sets, const GeographicLib::Geocentric &to, const Geo &p) {
+    double x, y, z;
+    krassovsky.Forward(p.lat, p.lon, p.h, x, y, z);
+    for (const Seven &s : sets) helmert(s, x, y, z);
+    Geo r{};
+    to.Reverse(x, y, z, r.lat, r.lon, r.h);
+    return r;
+}
+
+TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
+    const std::string input = as_input(sample());
+    const double m_per_deg = 111320;  // a degree of latitude in metres, ample for a tolerance
+    // A direct set (SK-42 -> PZ-90) and a chain through PZ-90 (SK-42 -> WGS-84):
+    // the differential formulas stay within 15 mm horizontally and 3 mm in
+    // height of the rigorous transformation (see the datum tests).
+    struct DatumCase {
+        const char *to;
+        std::vector<Seven> sets;
+        const GeographicLib::Geocentric &target;
+    };
+    const DatumCase datum_cases[] = {
+        {"PZ90", {sk42_pz90}, pz90},
+        {"WGS84", {sk42_pz90, pz90_wgs84}, GeographicLib::Geocentric::WGS84()},
+    };
+    for (const DatumCase &c : datum_cases) {
+        const ProcessResult r = orvand_run({"convert", "--from", "SK42", "--to", c.to, "-p", "shortest"}, input);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto rows = numbers_of(r.out);
+        ASSERT_EQ(rows.size(), sample().size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Geo want = rigorous(c.sets, c.target, sample()[i]);
+            ASSERT_EQ(rows[i].size(), 3u);
+            EXPECT_NEAR(rows[i][0], want.lat, 0.015 / m_per_deg) << c.to << " point " << i;
+            EXPECT_NEAR(rows[i][1], want.lon, 0.015 / m_per_deg / std::cos(want.lat * orvand::deg)) << c.to;
+            EXPECT_NEAR(rows[i][2], want.h, 0.003) << c.to << " point " << i;
+        }
+    }
+
+    // Gauss-Kruger: the exact transverse Mercator on Krassovsky, scale 1 on
+    // the central meridian, false easting 500 km plus the zone in millions.
+    {
+        const ProcessResult r = orvand_run({"convert", "--from", "SK42", "--to", "SK42-GK", "-p", "shortest"}, input);
+        const auto rows = numbers_of(r.out);
+        const GeographicLib::TransverseMercatorExact tm(6378245, 1 / 298.3, 1);
+        ASSERT_EQ(rows.size(), sample().size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Geo &p = sample()[i];
+            const int zone = static_cast<int>(p.lon / 6) + 1;
+            double e, n;
+            tm.Forward(6 * zone - 3, p.lat, p.lon, e, n);
+            EXPECT_NEAR(rows[i][0], n, 0.001) << "point " << i;
+            EXPECT_NEAR(rows[i][1], zone * 1e6 + 500000 + e, 0.001) << "point " << i;
+            EXPECT_EQ(rows[i][2], p.h);
+        }
+    }
+
+    // Geocentric on WGS-84.
+    {
+        const ProcessResult r = orvand_run({"convert", "--from", "WGS84", "--to", "WGS84-XYZ", "-p", "shortest"}, input);
+        const auto rows = numbers_of(r.out);
+        ASSERT_EQ(rows.size(), sample().size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            double x, y, z;
+            GeographicLib::Geocentric::WGS84().Forward(sample()[i].lat, sample()[i].lon, sample()[i].h, x, y, z);
+            EXPECT_NEAR(rows[i][0], x, 0.001);
+            EXPECT_NEAR(rows[i][1], y, 0.001);
+            EXPECT_NEAR(rows[i][2], z, 0.001);
+        }
+    }
+
+    // Vincenty's inverse against the exact geodesic on WGS-84: 0.1 mm; the
+    // azimuths come from a single correction pass, within 4e-4 degree for
+    // lines up to 10000 km (see the Vincenty tests).
+    {
+        std::string pairs;
+        for (std::size_t i = 0; i + 1 < sample().size(); ++i)
+            pairs += fixed(sample()[i].lat, 9) + " " + fixed(sample()[i].lon, 9) + " " + fixed(sample()[i + 1].lat, 9) +
+                     " " + fixed(sample()[i + 1].lon, 9) + "\n";
+        const ProcessResult r = orvand_run({"inverse", "-p", "shortest"}, pairs);
+        const auto rows = numbers_of(r.out);
+        ASSERT_EQ(rows.size(), sample().size() - 1);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            double s12, azi1, azi2;
+            GeographicLib::Geodesic::WGS84().Inverse(sample()[i].lat, sample()[i].lon, sample()[i + 1].lat,
+                                                     sample()[i + 1].lon, s12, azi1, azi2);
+            EXPECT_NEAR(rows[i][0], s12, 1e-4);
+            EXPECT_NEAR(std::remainder(rows[i][1] - azi1, 360.0), 0, 4e-4);
+            EXPECT_NEAR(std::remainder(rows[i][2] - (azi2 + 180), 360.0), 0, 4e-4);
+        }
+    }
+}
+
+// There and back through the tool, reading its own output: in the default
+// format, in shortest form and in degrees, minutes and seconds. The bounds
+// are those of the steps (differential formulas forward and back 17 mm,
+// geocentric iteration 3 mm, Gauss-Kruger series 0.23 mm) plus the
+// written precision.
+TEST(OrvandCli, RoundTripsThroughTheTool) {
+    struct Trip {
+        const char *from, *to;
+        std::vector<std::string> options;
+        double tolerance_m;
+    };
+    const Trip trips[] = {
+        {"SK42", "SK42-GK", {}, 0.0004},
+        {"SK42", "SK42-GK", {"-p", "shortest"}, 0.0003},
+        {"WGS84", "SK42", {"--dms"}, 0.025},
+        {"WGS84", "WGS84-XYZ", {}, 0.004},
+        {"SK42-GK", "PZ90-XYZ", {"-p", "shortest"}, 0.030},
+    };
+    for (const Trip &t : trips) {
+        // The sample written in the source system by the tool itself.
+        const ProcessResult start = orvand_run({"convert", "--from", "SK42", "--to", t.from, "-p", "shortest"},
+                                               as_input(sample()));
+        std::vector<std::string> there = {"convert", "--from", t.from, "--to", t.to};
+        std::vector<std::string> back = {"convert", "--from", t.to, "--to", t.from, "-p", "shortest"};
+        there.insert(there.end(), t.options.begin(), t.options.end());
+        const ProcessResult mid = orvand_run(there, start.out);
+        const ProcessResult end = orvand_run(back, mid.out);
+        ASSERT_EQ(end.status, 0) << t.from << " -> " << t.to << ": " << mid.err << end.err;
+        const auto a = numbers_of(start.out), b = numbers_of(end.out);
+        ASSERT_EQ(a.size(), b.size());
+        const bool degrees = std::string(t.from) == "SK42" || std::string(t.from) == "WGS84";
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const double k = degrees ? 111320 : 1;
+            const double k_lon = degrees ? 111320 * std::cos(a[i][0] * orvand::deg) : 1;
+            const double d = std::hypot((a[i][0] - b[i][0]) * k, (a[i][1] - b[i][1]) * k_lon, a[i][2] - b[i][2]);
+            EXPECT_LE(d, t.tolerance_m) << t.from << " -> " << t.to << " -> " << t.from << ", point " << i;
+        }
+    }
+}
+
+}  // namespace
