@@ -247,7 +247,12 @@ Conversion::Conversion(const SystemInfo &from, const SystemInfo &to, const Conve
 
 Triple Conversion::apply(const Triple &in) const noexcept {
     if (from_ == to_ && !zone_) return finite_or_nan(in);
-    return method_ == Method::rigorous ? apply_rigorous(in) : apply_differential(in);
+    // Without a datum step and without geocentric coordinates at either end
+    // (a Gauss-Kruger form and its geodetic system) the two methods are one:
+    // the point need not go through X, Y, Z and back.
+    const bool geocentric = from_->kind == SystemKind::geocentric || to_->kind == SystemKind::geocentric;
+    if (method_ == Method::rigorous && (geocentric || !similarities_.empty())) return apply_rigorous(in);
+    return apply_differential(in);
 }
 
 // Geocentric coordinates are the rigorous transformation's own: a point
