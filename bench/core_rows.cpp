@@ -53,7 +53,6 @@ const std::string one_by_one_peer = "PROJ cart + helmert + inverse cart (EPSG 50
 }  // namespace
 
 std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBatch &b) {
-    const std::size_t n = s.size();
     const ProjTransform &proj = proj_5044();
     const auto convert = [&s](orvand::Method method) {
         return [&s, c = sk42_to_wgs84(method)] {
@@ -63,15 +62,7 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
             }
         };
     };
-    const auto batch = [&s, &proj, &b, n] {
-        for (std::size_t i = 0; i < n; ++i) {
-            b.x[i] = s[i].lon1 * deg;
-            b.y[i] = s[i].lat1 * deg;
-            b.z[i] = s[i].h1;
-        }
-        proj.forward(b.x.data(), b.y.data(), b.z.data(), n);
-        for (std::size_t i = 0; i < n; ++i) keep(b.y[i] / deg), keep(b.x[i] / deg), keep(b.z[i]);
-    };
+    const auto batch = proj_points_batch(s, proj, b);
     const auto one_by_one = [&s, &proj] {
         for (const Sample &p : s) {
             const PJ_COORD r = proj.forward_one(proj_coord(p.lon1 * deg, p.lat1 * deg, p.h1, 0));
