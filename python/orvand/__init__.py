@@ -283,3 +283,6 @@ def distance(
     names = ("lat1", "lon1", "lat2", "lon2")
     shape, flat = broadcast([reals(v, n) for v, n in zip((lat1, lon1, lat2, lon2), names)], names)
     return shaped([_orvand.distance(method, *flat, row, None if radius is None else float(radius))], shape)[0]
+
+
+from . import c  # noqa: E402  (the C functions, vectorised: orvand.c.gauss_kruger_x, ...)
