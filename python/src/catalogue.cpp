@@ -19,6 +19,7 @@ struct MethodName {
     Method method;
 };
 constexpr MethodName method_names[] = {
+    {"rigorous", Method::rigorous},
     {"differential", Method::differential},
 };
 
@@ -50,10 +51,13 @@ Method method_named(const std::optional<std::string> &name) {
 
 py::list system_list() {
     py::list out;
-    for (const SystemInfo &s : systems())
+    for (const SystemInfo &s : systems()) {
+        // GSK-2011's ellipsoid is not a row of ellipsoids(): a and f here.
+        const EllipsoidInfo &e = ellipsoid_of(s);
         out.append(py::dict(py::arg("name") = s.name, py::arg("kind") = kind_name(s.kind),
                             py::arg("datum") = s.datum, py::arg("ellipsoid") = s.ellipsoid_row,
-                            py::arg("description") = s.description));
+                            py::arg("a") = e.a, py::arg("f") = e.f, py::arg("description") = s.description));
+    }
     return out;
 }
 
@@ -69,8 +73,14 @@ py::dict path_dict(const Path &path) {
     py::list steps;
     for (const PathStep &step : path.steps) {
         const Helmert &p = step.set->params;
+        const ParameterSet &set = *step.set;
         steps.append(py::dict(py::arg("from_datum") = step.from_datum, py::arg("to_datum") = step.to_datum,
                               py::arg("reference") = step.reference, py::arg("reverse") = step.reverse,
+                              py::arg("epsg") = set.epsg, py::arg("accuracy") = set.accuracy,
+                              py::arg("edition") = set.edition,
+                              py::arg("convention") = set.convention == Convention::coordinate_frame
+                                                          ? "coordinate_frame"
+                                                          : "position_vector",
                               py::arg("parameters") =
                                   py::dict(py::arg("dx") = p.dx, py::arg("dy") = p.dy, py::arg("dz") = p.dz,
                                            py::arg("wx") = p.wx, py::arg("wy") = p.wy, py::arg("wz") = p.wz,
