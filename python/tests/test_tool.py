@@ -57,15 +57,22 @@ PAIRS = [
     ("SK95", "WGS84-XYZ", {}),
     ("PZ90-XYZ", "SK42-GK", {}),
     ("SK42", "SK42-GK", {}),
+    ("SK42", "PZ90.11", {}),
+    ("GSK2011", "WGS84", {}),
+    ("SK42", "WGS84", {"method": "differential"}),
+    ("SK42-GK", "WGS84", {"edition": "gost2008"}),
+    ("SK42", "WGS84", {"path": 1}),
 ]
 
+OPTION_FLAGS = {"zone": "--zone", "method": "--method", "edition": "--set", "path": "--path"}
 
-@pytest.mark.parametrize("src, dst, options", PAIRS)
+
+@pytest.mark.parametrize("src, dst, options", PAIRS, ids=[f"{a}-{b}-{o}" for a, b, o in PAIRS])
 def test_convert_is_the_tools_convert(src, dst, options):
     points = points_of(src)
     arguments = ["convert", "--from", src, "--to", dst]
-    if "zone" in options:
-        arguments += ["--zone", str(options["zone"])]
+    for name, value in options.items():
+        arguments += [OPTION_FLAGS[name], str(value)]
     expected = run_tool(arguments, points)
     got = np.column_stack(orvand.convert(src, dst, *points.T, **options))
     assert np.array_equal(got, expected)
