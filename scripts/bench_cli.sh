@@ -71,7 +71,8 @@ with open(a_path) as a, open(b_path) as b:
             d = max(abs(x[0] - y[1]), abs(x[1] - (y[0] + 7500000)))
         elif kind == "datum-cct":     # lat lon h in degrees and metres: horizontal metres, height
             dn = (x[0] - y[0]) * 111320
-            de = (x[1] - y[1]) * 111320 * math.cos(math.radians(x[0]))
+            # cct brings longitudes into [-180, 180]; 179.99 and -180.01 are one meridian.
+            de = math.remainder(x[1] - y[1], 360) * 111320 * math.cos(math.radians(x[0]))
             d = max(math.hypot(dn, de), abs(x[2] - y[2]))
         elif kind == "xyz":
             d = max(abs(x[i] - y[i]) for i in range(3))
