@@ -33,6 +33,28 @@ const Option options[] = {
     {"zone", 0, "N", cmd_convert,
      "project into Gauss-Kruger zone N (1 to 60) instead of each point's own zone",
      [](Settings &s, std::string_view v) { s.zone = read_int(v, "--zone", 1, 60); }},
+    {"method", 0, "rigorous|differential", cmd_convert | cmd_list,
+     "the datum transformation: rigorous (through geocentric coordinates, exact; the default) or the "
+     "differential formulas of GOST R 51794 (within 1 to 2 cm of it; with --set gost2001 bit for bit the "
+     "library's fixed-transformation exports)",
+     [](Settings &s, std::string_view v) {
+         if (v == "rigorous") s.datum_method = Method::rigorous;
+         else if (v == "differential") s.datum_method = Method::differential;
+         else throw UsageError("unknown method \"" + std::string(v) + "\": rigorous or differential");
+     }},
+    {"set", 0, "NAME", cmd_convert | cmd_list,
+     "prefer the parameter sets of NAME: gost2001, gost2008 or pz90.11 (see `orvand list sets`); default: the "
+     "most recent sources",
+     [](Settings &s, std::string_view v) {
+         const EditionInfo *e = find_edition(v);
+         if (!e) throw UsageError("unknown set \"" + std::string(v) + "\": gost2001, gost2008 or pz90.11");
+         s.edition = e->name;
+     }},
+    {"path", 0, "N", cmd_convert,
+     "take path N of those `orvand list --from SYSTEM --to SYSTEM` shows (default 0, the first)",
+     [](Settings &s, std::string_view v) { s.path = static_cast<std::size_t>(read_int(v, "--path", 0, 999)); }},
+    {"verbose", 'v', nullptr, cmd_convert, "write the method and the datum path taken to standard error, once",
+     [](Settings &s, std::string_view) { s.verbose = true; }},
     {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance,
      "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
      [](Settings &s, std::string_view v) {
@@ -93,9 +115,9 @@ const CommandInfo commands[] = {
      "  geodetic      latitude longitude [height]   (degrees, metres)\n"
      "  Gauss-Kruger  x y [height]                  (northing, easting with the zone prefix, metres)\n"
      "  geocentric    X Y Z                         (metres)\n"
-     "and the results in the target's order. The datum transformation follows the path that\n"
-     "`orvand list --from SYSTEM --to SYSTEM` shows, by the differential formulas of\n"
-     "GOST R 51794-2001.\n"},
+     "and the results in the target's order. The datum transformation follows the first path (or\n"
+     "--path N) that `orvand list --from SYSTEM --to SYSTEM` shows, rigorously through geocentric\n"
+     "coordinates unless --method differential is given.\n"},
     {cmd_inverse, "inverse", "orvand inverse [OPTION]... [FILE]",
      "Vincenty's inverse problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres),\n"
      "the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180), degrees.\n"},
@@ -104,9 +126,11 @@ const CommandInfo commands[] = {
      "latitude and longitude of the end point and the azimuth there, degrees.\n"},
     {cmd_distance, "distance", "orvand distance [--method haversine|atan|euler] [OPTION]... [FILE]",
      "Distance between two points: reads lat1 lon1 lat2 lon2 (degrees) and writes metres.\n"},
-    {cmd_list, "list", "orvand list [systems|ellipsoids] | orvand list --from SYSTEM --to SYSTEM",
-     "Lists the coordinate systems, the ellipsoids, or the datum path between two systems with the\n"
-     "source of each parameter set.\n"},
+    {cmd_list, "list",
+     "orvand list [systems|ellipsoids|sets] | orvand list --from SYSTEM --to SYSTEM [--set NAME] [--method M]",
+     "Lists the coordinate systems, the ellipsoids, the datum parameter sets with their sources, or\n"
+     "every candidate datum path between two systems with the source, EPSG code and stated accuracy\n"
+     "of each step, the first being the one convert takes.\n"},
 };
 
 // Text wrapped at word boundaries to end by column `width`, continuation
@@ -209,9 +233,9 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
     }
     if (s.help) return s;
     if (s.command == cmd_list) {
-        if (s.positional.size() > 1 ||
-            (s.positional.size() == 1 && s.positional[0] != "systems" && s.positional[0] != "ellipsoids"))
-            throw UsageError("list takes systems, ellipsoids, or --from and --to");
+        if (s.positional.size() > 1 || (s.positional.size() == 1 && s.positional[0] != "systems" &&
+                                        s.positional[0] != "ellipsoids" && s.positional[0] != "sets"))
+            throw UsageError("list takes systems, ellipsoids, sets, or --from and --to");
         if (s.from.empty() != s.to.empty()) throw UsageError("list needs both --from and --to for a path");
         return s;
     }

@@ -36,7 +36,12 @@ struct Settings {
     bool version = false;
     // convert, list
     std::string from, to;
+    Method datum_method = Method::rigorous;
+    std::string edition;  // --set: empty for every set
+    // convert
     std::optional<std::int32_t> zone;
+    std::size_t path = 0;
+    bool verbose = false;
     // inverse, direct, distance
     int ellipsoid_row = 22;  // WGS-84
     DistanceMethod distance_method = DistanceMethod::haversine;

@@ -24,7 +24,8 @@
 
 #include <stdint.h>
 
-/* The version of this header and of the library it declares. */
+/* The version of this header and of the library it declares; the build takes
+ * the project's version from these lines. */
 #define ORVAND_VERSION_MAJOR 1
 #define ORVAND_VERSION_MINOR 0
 #define ORVAND_VERSION_PATCH 0

@@ -148,6 +148,10 @@ struct SimilarityStep {
 Geodetic transform_rigorous(const Ellipsoid &source, const Ellipsoid &target, std::span<const SimilarityStep> steps,
                             const Geodetic &p) noexcept;
 
+// The longitude lon (degrees) moved by the multiple of 360 that brings it
+// nearest the reference: a result keeps the turn of the longitude given.
+real longitude_near(real lon, real reference) noexcept;
+
 // One set applied rigorously, forward or reversed, on its rows' ellipsoids.
 Geodetic apply_set_rigorous(const ParameterSet &set, bool reverse, const Geodetic &p) noexcept;
 

@@ -308,9 +308,11 @@ Geodetic transform_rigorous(const Ellipsoid &source, const Ellipsoid &target, st
     for (const SimilarityStep &step : steps)
         c = step.reverse ? similarity_reverse(step.similarity, c) : similarity_forward(step.similarity, c);
     Geodetic g = geodetic_exact(target, c);
-    g.lon = g.lon + 360 * std::round((p.lon - g.lon) / 360);
+    g.lon = longitude_near(g.lon, p.lon);
     return g;
 }
+
+real longitude_near(real lon, real reference) noexcept { return lon + 360 * std::round((reference - lon) / 360); }
 
 Geodetic apply_set_rigorous(const ParameterSet &set, bool reverse, const Geodetic &p) noexcept {
     const SimilarityStep step{similarity_of(set.params, set.convention), reverse};

@@ -16,6 +16,11 @@ orvand_packages=(
   dpkg-dev file   # cpack -G DEB: dpkg-shlibdeps, and file to find the programs and libraries
   locales
   clang libclang-rt-dev llvm   # the fuzz build: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
+  # The Python package: its build (pybind11, Python's headers, setuptools and
+  # wheel for pip without downloads), its dependencies, its tests (pytest,
+  # pyproj as the reference, Dask's distributed scheduler) and the venv module.
+  python3-dev pybind11-dev python3-pybind11 python3-setuptools python3-wheel python3-venv
+  python3-numpy python3-pandas python3-dask python3-distributed python3-pyproj python3-pytest
 )
 
 orvand_as_root() {
@@ -84,3 +89,17 @@ orvand_configure() {
 
 orvand_install_missing "${orvand_packages[@]}"
 orvand_ensure_comma_locale
+
+# Runs pytest with the given interpreter and arguments. Any failure stops the
+# calling script; exit status 5 (no test collected: a wrong path, a broken
+# import hook) is a failure too, and says so.
+orvand_pytest() {
+  local python=$1
+  shift
+  local status=0
+  "$python" -m pytest -q -p no:cacheprovider "$@" || status=$?
+  if [ "$status" -eq 5 ]; then
+    echo "pytest collected no tests from $*: that is a failure" >&2
+  fi
+  return "$status"
+}

@@ -18,6 +18,19 @@ orvand_configure
 cmake --build "$ORVAND_BUILD"
 ctest --test-dir "$ORVAND_BUILD" --output-on-failure -j"$(nproc)"
 
+# The Python package as a user installs it: pip into a virtual environment
+# that sees Debian's NumPy, pandas and Dask (nothing is downloaded), then the
+# import check and the whole pytest suite, Dask cluster test included,
+# against the installed package. (ctest above ran the suite against the
+# module of the CMake build.)
+orvand_step "Python package: pip install into a virtual environment, pytest"
+venv=$ORVAND_BUILD/venv
+[ -x "$venv/bin/python3" ] || /usr/bin/python3 -m venv --system-site-packages "$venv"
+"$venv/bin/pip" install --no-build-isolation --no-index --disable-pip-version-check --quiet "$ORVAND_ROOT/python"
+(cd / && "$venv/bin/python3" -c \
+  "import orvand; print(orvand.convert('SK42-GK', 'WGS84', 6181699.0886, 7413344.6199))")
+(cd / && ORVAND_SO=$ORVAND_BUILD/lib/orvand.so orvand_pytest "$venv/bin/python3" "$ORVAND_ROOT/python/tests")
+
 # Reports abort (so a program run by a test dies by a signal, which the
 # tests see), with stacks.
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1

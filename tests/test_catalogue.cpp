@@ -29,50 +29,86 @@ const orvand::SystemInfo &system(const char *name) {
     return *s;
 }
 
-// Steps as "FROM>TO", a reversed set marked "(rev)", separated by spaces.
+// Steps as "FROM>TO#EPSG" (no code for the library's own sets), a reversed
+// set marked "(rev)", separated by spaces.
 std::string steps_of(const orvand::Path &p) {
     std::string text;
     for (const orvand::PathStep &s : p.steps) {
         if (!text.empty()) text += ' ';
-        text += std::string(s.from_datum) + ">" + s.to_datum + (s.reverse ? "(rev)" : "");
+        text += std::string(s.from_datum) + ">" + s.to_datum;
+        if (s.set->epsg != 0) text += "#" + std::to_string(s.set->epsg);
+        if (s.reverse) text += "(rev)";
     }
     return text;
 }
 
-TEST(Catalogue, DefaultPathTakesTheDirectSetOrChainsThroughPz90) {
+orvand::ConversionOptions options_of(orvand::Method method, const char *edition = "") {
+    orvand::ConversionOptions o;
+    o.method = method;
+    o.edition = edition;
+    return o;
+}
+
+// The exports' sets and formulas.
+const orvand::ConversionOptions exports_way = options_of(orvand::Method::differential, "gost2001");
+
+// The default path: the most recent sources, then the fewest steps, then the
+// best stated accuracy; with --set, first the fewest sets of the rival
+// revision, then the fewest of other publications.
+TEST(Catalogue, DefaultPathTakesTheMostRecentSetsOrThoseOfTheEditionChosen) {
     struct Row {
-        const char *from, *to, *steps;
+        const char *from, *to, *edition, *steps;
     };
     const Row rows[] = {
-        // A direct set, forward or reversed.
-        {"SK42", "PZ90", "SK42>PZ90"},
-        {"PZ90", "SK42", "PZ90>SK42(rev)"},
-        {"SK95", "PZ90", "SK95>PZ90"},
-        {"PZ90", "SK95", "PZ90>SK95(rev)"},
-        {"PZ90", "WGS84", "PZ90>WGS84"},
-        {"SK42", "SK95", "SK42>SK95"},
-        {"SK95", "SK42", "SK95>SK42(rev)"},
-        {"SK95", "WGS84", "SK95>WGS84"},
-        {"WGS84", "SK95", "WGS84>SK95(rev)"},
-        {"ITRF93", "WGS84", "ITRF93>WGS84"},
-        {"WGS84", "ITRF93", "WGS84>ITRF93(rev)"},
-        // No direct set: through PZ-90 (SK42 -> SK95 -> WGS84 is as short).
-        {"SK42", "WGS84", "SK42>PZ90 PZ90>WGS84"},
-        {"WGS84", "SK42", "WGS84>PZ90(rev) PZ90>SK42(rev)"},
-        // ITRF-93 reaches PZ-90 only through WGS-84.
-        {"ITRF93", "PZ90", "ITRF93>WGS84 WGS84>PZ90(rev)"},
-        {"ITRF93", "SK42", "ITRF93>WGS84 WGS84>PZ90(rev) PZ90>SK42(rev)"},
-        {"SK95", "ITRF93", "SK95>WGS84 WGS84>ITRF93(rev)"},
+        // The 2001 catalogue: the paths of the fixed-transformation exports,
+        // a direct set where one exists, otherwise through PZ-90.
+        {"SK42", "PZ90", "gost2001", "SK42>PZ90#15844"},
+        {"PZ90", "SK42", "gost2001", "PZ90>SK42#15844(rev)"},
+        {"SK95", "PZ90", "gost2001", "SK95>PZ90#1257"},
+        {"PZ90", "SK95", "gost2001", "PZ90>SK95#1257(rev)"},
+        {"PZ90", "WGS84", "gost2001", "PZ90>WGS84#1244"},
+        {"SK42", "SK95", "gost2001", "SK42>SK95"},
+        {"SK95", "SK42", "gost2001", "SK95>SK42(rev)"},
+        {"SK95", "WGS84", "gost2001", "SK95>WGS84"},
+        {"WGS84", "SK95", "gost2001", "WGS84>SK95(rev)"},
+        {"ITRF93", "WGS84", "gost2001", "ITRF93>WGS84"},
+        {"WGS84", "ITRF93", "gost2001", "WGS84>ITRF93(rev)"},
+        // Through PZ-90 (SK42 -> SK95 -> WGS84 is as short, without a stated
+        // accuracy).
+        {"SK42", "WGS84", "gost2001", "SK42>PZ90#15844 PZ90>WGS84#1244"},
+        {"WGS84", "SK42", "gost2001", "WGS84>PZ90#1244(rev) PZ90>SK42#15844(rev)"},
+        {"ITRF93", "PZ90", "gost2001", "ITRF93>WGS84 WGS84>PZ90#1244(rev)"},
+        {"ITRF93", "SK42", "gost2001", "ITRF93>WGS84 WGS84>PZ90#1244(rev) PZ90>SK42#15844(rev)"},
+        {"SK95", "ITRF93", "gost2001", "SK95>WGS84 WGS84>ITRF93(rev)"},
+        {"SK42-GK", "WGS84-XYZ", "gost2001", "SK42>PZ90#15844 PZ90>WGS84#1244"},
+        // Sets of other publications complete a 2001 path.
+        {"SK42", "PZ90.11", "gost2001", "SK42>PZ90#15844 PZ90>PZ90.11#7704"},
+        // By default the most recent sources win over fewer steps.
+        {"SK42", "WGS84", "", "SK42>WGS84#5044"},
+        {"WGS84", "SK42", "", "WGS84>SK42#5044(rev)"},
+        {"SK95", "WGS84", "", "SK95>WGS84#5043"},
+        {"SK42", "SK95", "", "SK42>WGS84#5044 WGS84>SK95#5043(rev)"},
+        {"PZ90", "WGS84", "", "PZ90>PZ90.02#7702 PZ90.02>WGS84#7961(rev)"},
+        {"SK42", "PZ90.11", "", "SK42>WGS84#5044 WGS84>PZ90.02#7961 PZ90.02>PZ90.11#7703"},
+        {"GSK2011", "WGS84", "", "GSK2011>PZ90.11#7705 PZ90.11>PZ90.02#7703(rev) PZ90.02>WGS84#7961(rev)"},
+        {"PZ90", "PZ90.11", "", "PZ90>PZ90.11#7704"},
+        {"PZ90.11-XYZ", "ITRF2008", "", "PZ90.11>ITRF2008#7960"},
+        {"ITRF93", "SK42", "", "ITRF93>WGS84 WGS84>SK42#5044(rev)"},
+        // The 2008 revision where it reaches, rather than a 2001 set.
+        {"SK42", "PZ90", "gost2008", "SK42>WGS84#5044 WGS84>PZ90.02#7961 PZ90.02>PZ90#7702(rev)"},
+        {"SK42", "PZ90.11", "pz90.11", "SK42>WGS84#5044 WGS84>PZ90.02#7961 PZ90.02>PZ90.11#7703"},
         // The form of a point does not change the datum path.
-        {"SK42-GK", "WGS84-XYZ", "SK42>PZ90 PZ90>WGS84"},
-        {"SK42", "SK42-GK", ""},
-        {"SK42-XYZ", "SK42-GK", ""},
+        {"SK42", "SK42-GK", "", ""},
+        {"SK42-XYZ", "SK42-GK", "", ""},
+        {"GSK2011-XYZ", "GSK2011", "gost2008", ""},
     };
     for (const Row &r : rows) {
-        const std::vector<orvand::Path> candidates = orvand::paths(system(r.from), system(r.to));
+        const std::vector<orvand::Path> candidates = orvand::paths(system(r.from), system(r.to), r.edition);
         ASSERT_FALSE(candidates.empty()) << r.from << " -> " << r.to;
-        EXPECT_EQ(steps_of(candidates.front()), r.steps) << r.from << " -> " << r.to;
-        EXPECT_EQ(steps_of(orvand::Conversion(system(r.from), system(r.to)).path()), r.steps);
+        EXPECT_EQ(steps_of(candidates.front()), r.steps) << r.from << " -> " << r.to << " " << r.edition;
+        orvand::ConversionOptions o;
+        o.edition = r.edition;
+        EXPECT_EQ(steps_of(orvand::Conversion(system(r.from), system(r.to), o).path()), r.steps);
     }
 }
 
@@ -103,12 +139,29 @@ TEST(Catalogue, EveryCandidatePathIsAChainWithoutRepeats) {
     }
 }
 
-TEST(Catalogue, DescriptionNamesEachStepAndItsSource) {
-    const orvand::Conversion c(system("WGS84"), system("SK42"));
-    EXPECT_EQ(c.path().describe(),
-              "WGS84 -> PZ90 [reverse of GOST R 51794-2001, PZ-90 -> WGS-84] -> SK42 [reverse of GOST R "
-              "51794-2001, SK-42 -> PZ-90]");
+TEST(Catalogue, DescriptionNamesEachStepItsSourceAndAccuracy) {
+    EXPECT_EQ(orvand::Conversion(system("WGS84"), system("SK42"), exports_way).path().describe(),
+              "WGS84 -> PZ90 [reverse of GOST R 51794-2001, PZ-90 -> WGS-84; EPSG 1244, 0.5 m] -> SK42 [reverse of "
+              "GOST R 51794-2001, SK-42 -> PZ-90; EPSG 15844, 4 m]");
+    EXPECT_EQ(orvand::Conversion(system("SK95"), system("WGS84"), exports_way).path().describe(),
+              "SK95 -> WGS84 [orvand 2001 catalogue, SK-95 -> WGS-84 in one stage]");
+    EXPECT_EQ(orvand::Conversion(system("SK42"), system("WGS84")).path().describe(),
+              "SK42 -> WGS84 [GOST R 51794-2008, SK-42 -> WGS 84; EPSG 5044, 3 m]");
     EXPECT_EQ(orvand::Conversion(system("SK42"), system("SK42-GK")).path().describe(), "no datum transformation");
+}
+
+// Every set names its source and an edition a user can pick; a set with an
+// EPSG code has the dataset's stated accuracy.
+TEST(Catalogue, EverySetHasItsSourceAndEdition) {
+    for (const orvand::ParameterSet &set : orvand::parameter_sets()) {
+        EXPECT_NE(orvand::find_edition(set.edition), nullptr) << set.reference;
+        EXPECT_GT(std::strlen(set.reference), 10u);
+        if (set.epsg != 0) {
+            EXPECT_GT(set.accuracy, 0) << set.reference;
+        }
+        EXPECT_NE(orvand::find_system(set.source_datum), nullptr) << set.reference;
+        EXPECT_NE(orvand::find_system(set.target_datum), nullptr) << set.reference;
+    }
 }
 
 struct Point {
@@ -189,7 +242,7 @@ TEST(Catalogue, ConversionsAreBitIdenticalToTheExports) {
     std::vector<Point> points = territory_points();
     points.push_back({orvand_test::nan, 37, 0});
     for (const Identity &row : table) {
-        const orvand::Conversion c(system(row.from), system(row.to));
+        const orvand::Conversion c(system(row.from), system(row.to), exports_way);
         int differing = 0;
         for (const Point &p : points) {
             // A point with any coordinate unknown is unknown in all three.
@@ -217,14 +270,18 @@ double separation(const orvand::SystemInfo &s, const Triple &x, const Triple &y)
                       x.c - y.c);
 }
 
-// There and back between every pair of systems. Each kind of step closes
-// to within its own bound, measured on these points and set with a margin:
-// the differential formulas applied forward and then with the negated set to
-// 17 mm (SK-42 <-> PZ-90, the largest translations; the formulas neglect
-// second-order terms), the geocentric-to-geodetic iteration to 3 mm (it stops
-// once the latitude settles within 0.0001 seconds of arc), the Gauss-Kruger
-// series to 0.23 mm within 3 degrees of the central meridian. A system to
-// itself is exact. A sign or order mistake in any step costs metres.
+// There and back between every pair of systems, by either method. Each kind
+// of step closes to within its own bound, measured on these points and set
+// with a margin. The differential formulas applied forward and then with the
+// negated set: 20 mm a step (SK-42 <-> PZ-90 leaves 17 mm, the largest
+// translations; the formulas neglect second-order terms; the two 2008 steps
+// SK-42 -> WGS 84 -> SK-95 30 mm together); the GOST
+// geocentric-to-geodetic iteration: 3 mm (it stops once the latitude settles
+// within 0.0001 seconds of arc). The rigorous steps: a micrometre (each
+// similarity is reversed exactly and the geodetic step is closed-form). The
+// Gauss-Kruger series: 0.23 mm within 3 degrees of the central meridian. A
+// system to itself is exact. A sign or order mistake in any step costs
+// metres.
 TEST(Catalogue, RoundTripBetweenEveryPairOfSystems) {
     const std::vector<Point> points = territory_points();
     // How many of the two systems are of a kind: each one is a projection
@@ -232,20 +289,50 @@ TEST(Catalogue, RoundTripBetweenEveryPairOfSystems) {
     const auto count = [](const orvand::SystemInfo &x, const orvand::SystemInfo &y, orvand::SystemKind k) {
         return (x.kind == k ? 1 : 0) + (y.kind == k ? 1 : 0);
     };
-    for (const orvand::SystemInfo &from : orvand::systems()) {
-        const orvand::Conversion in(system("SK42"), from);
-        for (const orvand::SystemInfo &to : orvand::systems()) {
-            const orvand::Conversion there(from, to), back(to, from);
-            const double tolerance = &from == &to ? 0
-                                                  : (there.path().steps.empty() ? 0 : 0.025) +
-                                                        count(from, to, orvand::SystemKind::geocentric) * 0.004 +
-                                                        count(from, to, orvand::SystemKind::gauss_kruger) * 0.0003;
-            double worst = 0;
-            for (const Point &p : points) {
-                const Triple start = in.apply(geodetic(p));
-                worst = std::max(worst, separation(from, start, back.apply(there.apply(start))));
+    for (const orvand::Method method : {orvand::Method::rigorous, orvand::Method::differential}) {
+        const bool rigorous = method == orvand::Method::rigorous;
+        const orvand::ConversionOptions o = options_of(method);
+        for (const orvand::SystemInfo &from : orvand::systems()) {
+            const orvand::Conversion in(system("SK42"), from, o);
+            for (const orvand::SystemInfo &to : orvand::systems()) {
+                const orvand::Conversion there(from, to, o), back(to, from, o);
+                const double datum_steps = there.path().steps.empty()
+                                               ? 0
+                                               : (rigorous ? 1e-6 : 0.02 * static_cast<double>(there.path().steps.size()));
+                const double geocentric = count(from, to, orvand::SystemKind::geocentric) * (rigorous ? 1e-6 : 0.004);
+                const double tolerance = &from == &to ? 0
+                                                      : datum_steps + geocentric +
+                                                            count(from, to, orvand::SystemKind::gauss_kruger) * 0.0003;
+                double worst = 0;
+                for (const Point &p : points) {
+                    const Triple start = in.apply(geodetic(p));
+                    worst = std::max(worst, separation(from, start, back.apply(there.apply(start))));
+                }
+                EXPECT_LE(worst, tolerance) << from.name << " -> " << to.name << " -> " << from.name << " (m), "
+                                            << (rigorous ? "rigorous" : "differential");
             }
-            EXPECT_LE(worst, tolerance) << from.name << " -> " << to.name << " -> " << from.name << " (m)";
+        }
+    }
+}
+
+// The two methods along every candidate path between geodetic systems: the
+// differential formulas stay within their 1 to 2 cm of the rigorous
+// transformation (2.3 cm at most on these points, over all paths); a wrong
+// sign or unit in either engine costs metres.
+TEST(Catalogue, DifferentialStaysWithinCentimetresOfRigorous) {
+    const std::vector<Point> points = territory_points();
+    for (const orvand::SystemInfo &from : orvand::systems()) {
+        for (const orvand::SystemInfo &to : orvand::systems()) {
+            if (from.kind != orvand::SystemKind::geodetic || to.kind != orvand::SystemKind::geodetic) continue;
+            for (std::size_t i = 0; i < orvand::paths(from, to).size(); ++i) {
+                orvand::ConversionOptions r = options_of(orvand::Method::rigorous), d = options_of(orvand::Method::differential);
+                r.path = d.path = i;
+                const orvand::Conversion rigorous(from, to, r), differential(from, to, d);
+                double worst = 0;
+                for (const Point &p : points)
+                    worst = std::max(worst, separation(to, rigorous.apply(geodetic(p)), differential.apply(geodetic(p))));
+                EXPECT_LE(worst, 0.03) << rigorous.path().describe();
+            }
         }
     }
 }
@@ -281,18 +368,21 @@ TEST(Catalogue, ConversionRejectsOptionsThatCannotApply) {
         const char *from, *to;
         std::optional<std::int32_t> zone;
         std::size_t path;
+        const char *edition;
         const char *message;
     };
     const Row rows[] = {
-        {"SK42", "WGS84", 7, 0, "a zone applies only to a Gauss-Kruger target, not to WGS84"},
-        {"SK42", "SK42-GK", 0, 0, "the zone must be 1 to 60"},
-        {"SK42", "SK42-GK", 61, 0, "the zone must be 1 to 60"},
-        {"SK42", "SK42-GK", std::nullopt, 1, "there are only 1 paths from SK42 to SK42-GK"},
+        {"SK42", "WGS84", 7, 0, "", "a zone applies only to a Gauss-Kruger target, not to WGS84"},
+        {"SK42", "SK42-GK", 0, 0, "", "the zone must be 1 to 60"},
+        {"SK42", "SK42-GK", 61, 0, "", "the zone must be 1 to 60"},
+        {"SK42", "SK42-GK", std::nullopt, 1, "", "there are only 1 paths from SK42 to SK42-GK"},
+        {"SK42", "WGS84", std::nullopt, 0, "gost1995", "no set named gost1995"},
     };
     for (const Row &r : rows) {
         orvand::ConversionOptions options;
         options.zone = r.zone;
         options.path = r.path;
+        options.edition = r.edition;
         try {
             orvand::Conversion(system(r.from), system(r.to), options);
             ADD_FAILURE() << "accepted: " << r.message;
@@ -306,7 +396,9 @@ TEST(Catalogue, SystemsAreFoundByNameWithoutRegardToCase) {
     EXPECT_EQ(orvand::find_system("sk42-gk"), orvand::find_system("SK42-GK"));
     ASSERT_NE(orvand::find_system("Wgs84-Xyz"), nullptr);
     EXPECT_EQ(orvand::find_system("Wgs84-Xyz")->kind, orvand::SystemKind::geocentric);
-    for (const char *unknown : {"", "SK42-", "SK-42", "WGS 84", "GSK2011"})
+    ASSERT_NE(orvand::find_system("gsk2011"), nullptr);
+    EXPECT_EQ(orvand::find_system("gsk2011")->ellipsoid_row, orvand::row_gsk2011);
+    for (const char *unknown : {"", "SK42-", "SK-42", "WGS 84", "GSK-2011", "PZ90.11-GK"})
         EXPECT_EQ(orvand::find_system(unknown), nullptr) << unknown;
     for (const orvand::SystemInfo &s : orvand::systems()) EXPECT_EQ(orvand::find_system(s.name), &s);
 }

@@ -1,6 +1,8 @@
 // The dynamic symbol table of orvand.so holds exactly the expected names,
 // and each of them binds by name at run time.
 
+#include "export_spellings.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -55,23 +57,11 @@ TEST(Exports, EveryExpectedNameBindsByName) {
     dlclose(library);
 }
 
-// The exports whose Windows spelling differs from the Linux one, from the
-// list of exports.
-struct Spellings {
-    const char *linux_name;
-    const char *windows_name;
-};
-const Spellings spellings[] = {
-#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, ...) {LINUX, WINDOWS},
-#include "orvand_exports.inc"
-#undef ORVAND_EXPORT_ROW
-};
-
 TEST(Exports, WindowsSpellingsOfTheCaseVariantNamesAreAbsent) {
     void *library = dlopen(ORVAND_SO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     int differing = 0;
-    for (const Spellings &s : spellings) {
+    for (const orvand::cross::Spellings &s : orvand::cross::export_spellings) {
         if (std::string(s.linux_name) == s.windows_name) continue;
         ++differing;
         EXPECT_EQ(dlsym(library, s.windows_name), nullptr) << s.windows_name << " must only exist as " << s.linux_name;

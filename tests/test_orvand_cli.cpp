@@ -6,6 +6,7 @@
 // references in their own tests) written with printf, which is independent
 // of the tool's own number formatting.
 
+#include "catalogue.h"
 #include "core.h"
 #include "orvand.h"
 #include "run_process.h"
@@ -187,19 +188,45 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"direct", "--help"}, "Usage: orvand direct", "", 0},
         {{"distance", "--help"}, "haversine|atan|euler", "", 0},
         {{"list", "--help"}, "Usage: orvand list", "", 0},
-        {{"list", "systems"}, "SK42-GK    Gauss-Kruger  SK42    krassovsky (17)", "", 0},
+        {{"list", "systems"}, "SK42-GK      Gauss-Kruger  SK42     krassovsky (17)", "", 0},
+        {{"list", "systems"}, "GSK2011      geodetic      GSK2011  gsk2011 (24)", "", 0},
+        {{"list", "sets"}, "SK42     WGS84     23.57     -140.95   -79.8     0         -0.35     -0.79     -0.22     "
+                           "frame       5044   3 m         gost2008  GOST R 51794-2008, SK-42 -> WGS 84\n", "", 0},
+        {{"list"}, "  gost2008  GOST R 51794-2008\n", "", 0},
         {{"list", "ellipsoids"}, "22   wgs84                  6378137.000  6356752.31414091 298.257223563", "", 0},
-        {{"list", "--from", "WGS84", "--to", "SK42"},
-         "path 0 (the one convert takes): WGS84 -> PZ90 -> SK42\n"
-         "  WGS84 -> PZ90: GOST R 51794-2001, PZ-90 -> WGS-84, reversed (the seven parameters negated)\n",
+        {{"list", "--from", "WGS84", "--to", "SK42", "--set", "gost2001", "--method", "differential"},
+         "path 0 (the one convert takes): WGS84 -> PZ90 -> SK42  (2 steps, oldest source 2001, accuracy 4.03 m)\n"
+         "  WGS84 -> PZ90: GOST R 51794-2001, PZ-90 -> WGS-84, EPSG 1244, accuracy 0.5 m [gost2001], reversed\n",
          "", 0},
+        {{"list", "--from", "WGS84", "--to", "SK42", "--set", "gost2001", "--method", "differential"},
+         "Method: differential: the formulas of GOST R 51794 on geodetic coordinates; a reversed set\n"
+         "has its seven parameters negated.\nSets: gost2001 (GOST R 51794-2001, with the library's own sets of its "
+         "2001 catalogue) first, then as without --set.\n",
+         "", 0},
+        {{"list", "--from", "SK42", "--to", "PZ90.11"},
+         "path 0 (the one convert takes): SK42 -> WGS84 -> PZ90.02 -> PZ90.11  (3 steps, oldest source 2008, "
+         "accuracy 3.01 m)\n"
+         "  SK42 -> WGS84: GOST R 51794-2008, SK-42 -> WGS 84, EPSG 5044, accuracy 3 m [gost2008]\n"
+         "  WGS84 -> PZ90.02: MTD-Rus 2014, WGS 84 (G1150) -> PZ-90.02, EPSG 7961, accuracy 0.17 m [pz90.11]\n"
+         "  PZ90.02 -> PZ90.11: MTD-Rus 2014, PZ-90.02 -> PZ-90.11, EPSG 7703, accuracy 0.07 m [pz90.11]\n"
+         "path 1: ",
+         "", 0},
+        {{"list", "--from", "SK42", "--to", "PZ90.11"}, "Method: rigorous: geodetic to geocentric", "", 0},
         {{"list", "--from", "SK42", "--to", "SK42-XYZ"}, "no datum transformation", "", 0},
         {{}, "", "orvand: a subcommand is needed: convert, inverse, direct, distance or list\nTry `orvand --help`.\n",
          2},
         {{"project"}, "", "orvand: unknown subcommand \"project\"\nTry `orvand --help`.\n", 2},
         {{"convert", "--from", "SK42"}, "", "orvand: convert needs --from and --to\nTry `orvand convert --help`.\n", 2},
-        {{"convert", "--from", "SK42", "--to", "GSK2011"}, "",
-         "orvand: unknown system \"GSK2011\" (see `orvand list systems`)\nTry `orvand convert --help`.\n", 2},
+        {{"convert", "--from", "SK42", "--to", "GSK2011-GK"}, "",
+         "orvand: unknown system \"GSK2011-GK\" (see `orvand list systems`)\nTry `orvand convert --help`.\n", 2},
+        {{"convert", "--from", "SK42", "--to", "WGS84", "--method", "exact"}, "",
+         "orvand: unknown method \"exact\": rigorous or differential\nTry `orvand convert --help`.\n", 2},
+        {{"convert", "--from", "SK42", "--to", "WGS84", "--set", "gost1995"}, "",
+         "orvand: unknown set \"gost1995\": gost2001, gost2008 or pz90.11\nTry `orvand convert --help`.\n", 2},
+        {{"convert", "--from", "WGS84", "--to", "ITRF93", "--path", "1"}, "",
+         "orvand: there are only 1 paths from WGS84 to ITRF93\nTry `orvand convert --help`.\n", 2},
+        {{"distance", "--method", "rigorous"}, "",
+         "orvand: unknown distance method \"rigorous\": haversine, atan or euler\nTry `orvand distance --help`.\n", 2},
         {{"convert", "--from", "SK42", "--to", "WGS84", "--zone", "8"}, "",
          "orvand: a zone applies only to a Gauss-Kruger target, not to WGS84\nTry `orvand convert --help`.\n", 2},
         {{"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "61"}, "",
@@ -354,7 +381,9 @@ TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
         {"WGS84", {sk42_pz90, pz90_wgs84}, GeographicLib::Geocentric::WGS84()},
     };
     for (const DatumCase &c : datum_cases) {
-        const ProcessResult r = orvand_run({"convert", "--from", "SK42", "--to", c.to, "-p", "shortest"}, input);
+        const ProcessResult r = orvand_run(
+            {"convert", "--from", "SK42", "--to", c.to, "--method", "differential", "--set", "gost2001", "-p", "shortest"},
+            input);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto rows = numbers_of(r.out);
         ASSERT_EQ(rows.size(), sample().size());
@@ -364,6 +393,19 @@ TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
             EXPECT_NEAR(rows[i][0], want.lat, 0.015 / m_per_deg) << c.to << " point " << i;
             EXPECT_NEAR(rows[i][1], want.lon, 0.015 / m_per_deg / std::cos(want.lat * orvand::deg)) << c.to;
             EXPECT_NEAR(rows[i][2], want.h, 0.003) << c.to << " point " << i;
+        }
+        // The rigorous method with the same sets is that transformation to
+        // round-off.
+        const ProcessResult exact = orvand_run({"convert", "--from", "SK42", "--to", c.to, "--set", "gost2001",
+                                                "-p", "shortest"},
+                                               input);
+        const auto exact_rows = numbers_of(exact.out);
+        ASSERT_EQ(exact_rows.size(), sample().size());
+        for (std::size_t i = 0; i < exact_rows.size(); ++i) {
+            const Geo want = rigorous(c.sets, c.target, sample()[i]);
+            EXPECT_NEAR(exact_rows[i][0], want.lat, 1e-6 / m_per_deg) << c.to << " point " << i;
+            EXPECT_NEAR(exact_rows[i][1], want.lon, 1e-6 / m_per_deg / std::cos(want.lat * orvand::deg)) << c.to;
+            EXPECT_NEAR(exact_rows[i][2], want.h, 1e-6) << c.to << " point " << i;
         }
     }
 
@@ -419,6 +461,66 @@ TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
             EXPECT_NEAR(std::remainder(rows[i][2] - (azi2 + 180), 360.0), 0, 4e-4);
         }
     }
+}
+
+// The tool writes what the catalogue computes, bit for bit (-p shortest reads
+// back as the same binary64): the rigorous conversions to and from the new
+// systems by default (their agreement with PROJ is checked on the catalogue),
+// and with --method differential --set gost2001 what the exports give.
+// --verbose names the method and path once on standard error.
+TEST(OrvandCli, ConvertGivesTheCataloguesAndTheExportsResults) {
+    const std::string input = as_input(sample());
+    struct Row {
+        const char *from, *to;
+        std::vector<std::string> options;
+        orvand::ConversionOptions catalogue;
+    };
+    orvand::ConversionOptions differential_2001;
+    differential_2001.method = orvand::Method::differential;
+    differential_2001.edition = "gost2001";
+    orvand::ConversionOptions second_path;
+    second_path.path = 1;
+    const Row rows[] = {
+        {"SK42", "PZ90.11", {}, {}},
+        {"GSK2011", "WGS84", {}, {}},
+        {"SK42", "PZ90.11", {"--path", "1"}, second_path},
+        {"SK42", "ITRF2008-XYZ", {}, {}},
+        {"SK42", "WGS84", {"--method", "differential", "--set", "gost2001"}, differential_2001},
+    };
+    for (const Row &r : rows) {
+        std::vector<std::string> args = {"convert", "--from", r.from, "--to", r.to, "-p", "shortest"};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        const ProcessResult p = orvand_run(args, input);
+        ASSERT_EQ(p.status, 0) << p.err;
+        const orvand::Conversion c(*orvand::find_system(r.from), *orvand::find_system(r.to), r.catalogue);
+        const auto got = numbers_of(p.out);
+        ASSERT_EQ(got.size(), sample().size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const orvand::Triple want = c.apply({sample()[i].lat, sample()[i].lon, sample()[i].h});
+            EXPECT_EQ(got[i][0], want.a) << r.from << " -> " << r.to << " point " << i;
+            EXPECT_EQ(got[i][1], want.b) << r.from << " -> " << r.to << " point " << i;
+            EXPECT_EQ(got[i][2], want.c) << r.from << " -> " << r.to << " point " << i;
+        }
+    }
+    // The exports themselves.
+    const ProcessResult p = orvand_run(
+        {"convert", "--from", "SK42", "--to", "WGS84", "--method", "differential", "--set", "gost2001", "-p", "shortest"},
+        input);
+    const auto got = numbers_of(p.out);
+    ASSERT_EQ(got.size(), sample().size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const Geo &g = sample()[i];
+        EXPECT_EQ(got[i][0], SK42_to_WGS84_latitude(g.lat, g.lon, g.h)) << i;
+        EXPECT_EQ(got[i][1], SK42_to_WGS84_longitude(g.lat, g.lon, g.h)) << i;
+        EXPECT_EQ(got[i][2], SK42_to_WGS84_height(g.lat, g.lon, g.h)) << i;
+    }
+
+    const ProcessResult verbose = orvand_run({"convert", "--from", "GSK2011", "--to", "WGS84", "-v"}, input);
+    EXPECT_EQ(verbose.err,
+              "orvand: GSK2011 to WGS84, rigorous, path 0: GSK2011 -> PZ90.11 [MTD-Rus 2014, GSK-2011 -> PZ-90.11; "
+              "EPSG 7705, 0.03 m] -> PZ90.02 [reverse of MTD-Rus 2014, PZ-90.02 -> PZ-90.11; EPSG 7703, 0.07 m] -> "
+              "WGS84 [reverse of MTD-Rus 2014, WGS 84 (G1150) -> PZ-90.02; EPSG 7961, 0.17 m]\n");
+    EXPECT_EQ(verbose.status, 0);
 }
 
 // There and back through the tool, reading its own output: in the default

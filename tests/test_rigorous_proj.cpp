@@ -7,12 +7,14 @@
 // sign or a milliarc-second taken for an arc-second moves points by far more
 // than the tolerance.
 
+#include "catalogue.h"
 #include "core.h"
 #include "geodesy_test_support.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -112,15 +114,20 @@ DatasetSet from_dataset(Proj &proj, int epsg) {
     return s;
 }
 
-// PROJ's pipeline on two ellipsoids with a set's values; angles in radians.
+// PROJ's steps: a Helmert transformation with a set's values (angles in
+// radians), and geodetic to geocentric on an ellipsoid.
+std::string helmert(const DatasetSet &s) {
+    return "+proj=helmert +x=" + number(s.t[0]) + " +y=" + number(s.t[1]) + " +z=" + number(s.t[2]) +
+           " +rx=" + number(s.r[0] / arcsec) + " +ry=" + number(s.r[1] / arcsec) + " +rz=" + number(s.r[2] / arcsec) +
+           " +s=" + number(s.ds * 1e6) + " +convention=" + s.convention;
+}
+
+std::string cart(double a, double f) { return "+proj=cart +a=" + number(a) + " +f=" + number(f); }
+
+// PROJ's pipeline on two ellipsoids with a set's values.
 std::string pipeline(const orvand::Ellipsoid &source, const orvand::Ellipsoid &target, const DatasetSet &s) {
-    const auto cart = [](const orvand::Ellipsoid &e) {
-        return "+proj=cart +a=" + number(e.a) + " +f=" + number(e.f);
-    };
-    return "+proj=pipeline +step " + cart(source) + " +step +proj=helmert +x=" + number(s.t[0]) +
-           " +y=" + number(s.t[1]) + " +z=" + number(s.t[2]) + " +rx=" + number(s.r[0] / arcsec) +
-           " +ry=" + number(s.r[1] / arcsec) + " +rz=" + number(s.r[2] / arcsec) +
-           " +s=" + number(s.ds * 1e6) + " +convention=" + s.convention + " +step +inv " + cart(target);
+    return "+proj=pipeline +step " + cart(source.a, source.f) + " +step " + helmert(s) + " +step +inv " +
+           cart(target.a, target.f);
 }
 
 orvand::Geodetic through_proj(PJ *p, PJ_DIRECTION direction, const orvand::Geodetic &g) {
@@ -136,9 +143,13 @@ double apart(const orvand::Ellipsoid &e, const orvand::Geodetic &p, const orvand
     return static_cast<double>(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z));
 }
 
-// Points over the sets' area of use (the former Soviet Union) and a few
-// beyond it for the global frames, at sea level, in the mountains and at
-// aircraft height.
+// Points over the sets' area of use (the former Soviet Union), at sea level,
+// in the mountains and at aircraft height, and a few beyond it for the
+// global frames.
+const orvand::Geodetic area_of_use[] = {
+    {55.75, 37.62, 150}, {59.94, 30.31, 0}, {43.35, 42.44, 5642}, {68.97, 33.08, 50},
+    {62.03, 129.73, 100}, {43.12, 131.9, 20}, {77.7, 104.3, 0}, {41.2, 69.2, 10000},
+};
 const orvand::Geodetic points[] = {
     {55.75, 37.62, 150},  {59.94, 30.31, 0},   {43.35, 42.44, 5642}, {68.97, 33.08, 50},
     {62.03, 129.73, 100}, {43.12, 131.9, 20},  {77.7, 104.3, 0},     {41.2, 69.2, 10000},
@@ -222,6 +233,59 @@ TEST(RigorousAgainstProj, PositionVectorSetsTurnTheOtherWay) {
         // they stay within their few centimetres of the rigorous result.
         EXPECT_LT(apart(target, orvand::apply_set(set, false, pt), got), 0.05) << pt.lat << ", " << pt.lon;
     }
+}
+
+// What a user compares against: the catalogue's conversions between the new
+// systems, along every candidate path made of EPSG sets, against PROJ's
+// pipeline of the same EPSG transformations on PROJ's own ellipsoids, over
+// the sets' area of use. Within 0.1 mm, of which up to 0.05 mm come from the
+// dataset's PZ-90 flattening 1/298.257839303 where the library keeps GOST's
+// 1/298.25784; a reversed step adds the bound of PROJ's transposed rather
+// than exact inverse (0.06 mm for a reversed SK-42 set in its area).
+TEST(RigorousAgainstProj, CatalogueConversionsAgreeWithProjsEpsgPipelines) {
+    Proj proj;
+    const char *pairs[][2] = {{"SK42", "PZ90.11"}, {"PZ90.11", "SK42"},  {"GSK2011", "WGS84"},
+                              {"WGS84", "GSK2011"}, {"SK95", "ITRF2008"}, {"ITRF2008", "SK42"}};
+    double worst = 0;
+    int compared = 0;
+    for (const auto &pair : pairs) {
+        double worst_default = 0;
+        const orvand::SystemInfo &from = *orvand::find_system(pair[0]), &to = *orvand::find_system(pair[1]);
+        const std::vector<orvand::Path> all = orvand::paths(from, to);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const orvand::Path &path = all[i];
+            if (std::any_of(path.steps.begin(), path.steps.end(),
+                            [](const orvand::PathStep &s) { return s.set->epsg == 0; }))
+                continue;
+            SCOPED_TRACE(path.describe());
+            std::string steps;
+            double a1 = 0, rf1 = 0, a2 = 0, rf2 = 0, tolerance = 1e-4;
+            for (std::size_t k = 0; k < path.steps.size(); ++k) {
+                const orvand::PathStep &s = path.steps[k];
+                const DatasetSet d = from_dataset(proj, s.set->epsg);
+                if (k == 0) a1 = s.reverse ? d.target_a : d.source_a, rf1 = s.reverse ? d.target_rf : d.source_rf;
+                a2 = s.reverse ? d.source_a : d.target_a, rf2 = s.reverse ? d.source_rf : d.target_rf;
+                steps += std::string(" +step ") + (s.reverse ? "+inv " : "") + helmert(d);
+                if (s.reverse) tolerance += reverse_tolerance_m(d) - forward_tolerance_m;
+            }
+            PJ *p = proj.create("+proj=pipeline +step " + cart(a1, 1 / rf1) + steps + " +step +inv " + cart(a2, 1 / rf2));
+            orvand::ConversionOptions options;
+            options.path = i;
+            const orvand::Conversion c(from, to, options);
+            for (const orvand::Geodetic &pt : area_of_use) {
+                const orvand::Geodetic want = through_proj(p, PJ_FWD, pt);
+                const orvand::Triple got = c.apply({pt.lat, pt.lon, pt.h});
+                const double miss = apart(orvand::datum_row(to.ellipsoid_row), {got.a, got.b, got.c}, want);
+                worst = std::max(worst, miss);
+                if (i == 0) worst_default = std::max(worst_default, miss);
+                EXPECT_LT(miss, tolerance) << pt.lat << ", " << pt.lon << ", " << pt.h;
+            }
+            ++compared;
+        }
+        std::printf("%s -> %s against PROJ, default path: %.3g m\n", pair[0], pair[1], worst_default);
+    }
+    EXPECT_GT(compared, 20);
+    std::printf("catalogue against PROJ: %d paths, worst %.3g m\n", compared, worst);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 // ARM a positive one), so those bits carry no meaning.
 
 #include "control_points.h"
+#include "export_spellings.h"
 #include "export_table.h"
 #include "library.h"
 #include "orvand.h"
@@ -53,18 +54,7 @@ constexpr bool binary64 = std::numeric_limits<FLOAT>::digits == std::numeric_lim
 static_assert(std::numeric_limits<FLOAT>::digits == 64 && sizeof(FLOAT) == 12);
 #endif
 
-// The exports the build is expected to have, in both spellings, from the
-// list of exports (orvand/exports.txt).
-struct Spellings {
-    const char *linux_name;
-    const char *windows_name;
-};
-constexpr Spellings expected_exports[] = {
-#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, ...) {LINUX, WINDOWS},
-#include "orvand_exports.inc"
-#undef ORVAND_EXPORT_ROW
-};
-
+// The name of an export on this platform.
 const char *platform_name(const Spellings &s) {
 #if defined(_WIN32)
     return s.windows_name;
@@ -182,7 +172,7 @@ public:
         for (const ExportRow &row : export_table()) rows[row.name] = &row;
         std::set<std::string> expected;
         std::map<std::string, Bound> bound;
-        for (const Spellings &s : expected_exports) {
+        for (const Spellings &s : export_spellings) {
             const std::string name = platform_name(s);
             expected.insert(name);
             const auto row = rows.find(name);
@@ -340,7 +330,7 @@ public:
 
 private:
     static const Spellings *spellings_of(const std::string &name) {
-        for (const Spellings &s : expected_exports)
+        for (const Spellings &s : export_spellings)
             if (name == platform_name(s)) return &s;
         return nullptr;
     }
@@ -470,20 +460,13 @@ int main(int argc, char **argv) {
             std::cerr << "cannot write " << argv[2] << "\n";
             return 1;
         }
-    } else if (mode == "control") {
+    } else if (mode == "check" || mode == "control") {
         std::ifstream in(argv[2], std::ios::binary);
         if (!in) {
             std::cout << "FAIL cannot read " << argv[2] << "\n0 passed, 1 failed\n";
             return 1;
         }
-        checker.control(in, report);
-    } else if (mode == "check") {
-        std::ifstream in(argv[2], std::ios::binary);
-        if (!in) {
-            std::cout << "FAIL cannot read " << argv[2] << "\n0 passed, 1 failed\n";
-            return 1;
-        }
-        checker.check(in, report);
+        mode == "check" ? checker.check(in, report) : checker.control(in, report);
     } else {
         return usage();
     }

@@ -37,6 +37,13 @@ root=$scratch/root
 out=$(env -u LD_LIBRARY_PATH "$root/usr/bin/orvandTest" --gauss-kruger --lat=55.75 --long=37.62)
 grep -q '^  X=6181699.08859112 m.$' <<<"$out" || fail "packaged orvandTest printed: $out"
 
+# The command-line tool, where the build has it, is in the package orvand.
+if [ -e "$build/bin/orvand" ]; then
+  [ -x "$root/usr/bin/orvand" ] || fail "the package orvand lacks the command-line tool"
+  out=$("$root/usr/bin/orvand" --version)
+  [ "$out" = "orvand $version" ] || fail "packaged orvand --version printed: $out"
+fi
+
 kelmot=$(deb_of kelmot)
 if [ -n "$kelmot" ]; then
   grep -qF "orvand (= $version)" <<<"$(dpkg-deb -f "$kelmot" Depends)" ||

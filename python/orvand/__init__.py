@@ -1,0 +1,285 @@
+"""orvand: geodesy of the Russian coordinate systems on NumPy arrays.
+
+Named coordinate systems (SK-42, SK-95, PZ-90, WGS 84, ITRF, their
+Gauss-Kruger and geocentric forms) with the same names and the same numbers
+as the ``orvand`` command-line tool, Vincenty's geodesics on any of the
+library's 24 ellipsoids, and the library's C functions (:mod:`orvand.c`).
+
+Units everywhere: latitudes, longitudes and azimuths in decimal degrees
+(north and east positive, azimuths clockwise from north), lengths, heights
+and coordinates in metres. Gauss-Kruger coordinates are x, the northing, and
+y, the easting with the zone number in its millions (zone 7 puts y near
+7 500 000).
+
+Every function takes Python numbers, lists or NumPy arrays of any shape,
+broadcasts them like NumPy, and returns NumPy arrays of the broadcast shape,
+or Python floats when every argument is a scalar. The compiled code runs
+with the interpreter lock released, on several threads for large arrays
+(:func:`set_num_threads`); results are the same bit for bit whatever the
+number of threads. A NaN in gives NaN out.
+
+>>> import orvand
+>>> lat, lon, h = orvand.convert("SK42-GK", "WGS84", 6181699.0886, 7413344.6199)
+"""
+
+from __future__ import annotations
+
+import functools
+from typing import Any, Dict, List, Optional, Tuple
+
+import numpy as np
+from numpy.typing import ArrayLike
+
+from . import _orvand
+from ._arrays import Values, broadcast, integers, reals, shaped
+
+__all__ = [
+    "convert",
+    "gk_forward",
+    "gk_inverse",
+    "inverse",
+    "direct",
+    "distance",
+    "systems",
+    "ellipsoids",
+    "paths",
+    "methods",
+    "set_num_threads",
+    "get_num_threads",
+]
+
+__version__ = "1.0.0"
+
+
+# ---- Threads ----------------------------------------------------------------
+
+
+def set_num_threads(n: Optional[int] = None) -> None:
+    """Sets the number of threads a large call uses: n >= 1, or None for the
+    number of cores (the default). Calls on fewer than
+    ``2 * min_points_per_thread`` points run on one thread."""
+    if n is None:
+        _orvand.set_thread_count(0)
+        return
+    if isinstance(n, bool) or not isinstance(n, (int, np.integer)):
+        raise TypeError(f"the number of threads must be an int, not {type(n).__name__}")
+    if n < 1:
+        raise ValueError(f"the number of threads must be at least 1, not {n}")
+    _orvand.set_thread_count(int(n))
+
+
+def get_num_threads() -> int:
+    """The number of threads a large call uses."""
+    return _orvand.thread_count()
+
+
+#: Points per thread below which a call uses fewer threads.
+min_points_per_thread: int = _orvand.min_points_per_thread
+
+
+# ---- The catalogue: systems, ellipsoids, paths ------------------------------
+
+
+def systems() -> List[Dict[str, Any]]:
+    """The coordinate systems :func:`convert` knows, as a list of dicts:
+    ``name`` (what convert takes), ``kind`` ("geodetic": lat, lon, h;
+    "gauss_kruger": x, y, h; "geocentric": X, Y, Z), ``datum``, ``ellipsoid``
+    (row of the ellipsoid table) and ``description``."""
+    return _orvand.systems()
+
+
+def ellipsoids() -> List[Dict[str, Any]]:
+    """The 24 reference ellipsoids, as a list of dicts: ``name`` (what the
+    ``ellipsoid=`` arguments take, as does the row number), ``description``,
+    ``row``, ``a`` and ``b`` (semi-axes, metres) and ``f`` (flattening)."""
+    return _orvand.ellipsoids()
+
+
+def methods() -> List[str]:
+    """The datum-transformation methods :func:`convert` takes, the default
+    first."""
+    return _orvand.methods()
+
+
+def paths(src: str, dst: str) -> List[Dict[str, Any]]:
+    """The candidate datum paths from system src to system dst, best first
+    (index 0 is what :func:`convert` takes unless ``path=`` says otherwise).
+    Each is a dict: ``description`` (one line) and ``steps``, a list of dicts
+    with ``from_datum``, ``to_datum``, ``reference`` (where the parameters
+    come from), ``reverse`` (the set applied with its values negated) and
+    ``parameters``: dx, dy, dz (metres), wx, wy, wz (seconds of arc) and
+    m (scale difference, a pure number) as the set states them. Two
+    systems on one datum have one path without steps."""
+    return _orvand.paths(_system_name(src), _system_name(dst))
+
+
+def _system_name(name: Any) -> str:
+    if not isinstance(name, str):
+        raise TypeError(f"a coordinate system is named by a str, not {type(name).__name__}")
+    return name
+
+
+@functools.lru_cache(maxsize=64)
+def _conversion(src: str, dst: str, method: Optional[str], path: int, zone: Optional[int]):
+    return _orvand.Conversion(src, dst, method, path, zone)
+
+
+# ---- Conversions -------------------------------------------------------------
+
+
+def convert(
+    src: str,
+    dst: str,
+    a: ArrayLike,
+    b: ArrayLike,
+    c: Optional[ArrayLike] = None,
+    *,
+    method: Optional[str] = None,
+    path: Optional[int] = None,
+    zone: Optional[int] = None,
+) -> Tuple[Values, Values, Values]:
+    """Converts points from coordinate system src to dst (names as
+    :func:`systems` lists them, e.g. "SK42", "SK42-GK", "WGS84",
+    "PZ90-XYZ"; the same names and the same results as
+    ``orvand convert --from src --to dst``).
+
+    a, b, c are the coordinates in src's own order, and the result is a tuple
+    in dst's:
+
+    - geodetic: latitude, longitude (degrees), ellipsoidal height (metres);
+    - Gauss-Kruger: x northing, y easting with the zone prefix, height
+      (metres);
+    - geocentric: X, Y, Z (metres).
+
+    c defaults to a height of 0 (required for geocentric coordinates).
+    method chooses the datum transformation (see :func:`methods`; None is
+    the default), path the candidate path by its index in
+    :func:`paths` (None is the best), zone forces the Gauss-Kruger zone of a
+    Gauss-Kruger dst (1 to 60). A point that cannot be converted comes out
+    as NaN in all three coordinates.
+    """
+    src, dst = _system_name(src), _system_name(dst)
+    if c is None:
+        if _kind(src) == "geocentric":
+            raise TypeError(f"{src} holds geocentric X, Y, Z: convert needs all three (c)")
+        c = 0.0
+    if path is None:
+        path = 0
+    elif isinstance(path, bool) or not isinstance(path, (int, np.integer)) or path < 0:
+        raise TypeError(f"path must be the index of a path (an int >= 0), not {path!r}")
+    if zone is not None and (isinstance(zone, bool) or not isinstance(zone, (int, np.integer))):
+        raise TypeError(f"zone must be an int (1 to 60), not {zone!r}")
+    if method is not None and not isinstance(method, str):
+        raise TypeError(f"method must be a str, one of {methods()}")
+    conversion = _conversion(src, dst, method, int(path), None if zone is None else int(zone))
+    shape, flat = broadcast([reals(a, "a"), reals(b, "b"), reals(c, "c")], ("a", "b", "c"))
+    return shaped(conversion.apply(*flat), shape)
+
+
+def _kind(name: str) -> str:
+    for s in _orvand.systems():
+        if s["name"].lower() == name.lower():
+            return s["kind"]
+    return ""  # unknown: the conversion says so
+
+
+def gk_forward(lat: ArrayLike, lon: ArrayLike, zone: Optional[ArrayLike] = None) -> Tuple[Values, Values]:
+    """Gauss-Kruger projection on SK-42 (Krassovsky ellipsoid, six-degree
+    zones, the series of GOST R 51794-2001): latitude and longitude in
+    degrees to (x, y) in metres, x the northing and y the easting with the
+    zone number in its millions. The zone is the longitude's own unless zone
+    (an int or array of ints) forces one, for points near a zone boundary;
+    within 5 degrees of that zone's central meridian the series stay within
+    0.1 mm of the exact transverse Mercator."""
+    arrays = [reals(lat, "lat"), reals(lon, "lon")]
+    names = ["lat", "lon"]
+    if zone is not None:
+        arrays.append(integers(zone, "zone"))
+        names.append("zone")
+    shape, flat = broadcast(arrays, names)
+    return shaped(_orvand.gk_forward(*flat[:2], flat[2] if zone is not None else None), shape)
+
+
+def gk_inverse(x: ArrayLike, y: ArrayLike) -> Tuple[Values, Values]:
+    """Inverse Gauss-Kruger projection on SK-42: x (northing) and y (easting
+    with the zone prefix), metres, to latitude and longitude in degrees. The
+    zone is read from the millions of y."""
+    shape, flat = broadcast([reals(x, "x"), reals(y, "y")], ("x", "y"))
+    return shaped(_orvand.gk_inverse(*flat), shape)
+
+
+def _ellipsoid_row(ellipsoid: Any) -> int:
+    if isinstance(ellipsoid, (int, np.integer)) and not isinstance(ellipsoid, bool):
+        if not 0 <= ellipsoid < 24:
+            raise ValueError(f"an ellipsoid row is 0 to 23, not {ellipsoid}")
+        return int(ellipsoid)
+    if isinstance(ellipsoid, str):
+        row = _orvand.find_ellipsoid(ellipsoid)
+        if row is None:
+            known = ", ".join(e["name"] for e in _orvand.ellipsoids())
+            raise ValueError(f"unknown ellipsoid {ellipsoid!r}; known: {known}, or a row 0 to 23")
+        return row
+    raise TypeError(f"an ellipsoid is a name or a row number, not {type(ellipsoid).__name__}")
+
+
+def inverse(
+    lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, ellipsoid: Any = "WGS84"
+) -> Tuple[Values, Values, Values]:
+    """Vincenty's inverse problem (Vincenty 1975) on an ellipsoid (a name
+    from :func:`ellipsoids` or a row 0 to 23): the geodesic between two
+    points (degrees) as (s12, azi1, azi2): its length in metres, the azimuth
+    at point 1 in [0, 360) and the reverse azimuth at point 2 (the azimuth
+    there plus 180) in (0, 360], degrees clockwise from north. The same
+    numbers as the library's calc_vincent_distance, calc_vincent_inial_bearing
+    and calc_vincent_reverse_bearing: the azimuths come from one correction
+    pass, within about 4e-4 degree for lines up to 10000 km. The distance is
+    NaN for nearly antipodal points where the iteration does not settle."""
+    row = _ellipsoid_row(ellipsoid)
+    names = ("lat1", "lon1", "lat2", "lon2")
+    shape, flat = broadcast([reals(v, n) for v, n in zip((lat1, lon1, lat2, lon2), names)], names)
+    return shaped(_orvand.inverse(*flat, row), shape)
+
+
+def direct(
+    lat1: ArrayLike, lon1: ArrayLike, azi1: ArrayLike, s12: ArrayLike, ellipsoid: Any = "WGS84"
+) -> Tuple[Values, Values, Values]:
+    """Vincenty's direct problem on an ellipsoid (a name or a row 0 to 23):
+    the end of a geodesic of length s12 (metres, negative runs backwards)
+    leaving (lat1, lon1) (degrees) at azimuth azi1 (degrees), as
+    (lat2, lon2, azi2): the end point in degrees (the longitude not reduced)
+    and the reverse azimuth there (its azimuth plus 180) in (0, 360]."""
+    row = _ellipsoid_row(ellipsoid)
+    names = ("lat1", "lon1", "azi1", "s12")
+    shape, flat = broadcast([reals(v, n) for v, n in zip((lat1, lon1, azi1, s12), names)], names)
+    return shaped(_orvand.direct(*flat, row), shape)
+
+
+def distance(
+    lat1: ArrayLike,
+    lon1: ArrayLike,
+    lat2: ArrayLike,
+    lon2: ArrayLike,
+    *,
+    method: str = "vincenty",
+    ellipsoid: Any = "WGS84",
+    radius: Optional[float] = None,
+) -> Values:
+    """The distance between two points (degrees), in metres, by one of the
+    library's methods:
+
+    - "vincenty": the geodesic on the ellipsoid (as :func:`inverse`);
+    - "haversine": the great circle by the haversine formula, on a sphere of
+      the given radius (metres), by default the ellipsoid's semi-major axis;
+    - "atan": the great circle by the two-argument arctangent, accurate also
+      near the antipode, on that sphere;
+    - "euler": the haversine angle times Euler's radius of curvature in the
+      line's azimuth on the ellipsoid, an approximation for short lines.
+    """
+    if not isinstance(method, str):
+        raise TypeError("method must be a str: vincenty, haversine, atan or euler")
+    row = _ellipsoid_row(ellipsoid)
+    if radius is not None and (isinstance(radius, bool) or not isinstance(radius, (int, float, np.integer, np.floating))):
+        raise TypeError(f"radius must be a number of metres, not {type(radius).__name__}")
+    names = ("lat1", "lon1", "lat2", "lon2")
+    shape, flat = broadcast([reals(v, n) for v, n in zip((lat1, lon1, lat2, lon2), names)], names)
+    return shaped([_orvand.distance(method, *flat, row, None if radius is None else float(radius))], shape)[0]

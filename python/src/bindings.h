@@ -1,0 +1,14 @@
+// The parts of the extension module kept in their own files.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+namespace orvand::python {
+
+// Systems, ellipsoids, paths and conversions of the catalogue (catalogue.cpp).
+void bind_catalogue(pybind11::module_ &m);
+
+// The library's C functions, vectorised (exports.cpp).
+void bind_exports(pybind11::module_ &c);
+
+}  // namespace orvand::python

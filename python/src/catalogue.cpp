@@ -1,0 +1,150 @@
+// The catalogue as plain Python data (lists of dicts) and prepared
+// conversions between its systems.
+#include "arrays.h"
+#include "bindings.h"
+#include "threads.h"
+
+#include "catalogue.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orvand::python {
+namespace {
+
+// The catalogue's methods by name, the default first.
+struct MethodName {
+    const char *name;
+    Method method;
+};
+constexpr MethodName method_names[] = {
+    {"rigorous", Method::rigorous},
+    {"differential", Method::differential},
+};
+
+const char *kind_name(SystemKind kind) {
+    switch (kind) {
+    case SystemKind::geodetic: return "geodetic";
+    case SystemKind::gauss_kruger: return "gauss_kruger";
+    case SystemKind::geocentric: return "geocentric";
+    }
+    return "?";
+}
+
+const SystemInfo &system_named(const std::string &name) {
+    if (const SystemInfo *s = find_system(name)) return *s;
+    std::string known;
+    for (const SystemInfo &s : systems()) known += (known.empty() ? "" : ", ") + std::string(s.name);
+    throw py::value_error("unknown coordinate system '" + name + "'; known: " + known);
+}
+
+Method method_named(const std::optional<std::string> &name) {
+    if (!name) return ConversionOptions{}.method;
+    std::string known;
+    for (const MethodName &m : method_names) {
+        if (*name == m.name) return m.method;
+        known += (known.empty() ? "" : ", ") + std::string(m.name);
+    }
+    throw py::value_error("unknown method '" + *name + "'; known: " + known);
+}
+
+py::list system_list() {
+    py::list out;
+    for (const SystemInfo &s : systems()) {
+        // GSK-2011's ellipsoid is not a row of ellipsoids(): a and f here.
+        const EllipsoidInfo &e = ellipsoid_of(s);
+        out.append(py::dict(py::arg("name") = s.name, py::arg("kind") = kind_name(s.kind),
+                            py::arg("datum") = s.datum, py::arg("ellipsoid") = s.ellipsoid_row,
+                            py::arg("a") = e.a, py::arg("f") = e.f, py::arg("description") = s.description));
+    }
+    return out;
+}
+
+py::list ellipsoid_list() {
+    py::list out;
+    for (const EllipsoidInfo &e : ellipsoids())
+        out.append(py::dict(py::arg("name") = e.name, py::arg("description") = e.description,
+                            py::arg("row") = e.row, py::arg("a") = e.a, py::arg("b") = e.b, py::arg("f") = e.f));
+    return out;
+}
+
+py::dict path_dict(const Path &path) {
+    py::list steps;
+    for (const PathStep &step : path.steps) {
+        const Helmert &p = step.set->params;
+        const ParameterSet &set = *step.set;
+        steps.append(py::dict(py::arg("from_datum") = step.from_datum, py::arg("to_datum") = step.to_datum,
+                              py::arg("reference") = step.reference, py::arg("reverse") = step.reverse,
+                              py::arg("epsg") = set.epsg, py::arg("accuracy") = set.accuracy,
+                              py::arg("edition") = set.edition,
+                              py::arg("convention") = set.convention == Convention::coordinate_frame
+                                                          ? "coordinate_frame"
+                                                          : "position_vector",
+                              py::arg("parameters") =
+                                  py::dict(py::arg("dx") = p.dx, py::arg("dy") = p.dy, py::arg("dz") = p.dz,
+                                           py::arg("wx") = p.wx, py::arg("wy") = p.wy, py::arg("wz") = p.wz,
+                                           py::arg("m") = p.m)));
+    }
+    return py::dict(py::arg("description") = path.describe(), py::arg("steps") = steps);
+}
+
+py::list path_list(const std::string &from, const std::string &to) {
+    py::list out;
+    for (const Path &path : paths(system_named(from), system_named(to))) out.append(path_dict(path));
+    return out;
+}
+
+Conversion make_conversion(const std::string &from, const std::string &to, const std::optional<std::string> &method,
+                           std::size_t path, std::optional<std::int32_t> zone) {
+    ConversionOptions options;
+    options.method = method_named(method);
+    options.path = path;
+    options.zone = zone;
+    try {
+        return Conversion(system_named(from), system_named(to), options);
+    } catch (const std::invalid_argument &e) {
+        throw py::value_error(std::string(system_named(from).name) + " -> " + system_named(to).name + ": " +
+                              e.what());
+    }
+}
+
+py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, const Reals &c) {
+    const std::size_t n = point_count({a.size(), b.size(), c.size()});
+    const Column<double> ca(a), cb(b), cc(c);
+    Results<3> out(n);
+    {
+        py::gil_scoped_release unlocked;
+        for_points(n, [&](std::size_t i) {
+            const Triple t = conversion.apply({ca[i], cb[i], cc[i]});
+            out[0][i] = t.a;
+            out[1][i] = t.b;
+            out[2][i] = t.c;
+        });
+    }
+    return out.tuple();
+}
+
+}  // namespace
+
+void bind_catalogue(py::module_ &m) {
+    using py::arg;
+    m.def("systems", &system_list);
+    m.def("ellipsoids", &ellipsoid_list);
+    m.def("find_ellipsoid", [](std::string_view name) { return find_ellipsoid(name); }, arg("name"));
+    m.def("methods", [] {
+        py::list out;
+        const Method fallback = ConversionOptions{}.method;
+        for (const MethodName &mn : method_names)
+            if (mn.method == fallback) out.insert(0, mn.name); else out.append(mn.name);
+        return out;
+    });
+    m.def("paths", &path_list, arg("src"), arg("dst"));
+    py::class_<Conversion>(m, "Conversion")
+        .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true), arg("path"),
+             arg("zone").none(true))
+        .def("apply", &apply, arg("a"), arg("b"), arg("c"))
+        .def_property_readonly("path", [](const Conversion &c) { return path_dict(c.path()); });
+}
+
+}  // namespace orvand::python
