@@ -39,6 +39,15 @@ using namespace bench;
 
 constexpr const char *floor_calls = "calc_distance_gaversinus_WGS84";
 
+// The names of the generated sections of the document: context, timing and
+// accuracy, with the core program's prefix.
+#ifndef ORVAND_BENCH_SECTION_PREFIX
+#define ORVAND_BENCH_SECTION_PREFIX ""
+#endif
+const std::string context_name = ORVAND_BENCH_SECTION_PREFIX "context";
+const std::string timing_name = ORVAND_BENCH_SECTION_PREFIX "timing";
+const std::string accuracy_name = ORVAND_BENCH_SECTION_PREFIX "accuracy";
+
 // Keeps the median (and the coefficient of variation) of every benchmark
 // while the console reporter prints as usual. A run without repetitions
 // reports its one measurement instead.
@@ -175,21 +184,21 @@ int main(int argc, char **argv) try {
         register_kernels(rows, samples.size());
         benchmark::RunSpecifiedBenchmarks(&capture);
         benchmark::Shutdown();
-        sections["timing"] = timing_table(rows, with_prefix(capture.timings(), "orvand/"),
+        sections[timing_name] = timing_table(rows, with_prefix(capture.timings(), "orvand/"),
                                           with_prefix(capture.timings(), "peer/"), floor_calls);
-        std::cout << "\n" << sections["timing"];
+        std::cout << "\n" << sections[timing_name];
     }
     if (options.accuracy) {
-        sections["accuracy"] = accuracy_table(accuracy_rows(samples, peers));
-        std::cout << "\n" << sections["accuracy"];
+        sections[accuracy_name] = accuracy_table(accuracy_rows(samples, peers));
+        std::cout << "\n" << sections[accuracy_name];
     }
-    sections["context"] = context_section(options, options.timing ? &capture : nullptr);
+    sections[context_name] = context_section(options, options.timing ? &capture : nullptr);
 
     if (!options.markdown.empty()) {
         std::ofstream out(options.markdown);
-        out << "# orvand against its peers\n\n" << sections["context"];
-        if (sections.count("timing")) out << "\n## Time per point\n\n" << sections["timing"];
-        if (sections.count("accuracy")) out << "\n## Difference from the exact peer\n\n" << sections["accuracy"];
+        out << "# orvand against its peers\n\n" << sections[context_name];
+        if (sections.count(timing_name)) out << "\n## Time per point\n\n" << sections[timing_name];
+        if (sections.count(accuracy_name)) out << "\n## Difference from the exact peer\n\n" << sections[accuracy_name];
         if (!out) throw std::runtime_error("cannot write " + options.markdown);
     }
     if (!options.doc.empty()) {

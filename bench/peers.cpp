@@ -1,4 +1,7 @@
 #include "peers.h"
+#include "rows.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
@@ -66,5 +69,22 @@ Peers::Peers()
       pz90_geocentric(pz90_a, 1 / pz90_rf),
       proj_tmerc("+proj=tmerc +a=6378245 +rf=298.3 +lat_0=0 +lon_0=0 +k_0=1 +x_0=0 +y_0=0"),
       proj_helmert(helmert_pipeline(krassovsky_a, krassovsky_rf, pz90_a, pz90_rf, sk42_to_pz90)) {}
+
+std::function<void()> proj_points_batch(const Samples &s, const ProjTransform &pipeline, ProjBatch &b) {
+    return [&s, &pipeline, &b] {
+        const std::size_t n = s.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            b.x[i] = s[i].lon1 * deg;
+            b.y[i] = s[i].lat1 * deg;
+            b.z[i] = s[i].h1;
+        }
+        pipeline.forward(b.x.data(), b.y.data(), b.z.data(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            benchmark::DoNotOptimize(b.y[i] / deg);
+            benchmark::DoNotOptimize(b.x[i] / deg);
+            benchmark::DoNotOptimize(b.z[i]);
+        }
+    };
+}
 
 }  // namespace bench

@@ -50,6 +50,9 @@ public:
     // proj_trans_generic call; z may be null for 2D transformations.
     void forward(double *x, double *y, double *z, std::size_t n) const;
     void inverse(double *x, double *y, double *z, std::size_t n) const;
+    // One point with one proj_trans call, as a caller converting point by
+    // point makes it.
+    PJ_COORD forward_one(PJ_COORD c) const { return proj_trans(pj_, PJ_FWD, c); }
     const std::string &definition() const { return definition_; }
 
 private:

@@ -30,6 +30,11 @@ struct ProjBatch {
 
 std::vector<TimingRow> timing_rows(const Samples &samples, const Peers &peers, ProjBatch &batch);
 
+// A peer kernel: every sample's point (lat1, lon1, h1) through a PROJ
+// pipeline from geodetic to geodetic coordinates (radians, metres), in one
+// batch call.
+std::function<void()> proj_points_batch(const Samples &samples, const ProjTransform &pipeline, ProjBatch &batch);
+
 // One accuracy row: the largest and the median difference of an orvand
 // result from the exact peer over all samples, and how many samples gave a
 // non-finite orvand result (counted apart, not in the maximum).

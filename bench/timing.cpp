@@ -118,15 +118,7 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
             keep(b.x[i] / deg + gk_central_meridian(zone)), keep(b.y[i] / deg);
         }
     };
-    auto proj_helmert = [&s, &helmert, &b, n] {
-        for (std::size_t i = 0; i < n; ++i) {
-            b.x[i] = s[i].lon1 * deg;
-            b.y[i] = s[i].lat1 * deg;
-            b.z[i] = s[i].h1;
-        }
-        helmert.forward(b.x.data(), b.y.data(), b.z.data(), n);
-        for (std::size_t i = 0; i < n; ++i) keep(b.y[i] / deg), keep(b.x[i] / deg), keep(b.z[i]);
-    };
+    auto proj_helmert = proj_points_batch(s, helmert, b);
     auto geocentric_forward = each(s, [&xyz](const Sample &p) {
         double x, y, z;
         xyz.Forward(p.lat1, p.lon1, p.h1, x, y, z);

@@ -29,7 +29,7 @@ venv=$ORVAND_BUILD/venv
 "$venv/bin/pip" install --no-build-isolation --no-index --disable-pip-version-check --quiet "$ORVAND_ROOT/python"
 (cd / && "$venv/bin/python3" -c \
   "import orvand; print(orvand.convert('SK42-GK', 'WGS84', 6181699.0886, 7413344.6199))")
-(cd / && ORVAND_SO=$ORVAND_BUILD/lib/orvand.so orvand_pytest "$venv/bin/python3" "$ORVAND_ROOT/python/tests")
+(cd / && ORVAND_SO=$ORVAND_BUILD/lib/orvand.so ORVAND_TOOL=$ORVAND_BUILD/bin/orvand orvand_pytest "$venv/bin/python3" "$ORVAND_ROOT/python/tests")
 
 # Reports abort (so a program run by a test dies by a signal, which the
 # tests see), with stacks.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <limits>
 #include <random>
 
@@ -33,5 +34,16 @@ private:
 // Magnitude of the difference of two directions in degrees, 0..180, so that
 // 359.9999 and 0 (or -180 and 180) count as close.
 inline double direction_difference(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+
+// CPU time this thread has used, in seconds. Unlike the wall clock it does
+// not grow while other processes hold the cores, so a bound on the work a
+// call may do holds on a busy machine; the bounds are set far above what the
+// slowest build (an emulated target, a sanitizer build) needs, since what
+// they guard against is an iteration that never ends.
+inline double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 }  // namespace orvand_test

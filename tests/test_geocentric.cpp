@@ -8,7 +8,6 @@
 #include <GeographicLib/Geocentric.hpp>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -247,7 +246,7 @@ TEST(GeodesyFromSpatial, UnresolvablePointsGiveNanPromptly) {
         {0, 0, nan, nan, "NaN Z on the polar axis"},
         {inf, 0, inf, 0, "X and Z infinite"},
     };
-    const auto start = std::chrono::steady_clock::now();
+    const double start = orvand_test::thread_cpu_seconds();
     for (const Datum &d : datums) {
         for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << d.name << ": " << c.why);
@@ -268,9 +267,9 @@ TEST(GeodesyFromSpatial, UnresolvablePointsGiveNanPromptly) {
             const double phi = lat * pi / 180;
             unresolved += std::isnan(datums[0].lat(r * std::cos(phi), 0, r * std::sin(phi)));
         }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = orvand_test::thread_cpu_seconds() - start;
     EXPECT_GT(unresolved, 1000);
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(seconds, 30.0);  // about 60 ms natively
 }
 
 TEST(GeodesyFromSpatial, NullResultPointersAreSkipped) {

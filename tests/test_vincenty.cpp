@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -46,9 +45,8 @@ double flattening(const Row &row) { return 1 / row.inverse_flattening; }
 // Relative offset of the distance that the table's rounded b causes.
 double b_scale_offset(const Row &row) { return std::fabs(row.b - row.a * (1 - flattening(row))) / row.b; }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// CPU seconds this thread has used since start.
+double cpu_seconds_since(double start) { return orvand_test::thread_cpu_seconds() - start; }
 
 // ---------------------------------------------------------------------------
 // Inverse problem: edge cases
@@ -231,10 +229,10 @@ TEST(VincentyInverse, BearingsAreThoseOfASingleCorrectionPass) {
 TEST(VincentyInverse, NearlyAntipodalPointsThatNeverSettleGiveNaNPromptly) {
     for (const Row &row : compared_rows) {
         SCOPED_TRACE(row.name);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = orvand_test::thread_cpu_seconds();
         EXPECT_TRUE(std::isnan(calc_vincent_distance(0, 0, 0.5, 179.7, row.index)));
         EXPECT_TRUE(std::isnan(calc_vincent_distance(0.5, 179.7, 0, 0, row.index)));
-        EXPECT_LT(seconds_since(start), 0.5);
+        EXPECT_LT(cpu_seconds_since(start), 5.0);  // about 10 ms natively
         EXPECT_TRUE(std::isfinite(calc_vincent_inial_bearing(0, 0, 0.5, 179.7, row.index)));
         EXPECT_TRUE(std::isfinite(calc_vincent_reverse_bearing(0, 0, 0.5, 179.7, row.index)));
     }
@@ -367,7 +365,7 @@ TEST(Vincenty, IndexOutsideTheTableGivesNaN) {
 // longitude: NaN or an infinity there gives that end longitude and leaves
 // the end latitude and azimuth as they are.
 TEST(Vincenty, NonFiniteArgumentsGiveNaNPromptly) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = orvand_test::thread_cpu_seconds();
     for (double bad : {nan, inf, -inf}) {
         for (int position = 0; position < 4; ++position) {
             SCOPED_TRACE(testing::Message() << bad << " as argument " << position + 1);
@@ -394,7 +392,7 @@ TEST(Vincenty, NonFiniteArgumentsGiveNaNPromptly) {
             }
         }
     }
-    EXPECT_LT(seconds_since(start), 0.5);
+    EXPECT_LT(cpu_seconds_since(start), 5.0);  // about 10 ms natively
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ __all__ = [
     "ellipsoids",
     "paths",
     "methods",
+    "editions",
     "set_num_threads",
     "get_num_threads",
 ]
@@ -101,16 +102,35 @@ def methods() -> List[str]:
     return _orvand.methods()
 
 
-def paths(src: str, dst: str) -> List[Dict[str, Any]]:
+def paths(src: str, dst: str, edition: Optional[str] = None) -> List[Dict[str, Any]]:
     """The candidate datum paths from system src to system dst, best first
-    (index 0 is what :func:`convert` takes unless ``path=`` says otherwise).
-    Each is a dict: ``description`` (one line) and ``steps``, a list of dicts
-    with ``from_datum``, ``to_datum``, ``reference`` (where the parameters
-    come from), ``reverse`` (the set applied with its values negated) and
-    ``parameters``: dx, dy, dz (metres), wx, wy, wz (seconds of arc) and
-    m (scale difference, a pure number) as the set states them. Two
-    systems on one datum have one path without steps."""
-    return _orvand.paths(_system_name(src), _system_name(dst))
+    (index 0 is what :func:`convert` takes unless ``path=`` says otherwise);
+    edition prefers the sets of one publication (see :func:`editions`; the
+    tool's ``--set``). Each path is a dict: ``description`` (one line),
+    ``year`` (of its oldest source), ``accuracy`` (the steps' stated
+    accuracies combined, metres; inf where one is not stated) and ``steps``,
+    a list of dicts with ``from_datum``, ``to_datum``, ``reference`` (where
+    the parameters come from), ``epsg`` (the EPSG code, 0 where none),
+    ``accuracy`` (metres, NaN where none is stated), ``edition``, ``year``,
+    ``convention`` ("coordinate_frame" or "position_vector"), ``reverse``
+    (the set applied backwards) and ``parameters``: dx, dy, dz (metres), wx,
+    wy, wz (seconds of arc) and m (scale difference, a pure number) as the
+    set states them. Two systems on one datum have one path without
+    steps."""
+    return _orvand.paths(_system_name(src), _system_name(dst), _edition(edition))
+
+
+def editions() -> List[Dict[str, Any]]:
+    """The publications whose parameter sets :func:`convert` and
+    :func:`paths` can prefer (``edition=``, the tool's ``--set``), as dicts:
+    ``name``, ``standard`` and ``description``."""
+    return _orvand.editions()
+
+
+def _edition(edition: Any) -> Optional[str]:
+    if edition is not None and not isinstance(edition, str):
+        raise TypeError(f"edition must be a str naming a set, one of {[e['name'] for e in editions()]}")
+    return edition
 
 
 def _system_name(name: Any) -> str:
@@ -120,8 +140,8 @@ def _system_name(name: Any) -> str:
 
 
 @functools.lru_cache(maxsize=64)
-def _conversion(src: str, dst: str, method: Optional[str], path: int, zone: Optional[int]):
-    return _orvand.Conversion(src, dst, method, path, zone)
+def _conversion(src: str, dst: str, method: str, edition: Optional[str], path: int, zone: Optional[int]):
+    return _orvand.Conversion(src, dst, method, edition, path, zone)
 
 
 # ---- Conversions -------------------------------------------------------------
@@ -134,8 +154,9 @@ def convert(
     b: ArrayLike,
     c: Optional[ArrayLike] = None,
     *,
-    method: Optional[str] = None,
+    method: str = "rigorous",
     path: Optional[int] = None,
+    edition: Optional[str] = None,
     zone: Optional[int] = None,
 ) -> Tuple[Values, Values, Values]:
     """Converts points from coordinate system src to dst (names as
@@ -152,11 +173,20 @@ def convert(
     - geocentric: X, Y, Z (metres).
 
     c defaults to a height of 0 (required for geocentric coordinates).
-    method chooses the datum transformation (see :func:`methods`; None is
-    the default), path the candidate path by its index in
-    :func:`paths` (None is the best), zone forces the Gauss-Kruger zone of a
-    Gauss-Kruger dst (1 to 60). A point that cannot be converted comes out
-    as NaN in all three coordinates.
+
+    - method: "rigorous" (geodetic to geocentric, the seven-parameter
+      similarity of each step, back to geodetic in closed form: what PROJ
+      and survey software compute) or "differential" (the GOST R 51794
+      formulas, within 1 to 2 cm of it, bit for bit the library's C
+      functions for their sets);
+    - path: the candidate path by its index in :func:`paths` (None: the
+      best, index 0);
+    - edition: prefer the sets of one publication, e.g. "gost2008" (see
+      :func:`editions`; the tool's ``--set``);
+    - zone: force the Gauss-Kruger zone (1 to 60) of a Gauss-Kruger dst.
+
+    A point that cannot be converted comes out as NaN in all three
+    coordinates.
     """
     src, dst = _system_name(src), _system_name(dst)
     if c is None:
@@ -169,9 +199,9 @@ def convert(
         raise TypeError(f"path must be the index of a path (an int >= 0), not {path!r}")
     if zone is not None and (isinstance(zone, bool) or not isinstance(zone, (int, np.integer))):
         raise TypeError(f"zone must be an int (1 to 60), not {zone!r}")
-    if method is not None and not isinstance(method, str):
+    if not isinstance(method, str):
         raise TypeError(f"method must be a str, one of {methods()}")
-    conversion = _conversion(src, dst, method, int(path), None if zone is None else int(zone))
+    conversion = _conversion(src, dst, method, _edition(edition), int(path), None if zone is None else int(zone))
     shape, flat = broadcast([reals(a, "a"), reals(b, "b"), reals(c, "c")], ("a", "b", "c"))
     return shaped(conversion.apply(*flat), shape)
 
@@ -283,3 +313,6 @@ def distance(
     names = ("lat1", "lon1", "lat2", "lon2")
     shape, flat = broadcast([reals(v, n) for v, n in zip((lat1, lon1, lat2, lon2), names)], names)
     return shaped([_orvand.distance(method, *flat, row, None if radius is None else float(radius))], shape)[0]
+
+
+from . import c  # noqa: E402  (the C functions, vectorised: orvand.c.gauss_kruger_x, ...)

@@ -77,7 +77,7 @@ py::dict path_dict(const Path &path) {
         steps.append(py::dict(py::arg("from_datum") = step.from_datum, py::arg("to_datum") = step.to_datum,
                               py::arg("reference") = step.reference, py::arg("reverse") = step.reverse,
                               py::arg("epsg") = set.epsg, py::arg("accuracy") = set.accuracy,
-                              py::arg("edition") = set.edition,
+                              py::arg("edition") = set.edition, py::arg("year") = set.year,
                               py::arg("convention") = set.convention == Convention::coordinate_frame
                                                           ? "coordinate_frame"
                                                           : "position_vector",
@@ -86,19 +86,41 @@ py::dict path_dict(const Path &path) {
                                            py::arg("wx") = p.wx, py::arg("wy") = p.wy, py::arg("wz") = p.wz,
                                            py::arg("m") = p.m)));
     }
-    return py::dict(py::arg("description") = path.describe(), py::arg("steps") = steps);
+    return py::dict(py::arg("description") = path.describe(), py::arg("year") = path.year(),
+                    py::arg("accuracy") = path.accuracy(), py::arg("steps") = steps);
 }
 
-py::list path_list(const std::string &from, const std::string &to) {
+// An edition (the tool's --set) by name, or "" for none; ValueError naming
+// the known ones.
+std::string edition_named(const std::optional<std::string> &name) {
+    if (!name) return {};
+    if (find_edition(*name)) return *name;
+    std::string known;
+    for (const EditionInfo &e : editions()) known += (known.empty() ? "" : ", ") + std::string(e.name);
+    throw py::value_error("unknown set '" + *name + "'; known: " + known);
+}
+
+py::list path_list(const std::string &from, const std::string &to, const std::optional<std::string> &edition) {
     py::list out;
-    for (const Path &path : paths(system_named(from), system_named(to))) out.append(path_dict(path));
+    for (const Path &path : paths(system_named(from), system_named(to), edition_named(edition)))
+        out.append(path_dict(path));
+    return out;
+}
+
+py::list edition_list() {
+    py::list out;
+    for (const EditionInfo &e : editions())
+        out.append(py::dict(py::arg("name") = e.name, py::arg("standard") = e.standard,
+                            py::arg("description") = e.description));
     return out;
 }
 
 Conversion make_conversion(const std::string &from, const std::string &to, const std::optional<std::string> &method,
-                           std::size_t path, std::optional<std::int32_t> zone) {
+                           const std::optional<std::string> &edition, std::size_t path,
+                           std::optional<std::int32_t> zone) {
     ConversionOptions options;
     options.method = method_named(method);
+    options.edition = edition_named(edition);
     options.path = path;
     options.zone = zone;
     try {
@@ -139,10 +161,11 @@ void bind_catalogue(py::module_ &m) {
             if (mn.method == fallback) out.insert(0, mn.name); else out.append(mn.name);
         return out;
     });
-    m.def("paths", &path_list, arg("src"), arg("dst"));
+    m.def("paths", &path_list, arg("src"), arg("dst"), arg("edition").none(true));
+    m.def("editions", &edition_list);
     py::class_<Conversion>(m, "Conversion")
-        .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true), arg("path"),
-             arg("zone").none(true))
+        .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true),
+             arg("edition").none(true), arg("path"), arg("zone").none(true))
         .def("apply", &apply, arg("a"), arg("b"), arg("c"))
         .def_property_readonly("path", [](const Conversion &c) { return path_dict(c.path()); });
 }

@@ -37,6 +37,9 @@ BAD_CALLS = [
     (lambda: orvand.distance(55.0, 37.0, 59.0, 30.0, method="flat"), ValueError, "unknown distance method 'flat'"),
     (lambda: orvand.distance(55.0, 37.0, 59.0, 30.0, radius="6371 km"), TypeError, "radius"),
     (lambda: orvand.paths("SK42", "Mars"), ValueError, "unknown coordinate system 'Mars'"),
+    (lambda: orvand.convert("SK42", "WGS84", 55.0, 37.0, edition="gost2099"), ValueError, "unknown set 'gost2099'"),
+    (lambda: orvand.paths("SK42", "WGS84", edition=2008), TypeError, "edition"),
+    (lambda: orvand.convert("SK42", "WGS84", 55.0, 37.0, method=None), TypeError, "method"),
     (lambda: orvand.set_num_threads(0), ValueError, "at least 1"),
     (lambda: orvand.set_num_threads(2.0), TypeError, "int"),
 ]

@@ -1,0 +1,97 @@
+"""The same names and the same numbers as the command-line tool: orvand
+convert, inverse, direct and distance run on a few points with
+--precision shortest (every result reads back as the same binary64), and
+the package's functions must give those values bit for bit."""
+
+import os
+import subprocess
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+import orvand
+
+
+def tool_path():
+    given = os.environ.get("ORVAND_TOOL")
+    if given:
+        return given
+    default = Path(__file__).resolve().parents[2] / "build" / "bin" / "orvand"
+    if not default.exists():
+        pytest.fail("set ORVAND_TOOL to the orvand program to compare with (the build's bin/orvand)")
+    return str(default)
+
+
+def run_tool(arguments, rows):
+    text = "".join(" ".join(repr(float(v)) for v in row) + "\n" for row in rows)
+    done = subprocess.run([tool_path(), *arguments, "--precision", "shortest"], input=text, capture_output=True,
+                          text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    return np.array([[float(f) for f in line.split()] for line in done.stdout.splitlines()])
+
+
+RNG = np.random.default_rng(5)
+GEODETIC = np.column_stack([RNG.uniform(42, 70, 40), RNG.uniform(20, 60, 40), RNG.uniform(-100, 3000, 40)])
+PLANE = np.column_stack([orvand.gk_forward(GEODETIC[:, 0], GEODETIC[:, 1])[0],
+                         orvand.gk_forward(GEODETIC[:, 0], GEODETIC[:, 1])[1], GEODETIC[:, 2]])
+
+
+def points_of(system):
+    kind = next(s["kind"] for s in orvand.systems() if s["name"] == system)
+    if kind == "geodetic":
+        return GEODETIC
+    if kind == "gauss_kruger":
+        return PLANE
+    return np.column_stack(orvand.convert("SK42", system, *GEODETIC.T))
+
+
+# One pair per kind of path: a direct set, a chain, to and from the plane,
+# to and from geocentric coordinates, the same datum.
+PAIRS = [
+    ("SK42", "PZ90", {}),
+    ("SK42", "WGS84", {}),
+    ("SK42-GK", "WGS84", {}),
+    ("WGS84", "SK42-GK", {}),
+    ("WGS84", "SK42-GK", {"zone": 8}),
+    ("SK95", "WGS84-XYZ", {}),
+    ("PZ90-XYZ", "SK42-GK", {}),
+    ("SK42", "SK42-GK", {}),
+    ("SK42", "PZ90.11", {}),
+    ("GSK2011", "WGS84", {}),
+    ("SK42", "WGS84", {"method": "differential"}),
+    ("SK42-GK", "WGS84", {"edition": "gost2008"}),
+    ("SK42", "WGS84", {"path": 1}),
+]
+
+OPTION_FLAGS = {"zone": "--zone", "method": "--method", "edition": "--set", "path": "--path"}
+
+
+@pytest.mark.parametrize("src, dst, options", PAIRS, ids=[f"{a}-{b}-{o}" for a, b, o in PAIRS])
+def test_convert_is_the_tools_convert(src, dst, options):
+    points = points_of(src)
+    arguments = ["convert", "--from", src, "--to", dst]
+    for name, value in options.items():
+        arguments += [OPTION_FLAGS[name], str(value)]
+    expected = run_tool(arguments, points)
+    got = np.column_stack(orvand.convert(src, dst, *points.T, **options))
+    assert np.array_equal(got, expected)
+
+
+LINES = np.column_stack([GEODETIC[:, 0], GEODETIC[:, 1], GEODETIC[::-1, 0], GEODETIC[::-1, 1]])
+
+
+@pytest.mark.parametrize("ellipsoid", ["wgs84", "krassovsky", "7"])
+def test_inverse_and_direct_are_the_tools(ellipsoid):
+    name = int(ellipsoid) if ellipsoid.isdigit() else ellipsoid
+    expected = run_tool(["inverse", "--ellipsoid", ellipsoid], LINES)
+    assert np.array_equal(np.column_stack(orvand.inverse(*LINES.T, ellipsoid=name)), expected)
+    starts = np.column_stack([LINES[:, 0], LINES[:, 1], expected[:, 1], expected[:, 0]])
+    expected = run_tool(["direct", "--ellipsoid", ellipsoid], starts)
+    assert np.array_equal(np.column_stack(orvand.direct(*starts.T, ellipsoid=name)), expected)
+
+
+@pytest.mark.parametrize("method", ["haversine", "atan", "euler"])
+def test_distance_is_the_tools(method):
+    expected = run_tool(["distance", "--method", method, "--ellipsoid", "krassovsky"], LINES)
+    assert np.array_equal(orvand.distance(*LINES.T, method=method, ellipsoid="krassovsky"), expected[:, 0])
