@@ -179,9 +179,11 @@ std::vector<Point> territory_points() {
     return points;
 }
 
+// Equal values with equal signs, every NaN equal to every other: bit
+// identity without reading the padding bytes of an x87 extended real.
 bool same(real a, real b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, sizeof(real)) == 0;
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
 }
 
 // A conversion of the catalogue against the exports that compute the same
