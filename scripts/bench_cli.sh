@@ -91,6 +91,13 @@ cct_pipeline="+proj=pipeline +step +proj=axisswap +order=2,1 +step +proj=unitcon
   +step +proj=helmert +x=25 +y=-141 +z=-80 +rx=0 +ry=-0.35 +rz=-0.66 +s=0 +convention=coordinate_frame
   +step +inv +proj=cart +a=6378136 +rf=298.25784
   +step +proj=unitconvert +xy_in=rad +xy_out=deg +step +proj=axisswap +order=2,1"
+# GOST R 51794-2008's SK-42 -> WGS 84 set (EPSG 5044), the default path of
+# `convert --from SK42 --to WGS84`.
+cct_pipeline_2008="+proj=pipeline +step +proj=axisswap +order=2,1 +step +proj=unitconvert +xy_in=deg +xy_out=rad
+  +step +proj=cart +ellps=krass
+  +step +proj=helmert +x=23.57 +y=-140.95 +z=-79.8 +rx=0 +ry=-0.35 +rz=-0.79 +s=-0.22 +convention=coordinate_frame
+  +step +inv +proj=cart +ellps=WGS84
+  +step +proj=unitconvert +xy_in=rad +xy_out=deg +step +proj=axisswap +order=2,1"
 tmerc="+proj=tmerc +lat_0=0 +lon_0=39 +k=1 +x_0=7500000 +y_0=0 +ellps=krass"
 
 rows=()
@@ -120,8 +127,12 @@ row '`convert --from SK42 --to SK42-GK`' '`cs2cs` tmerc (Krassovsky, zone 7)' zo
   convert --from SK42 --to SK42-GK -- cs2cs -r -s -f %.4f +proj=longlat +ellps=krass +to $tmerc
 row '`convert --from SK42 --to SK42-GK`' '`TransverseMercatorProj -k 1 -l 39`' zone7.txt gk-tmp \
   convert --from SK42 --to SK42-GK -- TransverseMercatorProj -k 1 -l 39 -e 6378245 1/298.3 -p 4
-row '`convert --from SK42 --to PZ90`' '`cct` cart/helmert/cart' geo.txt datum-cct \
-  convert --from SK42 --to PZ90 -- cct -d 9 $cct_pipeline
+row '`convert --from SK42 --to PZ90 --set gost2001 --method differential`' '`cct` cart/helmert/cart' \
+  geo.txt datum-cct convert --from SK42 --to PZ90 --set gost2001 --method differential -- cct -d 9 $cct_pipeline
+row '`convert --from SK42 --to PZ90 --set gost2001`' '`cct` cart/helmert/cart' geo.txt datum-cct \
+  convert --from SK42 --to PZ90 --set gost2001 -- cct -d 9 $cct_pipeline
+row '`convert --from SK42 --to WGS84` (EPSG 5044)' '`cct` cart/helmert/cart (EPSG 5044)' geo.txt datum-cct \
+  convert --from SK42 --to WGS84 -- cct -d 9 $cct_pipeline_2008
 row '`convert --from WGS84 --to WGS84-XYZ`' '`CartConvert`' geo.txt xyz \
   convert --from WGS84 --to WGS84-XYZ -- CartConvert -p 4
 row '`inverse`' '`GeodSolve -i`' pairs.txt geodsolve \
