@@ -5,7 +5,6 @@
 // arguments, bit for bit the same results.
 #include "arrays.h"
 #include "bindings.h"
-#include "threads.h"
 
 #include "orvand.h"
 
@@ -113,10 +112,7 @@ struct Vectorised<R(P...) noexcept> {
             call.out[k] = a.mutable_data();
             out[k] = a;
         }
-        {
-            py::gil_scoped_release unlocked;
-            for_points(n, [&](std::size_t i) { call.point(fn, i, std::index_sequence_for<P...>{}); });
-        }
+        compute(n, [&](std::size_t i) { call.point(fn, i, std::index_sequence_for<P...>{}); });
         return out;
     }
 };
