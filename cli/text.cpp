@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -166,6 +167,73 @@ char *write_dms(char *out, double value, Quantity q, int decimals) noexcept {
     return out;
 }
 
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 u128;  // GCC and clang on 64-bit targets
+
+// Fixed notation with `decimals` digits after the point, rounded to nearest
+// with ties to even from the exact binary value: the text std::to_chars gives
+// (chars_format::fixed), without its general machinery, which costs more
+// than the geodesy of a point. A double is m 2^e exactly, so the result is
+// round(m 10^decimals / 2^-e), done in 128-bit integers. nullptr where that
+// does not apply (|value| of 2^53 or more, or a result beyond 64 bits): the
+// caller falls back to std::to_chars.
+char *fixed_exact(char *out, double value, int decimals) noexcept {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        m |= std::uint64_t(1) << 52;
+        e = biased - 1075;
+    }
+    if (e > 0 || decimals > 17) return nullptr;
+    static constexpr auto pow10 = [] {
+        std::array<std::uint64_t, 18> t{};
+        std::uint64_t v = 1;
+        for (std::uint64_t &x : t) x = v, v *= 10;
+        return t;
+    }();
+    const u128 p = u128(m) * pow10[static_cast<std::size_t>(decimals)];  // below 2^53 10^17 < 2^110
+    const int s = -e;
+    u128 q = 0;
+    if (s == 0) {
+        q = p;
+    } else if (s < 111) {  // from 111 on, p < 2^110 is below half a unit: 0
+        q = p >> s;
+        const u128 r = p - (q << s), half = u128(1) << (s - 1);
+        if (r > half || (r == half && (q & 1) != 0)) ++q;
+    }
+    if ((q >> 64) != 0) return nullptr;
+    auto n = static_cast<std::uint64_t>(q);
+    // Digits from the right, two at a time.
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char digits[24];
+    int count = 0;
+    while (n >= 100) {
+        const auto two = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        digits[count++] = pairs[two + 1];
+        digits[count++] = pairs[two];
+    }
+    if (n >= 10) {
+        digits[count++] = pairs[n * 2 + 1];
+        digits[count++] = pairs[n * 2];
+    } else {
+        digits[count++] = static_cast<char>('0' + n);
+    }
+    while (count <= decimals) digits[count++] = '0';  // at least one digit before the point
+    if (bits >> 63) *out++ = '-';
+    while (count > decimals) *out++ = digits[--count];
+    if (decimals > 0) *out++ = '.';
+    while (count > 0) *out++ = digits[--count];
+    return out;
+}
+#endif
+
 }  // namespace
 
 char *write_field(char *out, double value, Quantity q, const NumberFormat &format) noexcept {
@@ -177,6 +245,9 @@ char *write_field(char *out, double value, Quantity q, const NumberFormat &forma
     if (is_angle(q) && format.dms) return write_dms(out, value, q, format.shortest ? 9 : format.seconds);
     if (format.shortest) return std::to_chars(out, last, value).ptr;
     const int decimals = is_angle(q) ? format.degrees : format.metres;
+#ifdef __SIZEOF_INT128__
+    if (char *end = fixed_exact(out, value, decimals)) return end;
+#endif
     return std::to_chars(out, last, value, std::chars_format::fixed, decimals).ptr;
 }
 

@@ -128,9 +128,8 @@ constexpr real ppm(real v) noexcept { return v / 1000000; }
 // The forward sets, in the engine's order dx, dy, dz (m), wx, wy, wz
 // (seconds of arc), m. SK-42 and SK-95 share the Krassovsky ellipsoid; ITRF-93
 // and ITRF2008 use GRS-80; PZ-90, PZ-90.02 and PZ-90.11 the PZ-90 ellipsoid
-// (a = 6378136 m, 1/f = 298.25784, as GOST R 51794 and the PZ-90.11
-// definition give it; the EPSG dataset's 298.257839303 moves a point by at
-// most 0.05 mm).
+// (a = 6378136 m, 1/f = 298.25784, as GOST R 51794 gives it; the EPSG
+// dataset's 298.257839303 moves a point by up to 0.06 mm).
 //
 // Every set here turns the coordinate frame (EPSG methods 9607, 1032, and the
 // time-specific 1066, checked in the dataset for each code below; the sets

@@ -165,7 +165,7 @@ constexpr double forward_tolerance_m = 1e-5;
 // PROJ reverses a Helmert step with the transposed matrix, the library with
 // the exact inverse of the forward matrix. The two differ by at most the
 // rotation squared times the distance from the centre (0.11 mm for the SK-42
-// sets at the equator, 0.05 mm in their area of use), which is added to the
+// sets at the equator, 0.06 mm in their area of use), which is added to the
 // tolerance of the reverse direction.
 double reverse_tolerance_m(const DatasetSet &d) {
     const double w2 = d.r[0] * d.r[0] + d.r[1] * d.r[1] + d.r[2] * d.r[2];
@@ -238,7 +238,7 @@ TEST(RigorousAgainstProj, PositionVectorSetsTurnTheOtherWay) {
 // What a user compares against: the catalogue's conversions between the new
 // systems, along every candidate path made of EPSG sets, against PROJ's
 // pipeline of the same EPSG transformations on PROJ's own ellipsoids, over
-// the sets' area of use. Within 0.1 mm, of which up to 0.05 mm come from the
+// the sets' area of use. Within 0.1 mm, of which up to 0.06 mm come from the
 // dataset's PZ-90 flattening 1/298.257839303 where the library keeps GOST's
 // 1/298.25784; a reversed step adds the bound of PROJ's transposed rather
 // than exact inverse (0.06 mm for a reversed SK-42 set in its area).

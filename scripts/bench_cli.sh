@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Times the orvand tool against the command-line tools of PROJ (proj-bin)
+# and GeographicLib (geographiclib-tools) on the same files of 1,000,000
+# lines, in one run, and measures orvand's peak memory on a 1 GB input.
+# Replaces the table between the cli-bench markers of docs/performance.md.
+#
+#   bash scripts/bench_cli.sh            # 1,000,000 lines, best of 3 runs
+#   LINES=100000 RUNS=1 bash scripts/bench_cli.sh   # a quick look
+#
+# Times are CPU time (user + system) of the process, the best of RUNS runs:
+# the machine is shared, and CPU time is what a run costs whatever else is
+# running. The files live in a scratch directory under /tmp, removed at the
+# end; the 1 GB file is made there and deleted as soon as it is measured.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+orvand_configure
+cmake --build "$ORVAND_BUILD" --target orvand_cli
+orvand=$ORVAND_BUILD/bin/orvand
+lines=${LINES:-1000000}
+runs=${RUNS:-3}
+doc=$ORVAND_ROOT/docs/performance.md
+scratch=$(mktemp -d /tmp/orvand-bench-cli.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# The inputs, from a fixed seed: SK-42 points over Russia (latitude 41 to 70,
+# longitude 20 to 180, height 0 to 2000 m); the same within Gauss-Kruger zone
+# 7 (longitude 36 to 42, so that the peers, which take one central meridian
+# per run, project every point as orvand does); pairs of points for the
+# inverse problem, up to 90 degrees of longitude apart.
+python3 - "$scratch" "$lines" <<'EOF'
+import random, sys
+d, n = sys.argv[1], int(sys.argv[2])
+r = random.Random(20261214)
+with open(d + "/geo.txt", "w") as f:
+    for _ in range(n):
+        f.write("%.9f %.9f %.3f\n" % (r.uniform(41, 70), r.uniform(20, 180), r.uniform(0, 2000)))
+with open(d + "/zone7.txt", "w") as f:
+    for _ in range(n):
+        f.write("%.9f %.9f\n" % (r.uniform(41, 70), r.uniform(36, 42)))
+with open(d + "/pairs.txt", "w") as f:
+    for _ in range(n):
+        lat1, lon1 = r.uniform(-80, 80), r.uniform(-180, 180)
+        f.write("%.9f %.9f %.9f %.9f\n" % (lat1, lon1, r.uniform(-80, 80), lon1 + r.uniform(-90, 90)))
+EOF
+
+# CPU seconds of the best of $runs runs of a command reading $1 and writing $2.
+cpu_time() {
+  local input=$1 output=$2 best="" t
+  shift 2
+  for _ in $(seq "$runs"); do
+    t=$( { /usr/bin/time -f '%U %S' "$@" < "$input" > "$output"; } 2>&1 | tail -n1 | awk '{print $1 + $2}')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN{exit !(a < b)}'; then best=$t; fi
+  done
+  echo "$best"
+}
+
+# Largest difference between two outputs, column against column, after the
+# given mapping. Prints "value unit".
+compare() {
+  python3 - "$@" <<'EOF'
+import math, sys
+kind, a_path, b_path = sys.argv[1:4]
+worst = 0.0
+with open(a_path) as a, open(b_path) as b:
+    for la, lb in zip(a, b):
+        x, y = [float(v) for v in la.split()[:4]], [float(v) for v in lb.split()[:4]]
+        if kind == "gk-cs2cs":        # northing, easting
+            d = max(abs(x[0] - y[0]), abs(x[1] - y[1]))
+        elif kind == "gk-tmp":        # TransverseMercatorProj: easting without 7500 km, northing
+            d = max(abs(x[0] - y[1]), abs(x[1] - (y[0] + 7500000)))
+        elif kind == "datum-cct":     # lat lon h in degrees and metres: horizontal metres, height
+            dn = (x[0] - y[0]) * 111320
+            # cct brings longitudes into [-180, 180]; 179.99 and -180.01 are one meridian.
+            de = math.remainder(x[1] - y[1], 360) * 111320 * math.cos(math.radians(x[0]))
+            d = max(math.hypot(dn, de), abs(x[2] - y[2]))
+        elif kind == "xyz":
+            d = max(abs(x[i] - y[i]) for i in range(3))
+        elif kind == "geodsolve":     # orvand s12 azi1 azi2(reverse); GeodSolve azi1 azi2 s12
+            d = abs(x[0] - y[2])
+        elif kind == "geodsolve-azimuth":
+            d = max(abs(math.remainder(x[1] - y[0], 360)), abs(math.remainder(x[2] - y[1] - 180, 360)))
+        worst = max(worst, d)
+unit = "deg" if kind == "geodsolve-azimuth" else "m"
+print("%.3g %s" % (worst, unit))
+EOF
+}
+
+cct_pipeline="+proj=pipeline +step +proj=axisswap +order=2,1 +step +proj=unitconvert +xy_in=deg +xy_out=rad
+  +step +proj=cart +ellps=krass
+  +step +proj=helmert +x=25 +y=-141 +z=-80 +rx=0 +ry=-0.35 +rz=-0.66 +s=0 +convention=coordinate_frame
+  +step +inv +proj=cart +a=6378136 +rf=298.25784
+  +step +proj=unitconvert +xy_in=rad +xy_out=deg +step +proj=axisswap +order=2,1"
+tmerc="+proj=tmerc +lat_0=0 +lon_0=39 +k=1 +x_0=7500000 +y_0=0 +ellps=krass"
+
+rows=()
+# One row: label, peer label, orvand's input, comparison kind, orvand's
+# arguments, --, the peer's command.
+row() {
+  local label=$1 peer=$2 input=$3 kind=$4
+  shift 4
+  local ours=() theirs=()
+  while [ "$1" != "--" ]; do ours+=("$1"); shift; done
+  shift
+  theirs=("$@")
+  local t_ours t_peer
+  t_ours=$(cpu_time "$scratch/$input" "$scratch/ours.txt" "$orvand" "${ours[@]}")
+  t_peer=$(cpu_time "$scratch/$input" "$scratch/peer.txt" "${theirs[@]}")
+  local diff
+  diff=$(compare "$kind" "$scratch/ours.txt" "$scratch/peer.txt")
+  if [ "$kind" = geodsolve ]; then
+    diff="$diff; azimuths $(compare geodsolve-azimuth "$scratch/ours.txt" "$scratch/peer.txt")"
+  fi
+  rows+=("$(awk -v l="$label" -v p="$peer" -v a="$t_ours" -v b="$t_peer" -v n="$lines" -v d="$diff" \
+    'BEGIN { printf "| %s | %s | %.2f | %.2f | %.1f | %s |", l, p, a * 1e6 / n, b * 1e6 / n, b / a, d }')")
+  echo "${rows[-1]}"
+}
+
+row '`convert --from SK42 --to SK42-GK`' '`cs2cs` tmerc (Krassovsky, zone 7)' zone7.txt gk-cs2cs \
+  convert --from SK42 --to SK42-GK -- cs2cs -r -s -f %.4f +proj=longlat +ellps=krass +to $tmerc
+row '`convert --from SK42 --to SK42-GK`' '`TransverseMercatorProj -k 1 -l 39`' zone7.txt gk-tmp \
+  convert --from SK42 --to SK42-GK -- TransverseMercatorProj -k 1 -l 39 -e 6378245 1/298.3 -p 4
+row '`convert --from SK42 --to PZ90`' '`cct` cart/helmert/cart' geo.txt datum-cct \
+  convert --from SK42 --to PZ90 -- cct -d 9 $cct_pipeline
+row '`convert --from WGS84 --to WGS84-XYZ`' '`CartConvert`' geo.txt xyz \
+  convert --from WGS84 --to WGS84-XYZ -- CartConvert -p 4
+row '`inverse`' '`GeodSolve -i`' pairs.txt geodsolve \
+  inverse -- GeodSolve -i -p 4
+
+# Peak memory on a 1 GB input: the file of points repeated.
+big=$scratch/big.txt
+while [ "$(stat -c %s "$big" 2>/dev/null || echo 0)" -lt 1073741824 ]; do cat "$scratch/geo.txt" >> "$big"; done
+big_bytes=$(stat -c %s "$big")
+rss_kib=$( { /usr/bin/time -f '%M' "$orvand" convert --from SK42 --to SK42-GK "$big" > /dev/null; } 2>&1 | tail -n1)
+rm -f "$big"
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+table=$(
+  echo "Run of $(date -u '+%Y-%m-%d %H:%M UTC') on $cpu ($(nproc) cores), $lines lines per file,"
+  echo "best CPU time of $runs runs; load average $load_before before, $load_after after."
+  echo
+  echo "| orvand | peer | orvand µs/line | peer µs/line | peer / orvand | largest difference |"
+  echo "|---|---|---:|---:|---:|---|"
+  printf '%s\n' "${rows[@]}"
+  echo
+  echo "Peak RSS of \`orvand convert --from SK42 --to SK42-GK\` on a $((big_bytes / 1048576)) MiB input: $((rss_kib / 1024)) MiB ($rss_kib KiB)."
+)
+echo "$table"
+python3 - "$doc" "$table" <<'EOF'
+import sys
+path, table = sys.argv[1], sys.argv[2]
+text = open(path).read()
+begin, end = "<!-- cli-bench begin -->", "<!-- cli-bench end -->"
+a, b = text.index(begin) + len(begin), text.index(end)
+open(path, "w").write(text[:a] + "\n" + table + "\n" + text[b:])
+EOF
+echo "Updated $doc"
