@@ -120,12 +120,14 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
     };
     auto proj_helmert = proj_points_batch(s, helmert, b);
     auto geocentric_forward = each(s, [&xyz](const Sample &p) {
-        double x, y, z;
+        // Zeroed for GCC 12 at -O3, which cannot see that Forward and
+        // Reverse always write their results (-Wmaybe-uninitialized).
+        double x = 0, y = 0, z = 0;
         xyz.Forward(p.lat1, p.lon1, p.h1, x, y, z);
         keep(x), keep(y), keep(z);
     });
     auto geocentric_reverse = each(s, [&xyz](const Sample &p) {
-        double lat, lon, h;
+        double lat = 0, lon = 0, h = 0;
         xyz.Reverse(p.X, p.Y, p.Z, lat, lon, h);
         keep(lat), keep(lon), keep(h);
     });

@@ -56,9 +56,12 @@ std::string CustomApplication::CheckOptions(std::string_view short_options,
         } else {
             for (std::size_t j = 1; j < arg.size(); ++j) {
                 const char letter = arg[j];
+                // The quoted letter is built in one piece: GCC 12 at -O3 warns,
+                // falsely, that "\"" + std::string(1, letter) overlaps in memcpy
+                // (-Wrestrict inside std::string's _M_replace, GCC bug 105329).
                 if (letter == ':' || short_options.find(letter) == std::string_view::npos)
                     return format_position("Invalid option at position %lu: ", position,
-                                           "\"" + std::string(1, letter) + "\"");
+                                           std::string{'"', letter, '"'});
             }
         }
     }

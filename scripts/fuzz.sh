@@ -24,8 +24,9 @@ rm -rf "$fuzz_build/seed-corpus"
 "$fuzz_build/bin/orvand_fuzz_replay" --corpus "$ORVAND_ROOT/tests/fuzz/seeds.txt" "$fuzz_build/seed-corpus"
 mkdir -p "$fuzz_build/corpus" "$fuzz_build/findings"
 
-# -timeout is only a backstop: the target's own watchdog stops any call
-# after 10 ms of CPU time and names it. The longest call (transform_coo) is
+# -timeout is only a backstop: the target itself names any call that used
+# more than 10 ms of CPU time (read from the thread's CPU clock when the call
+# returns) and stops, by a timer, one that does not return. The longest call (transform_coo) is
 # 130 bytes; longer inputs would only carry bytes that no call reads.
 "$fuzz_build/bin/orvand_fuzz" \
   -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=160 \

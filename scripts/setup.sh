@@ -27,17 +27,25 @@ orvand_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Installs those of the named packages that are missing. apt's own lines
+# (each package fetched, unpacked and set up) show the progress; a caller may
+# say beforehand, in ORVAND_INSTALL_NOTE, how long this usually takes.
 orvand_install_missing() {
   local missing=()
   for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    orvand_as_root apt-get update -qq
-    orvand_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-      ${ORVAND_APT_OPTIONS:-} "${missing[@]}" >/dev/null
-  fi
+  [ ${#missing[@]} -gt 0 ] || return 0
+  local start=$SECONDS
+  echo "Installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
+  [ -z "${ORVAND_INSTALL_NOTE:-}" ] || echo "$ORVAND_INSTALL_NOTE"
+  echo "Reading the package lists (apt-get update)"
+  # -q: apt's lines without the progress bars, which only clutter a log.
+  # Another apt may hold the dpkg lock (a package manager at boot): wait for it.
+  orvand_as_root apt-get -q -o DPkg::Lock::Timeout=600 update
+  orvand_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600 \
+    ${ORVAND_APT_OPTIONS:-} "${missing[@]}"
+  echo "Installed in $((SECONDS - start)) s: ${missing[*]}"
 }
 
 # The cross targets (scripts/cross.sh): Debian's cross compilers, Wine for
@@ -63,7 +71,9 @@ orvand_cross_setup() {
   for arch in "${orvand_cross_architectures[@]}"; do
     dpkg --print-foreign-architectures | grep -qx "$arch" || orvand_as_root dpkg --add-architecture "$arch"
   done
-  ORVAND_APT_OPTIONS=--no-install-recommends orvand_install_missing "${orvand_cross_packages[@]}"
+  ORVAND_APT_OPTIONS=--no-install-recommends \
+    ORVAND_INSTALL_NOTE="The cross compilers, Wine and qemu-user: about 420 MB to fetch and 2 GB on disk, 2 to 5 minutes on a machine that has none of them" \
+    orvand_install_missing "${orvand_cross_packages[@]}"
 }
 
 # A locale with a decimal comma, for the tests of locale-aware input and output.
@@ -76,11 +86,13 @@ orvand_ensure_comma_locale() {
   fi
 }
 
-# Configures the build tree DIR with the given CMake options.
+# Configures the build tree DIR with the given CMake options. ORVAND_WERROR
+# (ON in scripts/test.sh and so in CI) makes warnings errors; unset, the build
+# tree keeps what it had.
 orvand_configure_in() {
   local dir=$1
   shift
-  cmake -S "$ORVAND_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$ORVAND_ROOT" -B "$dir" -G Ninja ${ORVAND_WERROR:+"-DORVAND_WERROR=$ORVAND_WERROR"} "$@" >/dev/null
 }
 
 orvand_configure() {

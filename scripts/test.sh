@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds everything, and runs every test: the whole suite normally
-# and again with AddressSanitizer + UndefinedBehaviorSanitizer, the thread
-# test with ThreadSanitizer, a bounded fuzz run of every export, then the
-# other targets by scripts/cross.sh (ORVAND_CROSS=0 leaves them out for a
-# quick local run). Any sanitizer report, failed test or fuzz finding fails
-# the script.
+# (RelWithDebInfo), in a Release build (-O3, where GCC warns differently) and
+# again with AddressSanitizer + UndefinedBehaviorSanitizer, the thread test
+# with ThreadSanitizer, a bounded fuzz run of every export, then the other
+# targets by scripts/cross.sh (ORVAND_CROSS=0 leaves them out for a quick
+# local run). Warnings are errors in every build. Any warning, sanitizer
+# report, failed test or fuzz finding fails the script.
 set -euo pipefail
+export ORVAND_WERROR=ON
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 orvand_step() {
@@ -17,6 +19,12 @@ orvand_step "normal build and tests"
 orvand_configure
 cmake --build "$ORVAND_BUILD"
 ctest --test-dir "$ORVAND_BUILD" --output-on-failure -j"$(nproc)"
+
+orvand_step "Release build and tests"
+release_build=$ORVAND_ROOT/build-release
+orvand_configure_in "$release_build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$release_build"
+ctest --test-dir "$release_build" --output-on-failure -j"$(nproc)"
 
 # The Python package as a user installs it: pip into a virtual environment
 # that sees Debian's NumPy, pandas and Dask (nothing is downloaded), then the

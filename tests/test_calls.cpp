@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
 
 #include <atomic>
@@ -131,11 +133,36 @@ FLOAT never_returns(FLOAT x) noexcept {
     volatile FLOAT v = x;
     for (;;) v = v + 1;
 }
-FLOAT takes_30_ms(FLOAT x) noexcept {
+// 300 ms of CPU: 30 times the limit, and well short of the second after it
+// at which a call counts as never returning (a CPU-time timer fires late on a
+// loaded machine, never early).
+FLOAT takes_300_ms(FLOAT x) noexcept {
     timespec start{}, now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    while ((now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec) < 30'000'000L);
+    while ((now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec) < 300'000'000L);
+    return x;
+}
+// The same overrun, with the watchdog's timer kept from being seen: every
+// signal is held back during the spin and those that came meanwhile are
+// discarded before returning. So on a loaded machine looks a call whose
+// timer had not yet fired when it returned.
+FLOAT overruns_before_the_timer_fires(FLOAT x) noexcept {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    takes_300_ms(x);
+    sigset_t pending;
+    sigpending(&pending);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (sigismember(&pending, signal_number) != 1) continue;
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, signal_number);
+        const timespec no_wait{};
+        sigtimedwait(&one, nullptr, &no_wait);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return x;
 }
 std::atomic<int> calls_so_far{0};
@@ -160,14 +187,17 @@ TEST(CallsDeathTest, EachCheckStopsTheFaultItGuardsAgainst) {
     // belongs to the thread that created it, which a bare fork would lose.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Export hang = make_export("never_returns", &never_returns);
-    const Export slow = make_export("takes_30_ms", &takes_30_ms);
+    const Export slow = make_export("takes_300_ms", &takes_300_ms);
+    const Export unseen = make_export("overruns_before_the_timer_fires", &overruns_before_the_timer_fires);
     const Export state = make_export("keeps_state", &keeps_state);
     const Export unwritten = make_export("leaves_seconds_unwritten", &leaves_seconds_unwritten);
     const Export whole = make_export("reads_whole_index", &reads_whole_index);
     const Export low = make_export("reads_low_byte", &reads_low_byte);
 
     EXPECT_DEATH(check(call_of(hang, 1, 0)), "the call does not return .*\n  call: never_returns bits:3ff0");
-    EXPECT_DEATH(check(call_of(slow, 1, 0)), "longer than 10 ms of CPU time, 3 times in a row\n  call: takes_30_ms");
+    EXPECT_DEATH(check(call_of(slow, 1, 0)), "longer than 10 ms of CPU time, 3 times in a row\n  call: takes_300_ms");
+    EXPECT_DEATH(check(call_of(unseen, 1, 0)),
+                 "longer than 10 ms of CPU time, 3 times in a row\n  call: overruns_before_the_timer_fires");
     EXPECT_DEATH(check(call_of(state, 1, 0)), "two identical calls give different results");
     EXPECT_DEATH(check(call_of(unwritten, 1, 0)), "two identical calls give different results");
     EXPECT_DEATH(check(call_of(whole, 0, 256)), "an ellipsoid index gives other results than its low 8 bits");

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -131,7 +132,9 @@ TEST(FloatText, RoundTripShowsTheFewestDigitsThatGiveTheValueBack) {
         {1.0 / 3, ".", "0.3333333333333333"},
         {1e-7, ".", "1E-7"},
     };
-    if (std::numeric_limits<FLOAT>::digits == std::numeric_limits<double>::digits) {
+    // FLOAT is double exactly where it is binary64 (a comparison of the two
+    // types' digits is a self-comparison to clang there).
+    if constexpr (std::is_same_v<FLOAT, double>) {
         for (const auto &c : binary64_cases) EXPECT_EQ(round_trip(c.value, c.separator), c.expected) << c.value;
     }
 

@@ -150,7 +150,10 @@ TEST(OrvandTestCli, HostileCommandLinesEndWithAMessageNeverACrash) {
         {{"-G", "--lat=0." + ones, "--long=37.62"}, 0, "", typed("0." + ones, "37.62")},
         {{"-G", "--lat=" + std::string(10000, 'x'), "--long=37.62"}, 1, not_a_number, ""},
         {{"--" + std::string(10000, 'a')}, 2, "Invalid option at position 1", ""},
-        {{"-" + std::string(10000, 'G')}, 2, "latitude is missing", ""},
+        // Here and below, std::string("-").append(...) rather than
+        // "-" + std::string(...): GCC 12 at -O3 warns falsely on the latter
+        // (-Wrestrict inside std::string's _M_replace, GCC bug 105329).
+        {{std::string("-").append(10000, 'G')}, 2, "latitude is missing", ""},
         {{"-G", "-B", "55.75", "-L", std::string(10000, '-')}, 2, "Invalid option at position 5", ""},
         // Bytes that are not UTF-8.
         {{"-G", "--lat=\xff\xfe", "--long=37.62"}, 1, "\"\xff\xfe\" " + not_a_number, ""},
@@ -170,7 +173,7 @@ TEST(OrvandTestCli, HostileCommandLinesEndWithAMessageNeverACrash) {
     };
     for (const HostileCase &c : cases) {
         std::string line;
-        for (const std::string &a : c.args) line += " " + a.substr(0, 40) + (a.size() > 40 ? "..." : "");
+        for (const std::string &a : c.args) line.append(" ").append(a, 0, 40).append(a.size() > 40 ? "..." : "");
         SCOPED_TRACE("orvandTest" + line.substr(0, 200));
         const auto r = run_orvand_test(c.args);
         EXPECT_EQ(r.status, c.status);

@@ -19,12 +19,23 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
-# Wine without a display (console programs need none), without its debug
-# chatter, without offering to install Mono or Gecko, and in a prefix of its
-# own in the build tree.
-find_program(ORVAND_WINE wine REQUIRED)
-find_program(ORVAND_WINESERVER wineserver REQUIRED)
-set(ORVAND_WINE_ENVIRONMENT
-    /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml=)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVAND_WINE_ENVIRONMENT} ${ORVAND_WINE})
+# Wine runs 32-bit Windows programs only where the host's kernel executes
+# 32-bit x86 code; on a host that runs 64-bit code only, its 32-bit half
+# cannot start. There the DLL and the programs are still built, and checked
+# without running them (the export table, the calling convention in the
+# disassembly); the tests that need Wine are listed as not run.
+# scripts/cross.sh finds out which host it is on and says
+#   -DORVAND_RUN_UNDER_WINE=ON   or   -DORVAND_RUN_UNDER_WINE=OFF
+option(ORVAND_RUN_UNDER_WINE "Run the Windows programs under Wine (the host executes 32-bit x86 code)" ON)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVAND_RUN_UNDER_WINE)
+if(ORVAND_RUN_UNDER_WINE)
+  # Wine without a display (console programs need none), without its debug
+  # chatter, without offering to install Mono or Gecko, and in a prefix of
+  # its own in the build tree.
+  find_program(ORVAND_WINE wine REQUIRED)
+  find_program(ORVAND_WINESERVER wineserver REQUIRED)
+  set(ORVAND_WINE_ENVIRONMENT
+      /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+      WINEDLLOVERRIDES=mscoree,mshtml=)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVAND_WINE_ENVIRONMENT} ${ORVAND_WINE})
+endif()

@@ -259,16 +259,19 @@ public:
             for (const std::vector<double> &inputs : *row.cases) {
                 std::vector<FLOAT> results;
                 row.call(function, inputs, results);
+                // Appended piece by piece: GCC 12 at -O3 warns falsely on
+                // " " + encode(...) (-Wrestrict inside std::string's
+                // _M_replace, GCC bug 105329).
                 std::string exact = s->linux_name, shown;
                 for (std::size_t i = 0; i < inputs.size(); ++i) {
-                    exact += " " + encode(inputs[i], row.inputs[i]);
-                    shown += (i ? " " : "") + readable(inputs[i], row.inputs[i]);
+                    exact.append(" ").append(encode(inputs[i], row.inputs[i]));
+                    shown.append(i ? " " : "").append(readable(inputs[i], row.inputs[i]));
                 }
                 exact += " ->";
                 shown += inputs.empty() ? "->" : " ->";
                 for (std::size_t i = 0; i < results.size(); ++i) {
-                    exact += " " + encode(static_cast<double>(results[i]), row.results[i]);
-                    shown += " " + readable(static_cast<double>(results[i]), row.results[i]);
+                    exact.append(" ").append(encode(static_cast<double>(results[i]), row.results[i]));
+                    shown.append(" ").append(readable(static_cast<double>(results[i]), row.results[i]));
                 }
                 out << exact << " # " << shown << "\n";
             }

@@ -145,12 +145,15 @@ std::vector<std::uint8_t> encode(const Call &call, std::span<const Export> table
 
 std::string to_text(const Call &call) {
     std::string text = call.target->name;
+    // Appended piece by piece: GCC 12 at -O3 warns falsely on
+    // " " + real_token(...) (-Wrestrict inside std::string's _M_replace,
+    // GCC bug 105329).
     for (std::size_t i = 0; i < call.target->params.size(); ++i) {
         const Kind kind = call.target->params[i];
         if (kind == Kind::real)
-            text += " " + real_token(call.args.real[i]);
+            text.append(" ").append(real_token(call.args.real[i]));
         else if (kind == Kind::index)
-            text += " " + std::to_string(call.args.index[i]);
+            text.append(" ").append(std::to_string(call.args.index[i]));
     }
     if (call.args.null_results != 0) text += " nulls:" + std::to_string(call.args.null_results);
     return text;

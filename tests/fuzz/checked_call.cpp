@@ -132,6 +132,12 @@ bool start_watchdog() {
 constexpr double fill_first = std::bit_cast<double>(std::uint64_t{0x7ff4000000000001});
 constexpr double fill_second = std::bit_cast<double>(std::uint64_t{0x7ff4000000000002});
 
+long thread_cpu_time_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1'000'000'000L + now.tv_nsec;
+}
+
 // Calls under the watchdog; see `attempts`.
 Outcome guarded_invoke(const Call &call, double fill) {
     [[maybe_unused]] static const bool started = start_watchdog();
@@ -139,11 +145,15 @@ Outcome guarded_invoke(const Call &call, double fill) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         overran = 0;
         set_watchdog(call_time_limit_ns);
+        const long start = thread_cpu_time_ns();
         const Outcome outcome = invoke(call, fill);
+        const long used = thread_cpu_time_ns() - start;
         // A signal of a timer that expired during the call is delivered on
         // the return from this system call, before `overran` is read.
         set_watchdog(0);
-        if (!overran) {
+        // The timer may not have fired yet for a call that overran: the
+        // clock read after the call decides.
+        if (!overran && used <= call_time_limit_ns) {
             guarded_call = nullptr;
             retimed_calls += attempt > 0 ? 1 : 0;
             return outcome;

@@ -4,9 +4,13 @@
 // which libFuzzer turns into a saved crash input.
 //
 //  - Bounded time: the call returns within 10 ms of the calling thread's CPU
-//    time. A watchdog timer on that clock marks a call that runs longer and
-//    stops one that is still running a second later (one that never returns).
-//    CPU time rather than wall time, so that a busy 2-core CI machine that
+//    time. The thread's CPU clock is read before and after the call, so a
+//    call that returns having used more is caught however late a timer
+//    would have fired. A watchdog timer on the same clock stops a call that
+//    is still running a second after the limit (one that never returns);
+//    the timer only has to fire at all, not on time (on a loaded machine
+//    with a 250 Hz kernel it fires tens of milliseconds late). CPU time
+//    rather than wall time, so that a busy 2-core CI machine that
 //    deschedules the thread cannot fail a fast call; and a call that overran
 //    is timed again, failing only when it overruns 3 times in a row, since
 //    even a thread's CPU clock runs on while a virtual machine's CPU is
