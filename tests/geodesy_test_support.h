@@ -35,6 +35,15 @@ private:
 // 359.9999 and 0 (or -180 and 180) count as close.
 inline double direction_difference(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
+// Bit identity of two results without reading the padding bytes of an x87
+// extended real: equal values with equal signs (so +0 and -0 differ), and
+// every NaN equal to every other NaN (x86 and ARM make NaNs of opposite sign).
+template <class Real>
+bool same_result(Real a, Real b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
 // CPU time this thread has used, in seconds. Unlike the wall clock it does
 // not grow while other processes hold the cores, so a bound on the work a
 // call may do holds on a busy machine; the bounds are set far above what the

@@ -179,12 +179,6 @@ std::vector<Point> territory_points() {
     return points;
 }
 
-// Equal values with equal signs, every NaN equal to every other: bit
-// identity without reading the padding bytes of an x87 extended real.
-bool same(real a, real b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return a == b && std::signbit(a) == std::signbit(b);
-}
 
 // A conversion of the catalogue against the exports that compute the same
 // thing, for a point given as latitude, longitude, height.
@@ -253,7 +247,7 @@ TEST(Catalogue, ConversionsAreBitIdenticalToTheExports) {
             const Triple got = c.apply(row.input(p));
             const real g[] = {got.a, got.b, got.c}, w[] = {want.a, want.b, want.c};
             for (int i = 0; i < 3; ++i) {
-                if (!same(g[i], w[i]) && ++differing <= 3)
+                if (!orvand_test::same_result(g[i], w[i]) && ++differing <= 3)
                     ADD_FAILURE() << row.from << " -> " << row.to << ", coordinate " << i << " at (" << p.lat << ", "
                                   << p.lon << ", " << p.h << "): catalogue " << g[i] << ", exports " << w[i];
             }

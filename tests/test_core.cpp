@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,12 +20,6 @@ namespace {
 
 using orvand::real;
 using orvand_test::Uniform;
-
-// Equal bit patterns, with every NaN equal to every other NaN.
-bool same(real a, real b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, sizeof(real)) == 0;
-}
 
 struct Point {
     real lat, lon, h;
@@ -187,7 +180,7 @@ TEST(Core, EveryWholeAnswerIsBitIdenticalToItsExports) {
             const std::vector<real> e = f.exports(p), c = f.core(p);
             ASSERT_EQ(e.size(), c.size());
             for (std::size_t i = 0; i < e.size(); ++i) {
-                if (!same(e[i], c[i]) && ++differing <= 3)
+                if (!orvand_test::same_result(e[i], c[i]) && ++differing <= 3)
                     ADD_FAILURE() << f.name << ", result " << i << " at (" << p.lat << ", " << p.lon << ", " << p.h
                                   << "): export " << e[i] << ", core " << c[i];
             }
