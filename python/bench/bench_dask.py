@@ -62,7 +62,7 @@ def best(graph):
 
 
 def run(workers, n):
-    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster:
         with Client(cluster) as client:
             client.run(orvand.set_num_threads, 1)
             before = client.run(resident_kib)

@@ -7,7 +7,9 @@ cart pipeline with orvand's own parameters for the path), SK-42 -> SK-42
 Gauss-Kruger (pyproj: the tmerc pipeline of the zone), and the geodesic
 inverse on WGS 84 (pyproj.Geod.inv). orvand runs on 1 and on 2 threads,
 pyproj on one (it has no threads of its own). Each time is the best of
-several repeats; the table is Markdown, for docs/performance.md.
+several repeats: CPU time for the comparison with pyproj (both on one
+thread), wall-clock time for the thread scaling. The table is Markdown, for
+docs/performance.md.
 """
 
 import os
@@ -23,13 +25,17 @@ import orvand
 REPEATS = 5
 
 
-def best_time(call):
-    best = float("inf")
+def best_times(call):
+    """The best CPU time of the process and the best wall-clock time of
+    REPEATS calls. On a shared machine the CPU time of a one-thread call is
+    the steadier measure; the wall clock is what threads shorten."""
+    cpu = wall = float("inf")
     for _ in range(REPEATS):
-        start = time.perf_counter()
+        start_cpu, start_wall = time.process_time(), time.perf_counter()
         call()
-        best = min(best, time.perf_counter() - start)
-    return best
+        cpu = min(cpu, time.process_time() - start_cpu)
+        wall = min(wall, time.perf_counter() - start_wall)
+    return cpu, wall
 
 
 def datum_ellipsoid(datum):
@@ -95,18 +101,20 @@ def main():
     load_before = os.getloadavg()[0]
     print(f"{n} points, best of {REPEATS}; pyproj {pyproj.__version__} (PROJ {pyproj.proj_version_str}); "
           f"{os.cpu_count()} cores; load average {load_before:.2f} at the start")
+    print(f"SK-42 -> WGS 84 path: {orvand.paths('SK42', 'WGS84')[0]['description']}")
     print()
-    print("| Row | pyproj, ns/point | orvand 1 thread, ns/point | ratio | orvand 2 threads, ns/point | 2 threads / 1 thread |")
-    print("|---|---:|---:|---:|---:|---:|")
+    print("| Row | pyproj, CPU ns/point | orvand 1 thread, CPU ns/point | pyproj / orvand | "
+          "orvand 1 thread, wall ns/point | orvand 2 threads, wall ns/point | 2 threads / 1 thread |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
     threads_before = orvand.get_num_threads()
     for name, ours, theirs in rows:
-        t_proj = best_time(theirs)
+        proj_cpu, _ = best_times(theirs)
         orvand.set_num_threads(1)
-        t_one = best_time(ours)
+        one_cpu, one_wall = best_times(ours)
         orvand.set_num_threads(2)
-        t_two = best_time(ours)
-        print(f"| {name} | {t_proj / n * 1e9:.0f} | {t_one / n * 1e9:.0f} | {t_proj / t_one:.1f}x | "
-              f"{t_two / n * 1e9:.0f} | {t_one / t_two:.2f}x |")
+        _, two_wall = best_times(ours)
+        print(f"| {name} | {proj_cpu / n * 1e9:.0f} | {one_cpu / n * 1e9:.0f} | {proj_cpu / one_cpu:.1f}x | "
+              f"{one_wall / n * 1e9:.0f} | {two_wall / n * 1e9:.0f} | {one_wall / two_wall:.2f}x |")
     orvand.set_num_threads(threads_before)
     print()
     print(f"load average {os.getloadavg()[0]:.2f} at the end")

@@ -206,11 +206,13 @@ def convert(
     return shaped(conversion.apply(*flat), shape)
 
 
+@functools.lru_cache(maxsize=None)
+def _kinds() -> Dict[str, str]:
+    return {s["name"].lower(): s["kind"] for s in _orvand.systems()}
+
+
 def _kind(name: str) -> str:
-    for s in _orvand.systems():
-        if s["name"].lower() == name.lower():
-            return s["kind"]
-    return ""  # unknown: the conversion says so
+    return _kinds().get(name.lower(), "")  # unknown: the conversion says so
 
 
 def gk_forward(lat: ArrayLike, lon: ArrayLike, zone: Optional[ArrayLike] = None) -> Tuple[Values, Values]:

@@ -10,6 +10,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "threads.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -81,5 +83,13 @@ private:
     std::array<py::array_t<T>, N> arrays_;
     std::array<T *, N> data_{};
 };
+
+// Runs point(i) for every point, with the interpreter lock released (point
+// must not touch Python objects) and on several threads for many points.
+template <typename Point>
+void compute(std::size_t n, const Point &point) {
+    py::gil_scoped_release unlocked;
+    for_points(n, point);
+}
 
 }  // namespace orvand::python

@@ -2,7 +2,6 @@
 // conversions between its systems.
 #include "arrays.h"
 #include "bindings.h"
-#include "threads.h"
 
 #include "catalogue.h"
 
@@ -135,15 +134,12 @@ py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, co
     const std::size_t n = point_count({a.size(), b.size(), c.size()});
     const Column<double> ca(a), cb(b), cc(c);
     Results<3> out(n);
-    {
-        py::gil_scoped_release unlocked;
-        for_points(n, [&](std::size_t i) {
-            const Triple t = conversion.apply({ca[i], cb[i], cc[i]});
-            out[0][i] = t.a;
-            out[1][i] = t.b;
-            out[2][i] = t.c;
-        });
-    }
+    compute(n, [&](std::size_t i) {
+        const Triple t = conversion.apply({ca[i], cb[i], cc[i]});
+        out[0][i] = t.a;
+        out[1][i] = t.b;
+        out[2][i] = t.c;
+    });
     return out.tuple();
 }
 

@@ -5,7 +5,6 @@
 // arguments, bit for bit the same results.
 #include "arrays.h"
 #include "bindings.h"
-#include "threads.h"
 
 #include "orvand.h"
 
@@ -34,10 +33,10 @@ struct Vectorised<R(P...) noexcept> {
     // For each parameter, its place among the inputs, or among the results
     // (after the returned value).
     static constexpr std::array<std::size_t, params> slots() {
-        std::array<std::size_t, params> slot{};
-        std::size_t inputs = 0, results = returns;
-        for (std::size_t p = 0; p < params; ++p) slot[p] = is_result[p] ? results++ : inputs++;
-        return slot;
+        std::array<std::size_t, params> places{};
+        std::size_t next_input = 0, next_result = returns;
+        for (std::size_t p = 0; p < params; ++p) places[p] = is_result[p] ? next_result++ : next_input++;
+        return places;
     }
     static constexpr std::array<std::size_t, params> slot = slots();
     static constexpr std::size_t inputs = [] {
@@ -113,10 +112,7 @@ struct Vectorised<R(P...) noexcept> {
             call.out[k] = a.mutable_data();
             out[k] = a;
         }
-        {
-            py::gil_scoped_release unlocked;
-            for_points(n, [&](std::size_t i) { call.point(fn, i, std::index_sequence_for<P...>{}); });
-        }
+        compute(n, [&](std::size_t i) { call.point(fn, i, std::index_sequence_for<P...>{}); });
         return out;
     }
 };

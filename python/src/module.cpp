@@ -6,7 +6,6 @@
 // in arrays.h.
 #include "arrays.h"
 #include "bindings.h"
-#include "threads.h"
 
 #include "core.h"
 
@@ -16,13 +15,6 @@
 
 namespace orvand::python {
 namespace {
-
-// Runs point(i) for every point with the interpreter lock released.
-template <typename Point>
-void compute(std::size_t n, const Point &point) {
-    py::gil_scoped_release unlocked;
-    for_points(n, point);
-}
 
 py::tuple gk_forward(const Reals &lat, const Reals &lon, const std::optional<Ints> &zone) {
     const std::size_t n = point_count({lat.size(), lon.size(), zone ? zone->size() : 1});

@@ -1,6 +1,11 @@
 """orvand.c against orvand.so: every C function, called through ctypes one
 point at a time, gives bit for bit what the vectorised function gives for
-the same arguments, NaN payloads and signed zeros included."""
+the same arguments, signed zeros included. A NaN must be matched by a NaN;
+its sign and payload are not compared, because they differ between
+compilers and optimisation levels of the same source (a clang -O0 module
+against a GCC -O2 orvand.so differs in nothing else), and the module and
+the library compared need not come from one build (scripts/test.sh compares
+the pip-built module with the CMake build's orvand.so)."""
 
 import ctypes
 import os
@@ -73,11 +78,13 @@ def test_vectorised_function_is_the_c_call(name, library):
     expected = np.array([c_call(function, sig["param_kinds"], sig["returns"], p) for p in points]).T
     assert len(got) == len(expected)
     for k, (g, e) in enumerate(zip(got, expected)):
-        g = np.asarray(g)
+        g = np.atleast_1d(g)
         if g.dtype == np.int32:
             assert np.array_equal(g, e.astype(np.int32)), f"result {k}"
         else:
-            assert np.array_equal(bits(g), bits(e)), f"result {k}"
+            assert np.array_equal(np.isnan(g), np.isnan(e)), f"result {k}: NaN where the C call gives a number"
+            numbers = ~np.isnan(e)
+            assert np.array_equal(bits(g[numbers]), bits(e[numbers])), f"result {k}"
 
 
 def test_all_103_functions():
