@@ -88,7 +88,9 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
          },
          [&s, &xyz] {
              for (const Sample &p : s) {
-                 double lat, lon, h;
+                 // Zeroed for GCC 12 at -O3, which cannot see that Reverse
+                 // always writes its results (-Wmaybe-uninitialized).
+                 double lat = 0, lon = 0, h = 0;
                  xyz.Reverse(p.X, p.Y, p.Z, lat, lon, h);
                  keep(lat), keep(lon), keep(h);
              }

@@ -120,8 +120,13 @@ row '`convert --from SK42 --to SK42-GK`' '`cs2cs` tmerc (Krassovsky, zone 7)' zo
   convert --from SK42 --to SK42-GK -- cs2cs -r -s -f %.4f +proj=longlat +ellps=krass +to $tmerc
 row '`convert --from SK42 --to SK42-GK`' '`TransverseMercatorProj -k 1 -l 39`' zone7.txt gk-tmp \
   convert --from SK42 --to SK42-GK -- TransverseMercatorProj -k 1 -l 39 -e 6378245 1/298.3 -p 4
-row '`convert --from SK42 --to PZ90`' '`cct` cart/helmert/cart' geo.txt datum-cct \
-  convert --from SK42 --to PZ90 -- cct -d 9 $cct_pipeline
+# The same parameters on both sides: the GOST R 51794-2001 set SK-42 -> PZ-90
+# (--set gost2001 makes it orvand's path), by orvand's default rigorous
+# method and by the differential formulas.
+row '`convert --from SK42 --to PZ90 --set gost2001`' '`cct` cart/helmert/cart' geo.txt datum-cct \
+  convert --from SK42 --to PZ90 --set gost2001 -- cct -d 9 $cct_pipeline
+row '`convert --from SK42 --to PZ90 --set gost2001 --method differential`' '`cct` cart/helmert/cart' geo.txt datum-cct \
+  convert --from SK42 --to PZ90 --set gost2001 --method differential -- cct -d 9 $cct_pipeline
 row '`convert --from WGS84 --to WGS84-XYZ`' '`CartConvert`' geo.txt xyz \
   convert --from WGS84 --to WGS84-XYZ -- CartConvert -p 4
 row '`inverse`' '`GeodSolve -i`' pairs.txt geodsolve \
