@@ -59,19 +59,24 @@ struct DistanceGroup {
 // Distances in metres, by method and datum.
 const DistanceGroup distance_groups[] = {
     {"Cosinus theorem",
-     {{{"SK42", geo_distance_sk42}, {"PZ90", geo_distance_PZ90}, {"WGS84", geo_distance_WGS84},
+     {{{"SK42", geo_distance_sk42},
+       {"PZ90", geo_distance_PZ90},
+       {"WGS84", geo_distance_WGS84},
        {"SK95", geo_distance_SK95}}}},
     {"Gaversinus",
-     {{{"SK42", calc_distance_gaversinus_SK42}, {"PZ90", calc_distance_gaversinus_PZ90},
-       {"WGS84", calc_distance_gaversinus_WGS84}, {"SK95", calc_distance_gaversinus_SK95}}}},
+     {{{"SK42", calc_distance_gaversinus_SK42},
+       {"PZ90", calc_distance_gaversinus_PZ90},
+       {"WGS84", calc_distance_gaversinus_WGS84},
+       {"SK95", calc_distance_gaversinus_SK95}}}},
     {"Gaversinus (for large distance)",
-     {{{"SK42", calc_distance_gaversinus_large_SK42}, {"PZ90", calc_distance_gaversinus_large_PZ90},
-       {"WGS84", calc_distance_gaversinus_large_WGS84}, {"SK95", calc_distance_gaversinus_large_SK95}}}},
+     {{{"SK42", calc_distance_gaversinus_large_SK42},
+       {"PZ90", calc_distance_gaversinus_large_PZ90},
+       {"WGS84", calc_distance_gaversinus_large_WGS84},
+       {"SK95", calc_distance_gaversinus_large_SK95}}}},
     {"Vincenty~s inverse formulae",
      {{{"SK42",
         [](FLOAT b1, FLOAT l1, FLOAT b2, FLOAT l2) { return calc_vincent_distance(b1, l1, b2, l2, krassovsky); }},
-       {"WGS84",
-        [](FLOAT b1, FLOAT l1, FLOAT b2, FLOAT l2) { return calc_vincent_distance(b1, l1, b2, l2, wgs84); }}}},
+       {"WGS84", [](FLOAT b1, FLOAT l1, FLOAT b2, FLOAT l2) { return calc_vincent_distance(b1, l1, b2, l2, wgs84); }}}},
      antipodal},
 };
 
@@ -141,8 +146,8 @@ QTreeWidgetItem *add_root(QTreeWidget *tree, const QString &caption) {
 // One item per entry, each with the three components of point 1 at height
 // 0 as children, in four decimals.
 template <std::size_t N>
-void add_components(QTreeWidgetItem *parent, const Components (&table)[N],
-                    const std::array<const char *, 3> &labels, FLOAT b1, FLOAT l1) {
+void add_components(QTreeWidgetItem *parent, const Components (&table)[N], const std::array<const char *, 3> &labels,
+                    FLOAT b1, FLOAT l1) {
     for (const Components &entry : table) {
         QTreeWidgetItem *item = add_child(parent, entry.caption);
         for (std::size_t i = 0; i < 3; ++i) {
@@ -303,7 +308,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     pnl1 = new QFrame(page);
     pnl1->setObjectName("pnl1");
     pnl1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    input_group(pnl1, {{{lblB1, "lblB1", "B1"}, {lblL1, "lblL1", "L1"}, {lblB2, "lblB2", "B2"}, {lblL2, "lblL2", "L2"}}},
+    input_group(pnl1,
+                {{{lblB1, "lblB1", "B1"}, {lblL1, "lblL1", "L1"}, {lblB2, "lblB2", "B2"}, {lblL2, "lblL2", "L2"}}},
                 {{{se1, "se1"}, {se2, "se2"}, {se3, "se3"}, {se4, "se4"}}},
                 {btn1, "btn1", "Distances, bearings, projection, datums and geocentric coordinates of the points"});
 
@@ -337,8 +343,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
 
     // Any finite number is calculated, but one that is no place on Earth is
     // marked so that a mistyped value does not pass for a real answer.
-    const QString latitude_tip = "Out of range: a latitude lies between -90 and 90 degrees, so this is no place on "
-                                 "Earth. It is still calculated as typed.";
+    const QString latitude_tip =
+        "Out of range: a latitude lies between -90 and 90 degrees, so this is no place on "
+        "Earth. It is still calculated as typed.";
     for (FloatSpinEdit *latitude : {se1, se3, se5}) latitude->setExpectedRange(-90, 90, latitude_tip);
     se7->setExpectedRange(0, std::numeric_limits<FLOAT>::infinity(),
                           "Out of range: a negative distance runs the line backwards from the start point. It is "

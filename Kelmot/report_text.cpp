@@ -10,9 +10,7 @@ std::string decimal_separator() { return QLocale().decimalPoint().toStdString();
 
 QString text(FLOAT value) { return QString::fromStdString(orvand::text::general(value, decimal_separator())); }
 
-QString fix4(FLOAT value) {
-    return QString::fromStdString(orvand::text::fixed(value, 4, decimal_separator()));
-}
+QString fix4(FLOAT value) { return QString::fromStdString(orvand::text::fixed(value, 4, decimal_separator())); }
 
 QString dms(FLOAT value) {
     FLOAT degrees = 0;

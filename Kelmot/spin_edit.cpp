@@ -26,9 +26,7 @@ std::optional<FLOAT> parse(const QString &text) {
     return orvand::text::parse(in_locale(text).toStdString(), decimal_separator());
 }
 
-QString shown(FLOAT value) {
-    return QString::fromStdString(orvand::text::round_trip(value, decimal_separator()));
-}
+QString shown(FLOAT value) { return QString::fromStdString(orvand::text::round_trip(value, decimal_separator())); }
 
 }  // namespace
 
@@ -94,16 +92,15 @@ void FloatSpinEdit::show_cue() {
     QPalette palette;  // resolves nothing: every colour inherited
     QString tip;
     switch (cue_) {
-    case Cue::none:
-        break;
-    case Cue::no_number:
-        palette.setColor(QPalette::Base, QColor(255, 200, 200));
-        tip = tr("No number: type one. Calculate does nothing while this field holds no number.");
-        break;
-    case Cue::out_of_range:
-        palette.setColor(QPalette::Base, QColor(255, 232, 160));
-        tip = out_of_range_tip_;
-        break;
+        case Cue::none: break;
+        case Cue::no_number:
+            palette.setColor(QPalette::Base, QColor(255, 200, 200));
+            tip = tr("No number: type one. Calculate does nothing while this field holds no number.");
+            break;
+        case Cue::out_of_range:
+            palette.setColor(QPalette::Base, QColor(255, 232, 160));
+            tip = out_of_range_tip_;
+            break;
     }
     setPalette(palette);
     setToolTip(tip);

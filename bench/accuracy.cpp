@@ -101,8 +101,8 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
         }
         rows.push_back(tm_forward.row("Gauss-Kruger forward", "x, y", "GeographicLib TransverseMercator", "m"));
         rows.push_back(proj_forward.row("Gauss-Kruger forward", "x, y", "PROJ tmerc", "m"));
-        rows.push_back(tm_inverse.row("Gauss-Kruger inverse", "latitude, longitude",
-                                      "GeographicLib TransverseMercator", "m"));
+        rows.push_back(
+            tm_inverse.row("Gauss-Kruger inverse", "latitude, longitude", "GeographicLib TransverseMercator", "m"));
     }
     {
         Differences horizontal, height, convention;

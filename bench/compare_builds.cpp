@@ -65,7 +65,8 @@ public:
         return uniform(r);
     }
     std::int32_t index(const Range &r) {
-        return static_cast<std::int32_t>(r.lo) + static_cast<std::int32_t>(rng_() % static_cast<std::uint64_t>(r.hi - r.lo + 1));
+        return static_cast<std::int32_t>(r.lo) +
+               static_cast<std::int32_t>(rng_() % static_cast<std::uint64_t>(r.hi - r.lo + 1));
     }
 
 private:
@@ -76,7 +77,9 @@ using Results = std::vector<std::uint64_t>;
 
 // A binary64 NaN, whatever its sign and payload (the 32-bit zone numbers
 // stored here never have the exponent bits all set).
-bool is_nan(std::uint64_t b) { return (b & 0x7ff0000000000000u) == 0x7ff0000000000000u && (b & 0x000fffffffffffffu) != 0; }
+bool is_nan(std::uint64_t b) {
+    return (b & 0x7ff0000000000000u) == 0x7ff0000000000000u && (b & 0x000fffffffffffffu) != 0;
+}
 
 std::uint64_t bits(double v) {
     std::uint64_t b;
@@ -92,18 +95,41 @@ struct NamedRange {
 };
 
 const NamedRange ranges[] = {
-    {"latitude", {-90, 90}},       {"latitude1", {-90, 90}},         {"latitude2", {-90, 90}},
-    {"longitude", {-400, 400}},    {"longitude1", {-400, 400}},      {"longitude2", {-400, 400}},
-    {"latitude_rad", {-4, 4}},     {"height", {-1e4, 1e5}},          {"radius", {1, 1e7}},
-    {"azimuth", {-400, 400}},      {"distance", {-1e7, 4e7}},        {"x", {-1e7, 1e7}},
-    {"y", {-2e6, 62e6}},           {"spatial_x", {-8e6, 8e6}},       {"spatial_y", {-8e6, 8e6}},
-    {"spatial_z", {-8e6, 8e6}},    {"semi_major_axis", {6.3e6, 6.4e6}}, {"e2", {0, 0.01}},
-    {"prime_vertical_radius", {6.3e6, 6.4e6}}, {"ellipsoid_index", {-2, 30}}, {"value", {-1e3, 1e3}},
-    {"divisor", {-10, 10}},        {"a1", {6.377e6, 6.379e6}},       {"a2", {6.377e6, 6.379e6}},
-    {"e2_1", {0.0066, 0.0068}},    {"e2_2", {0.0066, 0.0068}},       {"f1", {0.0033, 0.0034}},
-    {"f2", {0.0033, 0.0034}},      {"dx", {-200, 200}},              {"dy", {-200, 200}},
-    {"dz", {-200, 200}},           {"wx", {-2, 2}},                  {"wy", {-2, 2}},
-    {"wz", {-2, 2}},               {"m", {-1e-6, 1e-6}},
+    {"latitude", {-90, 90}},
+    {"latitude1", {-90, 90}},
+    {"latitude2", {-90, 90}},
+    {"longitude", {-400, 400}},
+    {"longitude1", {-400, 400}},
+    {"longitude2", {-400, 400}},
+    {"latitude_rad", {-4, 4}},
+    {"height", {-1e4, 1e5}},
+    {"radius", {1, 1e7}},
+    {"azimuth", {-400, 400}},
+    {"distance", {-1e7, 4e7}},
+    {"x", {-1e7, 1e7}},
+    {"y", {-2e6, 62e6}},
+    {"spatial_x", {-8e6, 8e6}},
+    {"spatial_y", {-8e6, 8e6}},
+    {"spatial_z", {-8e6, 8e6}},
+    {"semi_major_axis", {6.3e6, 6.4e6}},
+    {"e2", {0, 0.01}},
+    {"prime_vertical_radius", {6.3e6, 6.4e6}},
+    {"ellipsoid_index", {-2, 30}},
+    {"value", {-1e3, 1e3}},
+    {"divisor", {-10, 10}},
+    {"a1", {6.377e6, 6.379e6}},
+    {"a2", {6.377e6, 6.379e6}},
+    {"e2_1", {0.0066, 0.0068}},
+    {"e2_2", {0.0066, 0.0068}},
+    {"f1", {0.0033, 0.0034}},
+    {"f2", {0.0033, 0.0034}},
+    {"dx", {-200, 200}},
+    {"dy", {-200, 200}},
+    {"dz", {-200, 200}},
+    {"wx", {-2, 2}},
+    {"wy", {-2, 2}},
+    {"wz", {-2, 2}},
+    {"m", {-1e-6, 1e-6}},
 };
 
 std::vector<Range> ranges_of(const char *export_name, const std::string &inputs) {
@@ -166,7 +192,7 @@ struct Export {
 std::vector<Export> exports() {
     return {
 #define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, FAMILY, RESULT, TYPES, INPUTS, INPUT_UNITS, RESULT_UNITS) \
-    {LINUX, ranges_of(LINUX, INPUTS), &Caller<RESULT TYPES noexcept>::run},
+  {LINUX, ranges_of(LINUX, INPUTS), &Caller<RESULT TYPES noexcept>::run},
 #include "orvand_exports.inc"
 #undef ORVAND_EXPORT_ROW
     };

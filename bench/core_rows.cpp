@@ -72,8 +72,7 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
     const GeographicLib::Geocentric &xyz = peers.wgs84_geocentric;
     const orvand::Ellipsoid &wgs84 = orvand::datum_row(orvand::row_wgs84);
     return {
-        {"SK-42 -> WGS 84 rigorous: whole point", rigorous_calls, batch_peer, convert(orvand::Method::rigorous),
-         batch},
+        {"SK-42 -> WGS 84 rigorous: whole point", rigorous_calls, batch_peer, convert(orvand::Method::rigorous), batch},
         {"SK-42 -> WGS 84 rigorous: whole point", rigorous_calls, one_by_one_peer, convert(orvand::Method::rigorous),
          one_by_one},
         {"SK-42 -> WGS 84 differential: whole point", differential_calls, batch_peer,
@@ -107,8 +106,8 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
     for (const Sample &p : samples) {
         const PJ_COORD want = proj.forward_one(proj_coord(p.lon1 * deg, p.lat1 * deg, p.h1, 0));
         const double lat = want.lpz.phi / deg, lon = want.lpz.lam / deg;
-        for (const auto &[c, hor, ver] : {std::tuple{&rigorous, &horizontal, &height},
-                                          std::tuple{&differential, &horizontal_d, &height_d}}) {
+        for (const auto &[c, hor, ver] :
+             {std::tuple{&rigorous, &horizontal, &height}, std::tuple{&differential, &horizontal_d, &height_d}}) {
             const orvand::Triple r = c->apply({p.lat1, p.lon1, p.h1});
             double s12;
             peers.wgs84_geodesic.Inverse(r.a, r.b, lat, lon, s12);
@@ -132,8 +131,8 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
         h.add(g.h, g.h - p.h1);
     }
     const std::string geocentric_peer = "GeographicLib Geocentric (the samples' own point)";
-    rows.push_back(position.row("Geocentric -> geodetic, closed form", "latitude, longitude (WGS-84)",
-                                geocentric_peer, "m"));
+    rows.push_back(
+        position.row("Geocentric -> geodetic, closed form", "latitude, longitude (WGS-84)", geocentric_peer, "m"));
     rows.push_back(h.row("Geocentric -> geodetic, closed form", "height (WGS-84)", geocentric_peer, "m"));
     return rows;
 }

@@ -26,20 +26,20 @@ static void next_definition(const char *name, void *function_pointer, size_t siz
     memcpy(function_pointer, &f, size);
 }
 
-#define PASS1(name)                                                                     \
-    double name(double x) {                                                             \
-        static double (*real)(double);                                                  \
-        if (!real) next_definition(#name, &real, sizeof real);                         \
-        ++libm_counts[libm_##name];                                                     \
-        return real(x);                                                                 \
-    }
-#define PASS2(name)                                                                     \
-    double name(double x, double y) {                                                   \
-        static double (*real)(double, double);                                          \
-        if (!real) next_definition(#name, &real, sizeof real);                         \
-        ++libm_counts[libm_##name];                                                     \
-        return real(x, y);                                                              \
-    }
+#define PASS1(name)                                        \
+  double name(double x) {                                  \
+    static double (*real)(double);                         \
+    if (!real) next_definition(#name, &real, sizeof real); \
+    ++libm_counts[libm_##name];                            \
+    return real(x);                                        \
+  }
+#define PASS2(name)                                        \
+  double name(double x, double y) {                        \
+    static double (*real)(double, double);                 \
+    if (!real) next_definition(#name, &real, sizeof real); \
+    ++libm_counts[libm_##name];                            \
+    return real(x, y);                                     \
+  }
 
 PASS1(sin)
 PASS1(cos)

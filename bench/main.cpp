@@ -42,7 +42,7 @@ constexpr const char *floor_calls = "calc_distance_gaversinus_WGS84";
 // The names of the generated sections of the document: context, timing and
 // accuracy, with the core program's prefix.
 #ifndef ORVAND_BENCH_SECTION_PREFIX
-#define ORVAND_BENCH_SECTION_PREFIX ""
+#  define ORVAND_BENCH_SECTION_PREFIX ""
 #endif
 const std::string context_name = ORVAND_BENCH_SECTION_PREFIX "context";
 const std::string timing_name = ORVAND_BENCH_SECTION_PREFIX "timing";
@@ -66,8 +66,8 @@ public:
             const std::string name = r.run_name.function_name;
             // CPU time: a thread that the shared machine pre-empts does not
             // count the time it waits.
-            const double per_point = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9 /
-                                     r.counters.at("points");
+            const double per_point =
+                r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9 / r.counters.at("points");
             if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) {
                 timings_[name].ns_per_point = per_point;
             } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
@@ -145,8 +145,8 @@ std::string context_section(const Options &o, const Capture *capture) {
     if (capture) {
         out << ", " << capture->cpus() << " CPUs at " << static_cast<int>(capture->mhz()) << " MHz";
         if (capture->load().size() == 3)
-            out << ", load average " << one_decimal(capture->load()[0]) << " " << one_decimal(capture->load()[1])
-                << " " << one_decimal(capture->load()[2]) << " at the start";
+            out << ", load average " << one_decimal(capture->load()[0]) << " " << one_decimal(capture->load()[1]) << " "
+                << one_decimal(capture->load()[2]) << " at the start";
     }
     out << ".\n"
         << "- Built with: " << ORVAND_BENCH_COMPILER << " " << __VERSION__ << ", " << ORVAND_BENCH_FLAGS
@@ -185,7 +185,7 @@ int main(int argc, char **argv) try {
         benchmark::RunSpecifiedBenchmarks(&capture);
         benchmark::Shutdown();
         sections[timing_name] = timing_table(rows, with_prefix(capture.timings(), "orvand/"),
-                                          with_prefix(capture.timings(), "peer/"), floor_calls);
+                                             with_prefix(capture.timings(), "peer/"), floor_calls);
         std::cout << "\n" << sections[timing_name];
     }
     if (options.accuracy) {

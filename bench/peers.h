@@ -64,9 +64,9 @@ private:
 
 struct Peers {
     Peers();
-    const GeographicLib::Geodesic &wgs84_geodesic;  // exact (to round-off) geodesics on WGS-84
-    GeographicLib::Geodesic krassovsky_geodesic;    // and on Krassovsky, for ground distances
-    GeographicLib::Geodesic pz90_geodesic;          // and on PZ-90
+    const GeographicLib::Geodesic &wgs84_geodesic;    // exact (to round-off) geodesics on WGS-84
+    GeographicLib::Geodesic krassovsky_geodesic;      // and on Krassovsky, for ground distances
+    GeographicLib::Geodesic pz90_geodesic;            // and on PZ-90
     GeographicLib::TransverseMercator krassovsky_tm;  // Krueger series, k0 = 1
     const GeographicLib::Geocentric &wgs84_geocentric;
     GeographicLib::Geocentric krassovsky_geocentric, pz90_geocentric;

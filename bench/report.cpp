@@ -38,7 +38,8 @@ std::string timing_table(const std::vector<TimingRow> &rows, const std::map<std:
                          const std::map<std::string, Timing> &peer, const std::string &floor_calls) {
     const Timing *floor = find(orvand, floor_calls);
     std::ostringstream out;
-    out << "| Family | orvand calls per point | orvand ns/point | Peer | peer ns/point | orvand / peer | orvand / floor |\n"
+    out << "| Family | orvand calls per point | orvand ns/point | Peer | peer ns/point | orvand / peer | orvand / "
+           "floor |\n"
         << "|---|---|---:|---|---:|---:|---:|\n";
     for (const TimingRow &r : rows) {
         // A row whose benchmarks were filtered out of the run is left out.

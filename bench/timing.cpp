@@ -143,15 +143,16 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
     const auto gk_inverse = from_plane<gauss_kruger_latitude, gauss_kruger_longitude>(s);
     const FLOAT wgs84_e2 = e2_WGS84(), wgs84_a = ellipse_WGS84();
     return {
-        {"Vincenty inverse: distance", "calc_vincent_distance", inverse_s12,
-         between_on_wgs84<calc_vincent_distance>(s), inverse_distance},
+        {"Vincenty inverse: distance", "calc_vincent_distance", inverse_s12, between_on_wgs84<calc_vincent_distance>(s),
+         inverse_distance},
         {"Vincenty inverse: initial bearing", "calc_vincent_inial_bearing",
          "GeographicLib Geodesic::Inverse (azi1, azi2)", between_on_wgs84<calc_vincent_inial_bearing>(s),
-         each(s, [&geod](const Sample &p) {
-             double azi1, azi2;
-             geod.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, azi1, azi2);
-             keep(azi1), keep(azi2);
-         })},
+         each(s,
+              [&geod](const Sample &p) {
+                  double azi1, azi2;
+                  geod.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, azi1, azi2);
+                  keep(azi1), keep(azi2);
+              })},
         {"Vincenty direct: one coordinate", "calc_vincent_reverse_latitude", direct_peer,
          along_line_on_wgs84<calc_vincent_reverse_latitude>(s), direct},
         {"Vincenty direct: end point and azimuth", "calc_vincent_reverse_latitude, _longitude, _azimuth", direct_peer,
@@ -171,11 +172,12 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
         {"Geodetic -> geocentric: whole point", "spatial_value_x_wgs84, _y_wgs84, _z_wgs84", forward_peer,
          at_point<spatial_value_x_wgs84, spatial_value_y_wgs84, spatial_value_z_wgs84>(s), geocentric_forward},
         {"Geocentric -> geodetic: whole point", "geodesy_from_spatial", reverse_peer,
-         each(s, [wgs84_e2, wgs84_a](const Sample &p) {
-             FLOAT lat, lon, h;
-             geodesy_from_spatial(p.X, p.Y, p.Z, wgs84_e2, wgs84_a, &lat, &lon, &h);
-             keep(lat), keep(lon), keep(h);
-         }),
+         each(s,
+              [wgs84_e2, wgs84_a](const Sample &p) {
+                  FLOAT lat, lon, h;
+                  geodesy_from_spatial(p.X, p.Y, p.Z, wgs84_e2, wgs84_a, &lat, &lon, &h);
+                  keep(lat), keep(lon), keep(h);
+              }),
          geocentric_reverse},
         {"Geocentric -> geodetic: one coordinate", "geodesy_from_spatial_latitude_WGS84", reverse_peer,
          at_spatial<ORVAND_GEODESY_FROM_SPATIAL_LATITUDE_WGS84>(s), geocentric_reverse},

@@ -36,7 +36,8 @@ std::size_t MemorySource::read(char *buf, std::size_t n) {
     return k;
 }
 
-LineReader::LineReader(ByteSource &source, std::size_t capacity) : source_(source), buffer_(std::max<std::size_t>(capacity, 4)) {}
+LineReader::LineReader(ByteSource &source, std::size_t capacity)
+    : source_(source), buffer_(std::max<std::size_t>(capacity, 4)) {}
 
 bool LineReader::fill() {
     if (begin_ > 0) {

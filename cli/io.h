@@ -110,8 +110,7 @@ private:
 // capacity), commit(n) keeps what was written there.
 class Writer {
 public:
-    explicit Writer(ByteSink &sink, std::size_t capacity = std::size_t(1) << 20)
-        : sink_(sink), buffer_(capacity) {}
+    explicit Writer(ByteSink &sink, std::size_t capacity = std::size_t(1) << 20) : sink_(sink), buffer_(capacity) {}
 
     char *reserve(std::size_t n) {
         if (buffer_.size() - size_ < n) flush();

@@ -20,7 +20,8 @@ std::array<Quantity, 3> fields_of(SystemKind kind, bool input) noexcept {
 ConvertJob::ConvertJob(const Conversion &conversion) : conversion_(conversion) {
     const std::array<Quantity, 3> in = fields_of(conversion.from().kind, true);
     const bool geocentric = conversion.from().kind == SystemKind::geocentric;
-    layout_ = {{in[0], in[1], in[2], Q::metres}, geocentric ? 3 : 2, !geocentric, fields_of(conversion.to().kind, false), 3};
+    layout_ = {
+        {in[0], in[1], in[2], Q::metres}, geocentric ? 3 : 2, !geocentric, fields_of(conversion.to().kind, false), 3};
     why_ = std::string("no finite result from ") + conversion.from().name + " to " + conversion.to().name +
            " (a point outside the domain of the formulas)";
 }

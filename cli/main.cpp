@@ -135,8 +135,8 @@ std::string list_paths(const SystemInfo &from, const SystemInfo &to, const Setti
         }
         t += p.steps.front().from_datum;
         for (const PathStep &step : p.steps) t += std::string(" -> ") + step.to_datum;
-        t += "  (" + std::to_string(p.steps.size()) + (p.steps.size() == 1 ? " step" : " steps") +
-             ", oldest source " + std::to_string(p.year()) + ", accuracy " + accuracy_text(p.accuracy()) + ")\n";
+        t += "  (" + std::to_string(p.steps.size()) + (p.steps.size() == 1 ? " step" : " steps") + ", oldest source " +
+             std::to_string(p.year()) + ", accuracy " + accuracy_text(p.accuracy()) + ")\n";
         for (const PathStep &step : p.steps) {
             const ParameterSet &set = *step.set;
             t += "  " + std::string(step.from_datum) + " -> " + step.to_datum + ": " + set.reference;

@@ -8,10 +8,10 @@ namespace {
 constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance;
 
 struct Option {
-    const char *name;    // long name, without "--"
-    char short_name;     // 0 if none
-    const char *value;   // the value's name in the help, nullptr for a flag
-    unsigned commands;   // the subcommands that take it
+    const char *name;   // long name, without "--"
+    char short_name;    // 0 if none
+    const char *value;  // the value's name in the help, nullptr for a flag
+    unsigned commands;  // the subcommands that take it
     const char *help;
     void (*apply)(Settings &, std::string_view value);
 };
@@ -30,17 +30,19 @@ const Option options[] = {
      [](Settings &s, std::string_view v) { s.from = v; }},
     {"to", 0, "SYSTEM", cmd_convert | cmd_list, "the system of the results",
      [](Settings &s, std::string_view v) { s.to = v; }},
-    {"zone", 0, "N", cmd_convert,
-     "project into Gauss-Kruger zone N (1 to 60) instead of each point's own zone",
+    {"zone", 0, "N", cmd_convert, "project into Gauss-Kruger zone N (1 to 60) instead of each point's own zone",
      [](Settings &s, std::string_view v) { s.zone = read_int(v, "--zone", 1, 60); }},
     {"method", 0, "rigorous|differential", cmd_convert | cmd_list,
      "the datum transformation: rigorous (through geocentric coordinates, exact; the default) or the "
      "differential formulas of GOST R 51794 (within 1 to 2 cm of it; with --set gost2001 bit for bit the "
      "library's fixed-transformation exports)",
      [](Settings &s, std::string_view v) {
-         if (v == "rigorous") s.datum_method = Method::rigorous;
-         else if (v == "differential") s.datum_method = Method::differential;
-         else throw UsageError("unknown method \"" + std::string(v) + "\": rigorous or differential");
+         if (v == "rigorous")
+             s.datum_method = Method::rigorous;
+         else if (v == "differential")
+             s.datum_method = Method::differential;
+         else
+             throw UsageError("unknown method \"" + std::string(v) + "\": rigorous or differential");
      }},
     {"set", 0, "NAME", cmd_convert | cmd_list,
      "prefer the parameter sets of NAME: gost2001, gost2008 or pz90.11 (see `orvand list sets`); default: the "
@@ -66,10 +68,14 @@ const Option options[] = {
      "haversine or arctangent formula on the sphere of radius a, or Euler's radius of curvature on the "
      "ellipsoid; default haversine",
      [](Settings &s, std::string_view v) {
-         if (v == "haversine") s.distance_method = DistanceMethod::haversine;
-         else if (v == "atan") s.distance_method = DistanceMethod::atan;
-         else if (v == "euler") s.distance_method = DistanceMethod::euler;
-         else throw UsageError("unknown distance method \"" + std::string(v) + "\": haversine, atan or euler");
+         if (v == "haversine")
+             s.distance_method = DistanceMethod::haversine;
+         else if (v == "atan")
+             s.distance_method = DistanceMethod::atan;
+         else if (v == "euler")
+             s.distance_method = DistanceMethod::euler;
+         else
+             throw UsageError("unknown distance method \"" + std::string(v) + "\": haversine, atan or euler");
      }},
     {"delimiter", 'd', "CHAR", record_commands,
      "fields are separated by CHAR: , ; | or tab (default: runs of blanks); results are written with the same "
@@ -98,8 +104,7 @@ const Option options[] = {
      [](Settings &s, std::string_view) { s.run.strict = true; }},
     {"output", 'o', "FILE", record_commands, "write to FILE instead of standard output",
      [](Settings &s, std::string_view v) { s.output = v; }},
-    {"help", 'h', nullptr, ~0u, "show this help",
-     [](Settings &s, std::string_view) { s.help = true; }},
+    {"help", 'h', nullptr, ~0u, "show this help", [](Settings &s, std::string_view) { s.help = true; }},
 };
 
 struct CommandInfo {
@@ -240,8 +245,7 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
         return s;
     }
     if (s.positional.size() > 1) throw UsageError("one input file at most, not " + std::to_string(s.positional.size()));
-    if (s.command == cmd_convert && (s.from.empty() || s.to.empty()))
-        throw UsageError("convert needs --from and --to");
+    if (s.command == cmd_convert && (s.from.empty() || s.to.empty())) throw UsageError("convert needs --from and --to");
     return s;
 }
 
@@ -287,8 +291,10 @@ std::string help_text(Command command) {
         left += o.short_name ? std::string("-") + o.short_name + ", " : std::string("    ");
         left += "--" + std::string(o.name);
         if (o.value) left += " " + std::string(o.value);
-        if (left.size() < 30) left.resize(30, ' ');
-        else left += "\n" + std::string(30, ' ');
+        if (left.size() < 30)
+            left.resize(30, ' ');
+        else
+            left += "\n" + std::string(30, ' ');
         h += left + wrapped(o.help, 30, 79) + "\n";
     }
     return h;

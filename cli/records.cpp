@@ -97,8 +97,7 @@ std::string read_message(std::string_view field, Quantity q, ReadError e) {
         case ReadError::minutes_range: return f + " has 60 or more minutes";
         case ReadError::seconds_range: return f + " has 60 or more seconds";
         case ReadError::misplaced_fraction: return f + " has a fraction before its minutes or seconds";
-        case ReadError::wrong_hemisphere:
-            return f + " has a hemisphere letter that does not fit a " + quantity_name(q);
+        case ReadError::wrong_hemisphere: return f + " has a hemisphere letter that does not fit a " + quantity_name(q);
         case ReadError::sign_and_hemisphere: return f + " has both a sign and a hemisphere letter";
         case ReadError::latitude_range: return "latitude " + f + " is beyond 90 degrees";
         case ReadError::no_zone: return "easting " + f + " has no zone prefix (the zone 1 to 60 in its millions)";
@@ -109,8 +108,13 @@ std::string read_message(std::string_view field, Quantity q, ReadError e) {
 class Loop {
 public:
     Loop(LineReader &reader, Writer &writer, const Job &job, const RunOptions &options, Diagnostics &diagnostics)
-        : reader_(reader), writer_(writer), layout_(job.layout()), job_(job), options_(options),
-          diagnostics_(diagnostics), out_delimiter_(options.delimiter ? options.delimiter : '\t') {}
+        : reader_(reader),
+          writer_(writer),
+          layout_(job.layout()),
+          job_(job),
+          options_(options),
+          diagnostics_(diagnostics),
+          out_delimiter_(options.delimiter ? options.delimiter : '\t') {}
 
     RunSummary run() {
         std::string_view line;
@@ -152,8 +156,8 @@ private:
         }
         if (f.count < layout_.required) {
             return fail(line, npos,
-                        "too few fields: " + std::to_string(layout_.required) + " needed, " +
-                            std::to_string(f.count) + " found");
+                        "too few fields: " + std::to_string(layout_.required) + " needed, " + std::to_string(f.count) +
+                            " found");
         }
         std::array<double, 4> in{};
         for (std::size_t i = 0; i < h + (has_height ? 1 : 0); ++i) {

@@ -9,9 +9,7 @@
 namespace orvand::cli {
 namespace {
 
-bool starts_number(std::string_view s) noexcept {
-    return !s.empty() && ((s[0] >= '0' && s[0] <= '9') || s[0] == '.');
-}
+bool starts_number(std::string_view s) noexcept { return !s.empty() && ((s[0] >= '0' && s[0] <= '9') || s[0] == '.'); }
 
 // An unsigned decimal at the start of s, consumed from s.
 bool take_unsigned(std::string_view &s, double &value) noexcept {

@@ -17,14 +17,16 @@ namespace orvand::cli {
 // it is written.
 enum class Quantity : unsigned char { latitude, longitude, azimuth, metres, easting };
 
-inline bool is_angle(Quantity q) noexcept { return q == Quantity::latitude || q == Quantity::longitude || q == Quantity::azimuth; }
+inline bool is_angle(Quantity q) noexcept {
+    return q == Quantity::latitude || q == Quantity::longitude || q == Quantity::azimuth;
+}
 
 enum class ReadError : unsigned char {
     none,
     not_a_number,         // "55,7x"
-    minutes_range,       // 60 or more minutes
-    seconds_range,       // 60 or more seconds
-    misplaced_fraction,  // degrees with a fraction before minutes, or minutes before seconds
+    minutes_range,        // 60 or more minutes
+    seconds_range,        // 60 or more seconds
+    misplaced_fraction,   // degrees with a fraction before minutes, or minutes before seconds
     wrong_hemisphere,     // N or S on a longitude, E or W on a latitude, any letter on an azimuth
     sign_and_hemisphere,  // both a sign and a hemisphere letter
     latitude_range,       // beyond 90 degrees north or south

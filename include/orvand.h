@@ -38,9 +38,9 @@ typedef double FLOAT;
 #endif
 
 #if defined(_WIN32) || defined(_WIN32_WCE)
-#define LIBNAME "orvand.dll"
+#  define LIBNAME "orvand.dll"
 #else
-#define LIBNAME "orvand.so"
+#  define LIBNAME "orvand.so"
 #endif
 
 /* One export macro: exported from the library's own build, imported (or plain
@@ -235,18 +235,17 @@ ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_WGS84(FLOAT latitude1, FLO
 ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_SK95(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                            FLOAT longitude2) ORVAND_NOEXCEPT;
 /** calc_distance_gaversinus_large on the SK-42 sphere, radius 6378245 m. */
-ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_SK42(FLOAT latitude1, FLOAT longitude1,
-                                                                 FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_SK42(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                                 FLOAT longitude2) ORVAND_NOEXCEPT;
 /** calc_distance_gaversinus_large on the PZ-90 sphere, radius 6378136 m. */
-ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_PZ90(FLOAT latitude1, FLOAT longitude1,
-                                                                 FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_PZ90(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                                 FLOAT longitude2) ORVAND_NOEXCEPT;
 /** calc_distance_gaversinus_large on the WGS-84 sphere, radius 6378137 m. */
-ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_WGS84(FLOAT latitude1, FLOAT longitude1,
-                                                                  FLOAT latitude2,
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_WGS84(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
                                                                   FLOAT longitude2) ORVAND_NOEXCEPT;
 /** calc_distance_gaversinus_large on the SK-95 sphere, radius 6378245 m. */
-ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_SK95(FLOAT latitude1, FLOAT longitude1,
-                                                                 FLOAT latitude2, FLOAT longitude2) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_distance_gaversinus_large_SK95(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                                 FLOAT longitude2) ORVAND_NOEXCEPT;
 /** Initial bearing of the great circle from point 1 to point 2, degrees from
  *  north through east, in (-180, 180]: 0 due north, 90 due east, 180 due
  *  south, negative towards the west (-90 due west); it is not brought into
@@ -349,8 +348,8 @@ ORVAND_API FLOAT ORVAND_CALL gauss_kruger_longitude(FLOAT x, FLOAT y) ORVAND_NOE
  *  and a height that makes M + H or N + H vanish gives an infinite or NaN
  *  latitude or longitude (the height stays finite). */
 ORVAND_API void ORVAND_CALL transform_coo(FLOAT a1, FLOAT a2, FLOAT e2_1, FLOAT e2_2, FLOAT f1, FLOAT f2,
-                                          FLOAT latitude, FLOAT longitude, FLOAT height, FLOAT dx, FLOAT dy,
-                                          FLOAT dz, FLOAT wx, FLOAT wy, FLOAT wz, FLOAT m, FLOAT *out_latitude,
+                                          FLOAT latitude, FLOAT longitude, FLOAT height, FLOAT dx, FLOAT dy, FLOAT dz,
+                                          FLOAT wx, FLOAT wy, FLOAT wz, FLOAT m, FLOAT *out_latitude,
                                           FLOAT *out_longitude, FLOAT *out_height) ORVAND_NOEXCEPT;
 
 /* Each direction is three exports with the same arguments (latitude,
@@ -417,21 +416,17 @@ ORVAND_API FLOAT ORVAND_CALL SK95_to_WGS84_height(FLOAT latitude, FLOAT longitud
 
 /* WGS-84 to ITRF-93: one stage, the reverse of ITRF93_to_WGS84. */
 /** Latitude in ITRF-93, degrees, of a point given in WGS-84. */
-ORVAND_API FLOAT ORVAND_CALL WGS84_to_ITRF93_latitude(FLOAT latitude, FLOAT longitude,
-                                                      FLOAT height) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL WGS84_to_ITRF93_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
 /** Longitude in ITRF-93, degrees, of a point given in WGS-84. */
-ORVAND_API FLOAT ORVAND_CALL WGS84_to_ITRF93_longitude(FLOAT latitude, FLOAT longitude,
-                                                       FLOAT height) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL WGS84_to_ITRF93_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
 /** Height in ITRF-93, metres, of a point given in WGS-84. */
 ORVAND_API FLOAT ORVAND_CALL WGS84_to_ITRF93_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
 
 /* ITRF-93 to WGS-84: one stage; translations +0.074, -0.5, +0.238 m. */
 /** Latitude in WGS-84, degrees, of a point given in ITRF-93. */
-ORVAND_API FLOAT ORVAND_CALL ITRF93_to_WGS84_latitude(FLOAT latitude, FLOAT longitude,
-                                                      FLOAT height) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL ITRF93_to_WGS84_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
 /** Longitude in WGS-84, degrees, of a point given in ITRF-93. */
-ORVAND_API FLOAT ORVAND_CALL ITRF93_to_WGS84_longitude(FLOAT latitude, FLOAT longitude,
-                                                       FLOAT height) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL ITRF93_to_WGS84_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
 /** Height in WGS-84, metres, of a point given in ITRF-93. */
 ORVAND_API FLOAT ORVAND_CALL ITRF93_to_WGS84_height(FLOAT latitude, FLOAT longitude, FLOAT height) ORVAND_NOEXCEPT;
 
@@ -582,8 +577,8 @@ ORVAND_API FLOAT ORVAND_CALL geodesy_from_spatial_height_pz90(FLOAT spatial_x, F
 
 /** Length of the geodesic between two points, metres; 0 exactly for
  *  coincident points. Exchanging the points gives the same distance. */
-ORVAND_API FLOAT ORVAND_CALL calc_vincent_distance(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
-                                                   FLOAT longitude2, int32_t ellipsoid_index) ORVAND_NOEXCEPT;
+ORVAND_API FLOAT ORVAND_CALL calc_vincent_distance(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2, FLOAT longitude2,
+                                                   int32_t ellipsoid_index) ORVAND_NOEXCEPT;
 /** Azimuth of the geodesic at point 1, degrees in [0, 360): 0 for a line due
  *  north and for coincident points. It comes from a single correction pass
  *  of the longitude on the auxiliary sphere, not from the converged

@@ -17,10 +17,14 @@ namespace orvand {
 namespace {
 
 constexpr std::array<SystemInfo, 18> system_table = {{
-    {"SK42", SystemKind::geodetic, "SK42", row_krassovsky, "SK-42 latitude, longitude (degrees), height (m); Krassovsky 1940"},
-    {"SK95", SystemKind::geodetic, "SK95", row_krassovsky, "SK-95 latitude, longitude (degrees), height (m); Krassovsky 1940"},
-    {"PZ90", SystemKind::geodetic, "PZ90", row_pz90, "PZ-90 latitude, longitude (degrees), height (m); PZ-90 ellipsoid"},
-    {"WGS84", SystemKind::geodetic, "WGS84", row_wgs84, "WGS-84 latitude, longitude (degrees), height (m); WGS-84 ellipsoid"},
+    {"SK42", SystemKind::geodetic, "SK42", row_krassovsky,
+     "SK-42 latitude, longitude (degrees), height (m); Krassovsky 1940"},
+    {"SK95", SystemKind::geodetic, "SK95", row_krassovsky,
+     "SK-95 latitude, longitude (degrees), height (m); Krassovsky 1940"},
+    {"PZ90", SystemKind::geodetic, "PZ90", row_pz90,
+     "PZ-90 latitude, longitude (degrees), height (m); PZ-90 ellipsoid"},
+    {"WGS84", SystemKind::geodetic, "WGS84", row_wgs84,
+     "WGS-84 latitude, longitude (degrees), height (m); WGS-84 ellipsoid"},
     {"ITRF93", SystemKind::geodetic, "ITRF93", row_grs80, "ITRF-93 latitude, longitude (degrees), height (m); GRS-80"},
     {"PZ90.02", SystemKind::geodetic, "PZ90.02", row_pz90,
      "PZ-90.02 latitude, longitude (degrees), height (m); PZ-90 ellipsoid"},
@@ -124,9 +128,8 @@ void extend(const char *here, const char *target, std::vector<PathStep> &chain, 
             const char *from = reverse ? set.target_datum : set.source_datum;
             const char *to = reverse ? set.source_datum : set.target_datum;
             if (!same_datum(from, here)) continue;
-            const bool visited = std::any_of(chain.begin(), chain.end(), [&](const PathStep &s) {
-                return same_datum(s.from_datum, to);
-            });
+            const bool visited = std::any_of(chain.begin(), chain.end(),
+                                             [&](const PathStep &s) { return same_datum(s.from_datum, to); });
             if (visited) continue;
             chain.push_back({&set, reverse, from, to, set.reference});
             extend(to, target, chain, found);
@@ -238,8 +241,8 @@ Conversion::Conversion(const SystemInfo &from, const SystemInfo &to, const Conve
     }
     std::vector<Path> candidates = paths(from, to, options.edition);
     if (options.path >= candidates.size())
-        throw std::invalid_argument("there are only " + std::to_string(candidates.size()) + " paths from " +
-                                    from.name + " to " + to.name);
+        throw std::invalid_argument("there are only " + std::to_string(candidates.size()) + " paths from " + from.name +
+                                    " to " + to.name);
     path_ = std::move(candidates[options.path]);
     for (const PathStep &s : path_.steps)
         similarities_.push_back({similarity_of(s.set->params, s.set->convention), s.reverse});
@@ -306,7 +309,8 @@ Triple Conversion::apply_differential(const Triple &in) const noexcept {
     switch (to_->kind) {
         case SystemKind::geodetic: return finite_or_nan({p.lat, p.lon, p.h});
         case SystemKind::gauss_kruger: {
-            const PlanePoint g = zone_ ? gauss_kruger_forward_in(p.lat, p.lon, *zone_) : gauss_kruger_forward(p.lat, p.lon);
+            const PlanePoint g =
+                zone_ ? gauss_kruger_forward_in(p.lat, p.lon, *zone_) : gauss_kruger_forward(p.lat, p.lon);
             return finite_or_nan({g.x, g.y, p.h});
         }
         case SystemKind::geocentric: {

@@ -31,7 +31,7 @@ struct Triple {
 };
 
 struct SystemInfo {
-    const char *name;         // "SK42", "SK42-GK", "WGS84-XYZ", ...
+    const char *name;  // "SK42", "SK42-GK", "WGS84-XYZ", ...
     SystemKind kind;
     const char *datum;        // "SK42", "SK95", "PZ90", "WGS84", "ITRF93", "PZ90.11", ...
     int ellipsoid_row;        // row of the reference-ellipsoid table, or row_gsk2011
@@ -99,9 +99,9 @@ std::vector<Path> paths(const SystemInfo &from, const SystemInfo &to, std::strin
 
 struct ConversionOptions {
     Method method = Method::rigorous;
-    std::size_t path = 0;                // index into paths(from, to, edition)
-    std::string edition;                 // --set: a name of editions(), or empty for every set
-    std::optional<std::int32_t> zone;    // forced Gauss-Kruger zone (1 to 60) for a gauss_kruger target
+    std::size_t path = 0;              // index into paths(from, to, edition)
+    std::string edition;               // --set: a name of editions(), or empty for every set
+    std::optional<std::int32_t> zone;  // forced Gauss-Kruger zone (1 to 60) for a gauss_kruger target
 };
 
 // A prepared conversion from one system to another along one path, for

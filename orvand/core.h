@@ -100,10 +100,10 @@ struct ParameterSet {
     Helmert params;
     const char *reference;
     Convention convention;
-    int epsg;          // EPSG transformation code; 0 where the dataset has none
-    double accuracy;   // EPSG's stated accuracy, metres; NaN where none is stated
+    int epsg;             // EPSG transformation code; 0 where the dataset has none
+    double accuracy;      // EPSG's stated accuracy, metres; NaN where none is stated
     const char *edition;  // the publication a user picks the set by: "gost2001", "gost2008", "pz90.11"
-    int year;          // year of that publication
+    int year;             // year of that publication
 };
 
 // Every forward set: the six of the fixed-transformation exports first, then

@@ -31,9 +31,7 @@ EllipsoidTerms terms_of(const Ellipsoid &e) noexcept { return {e.a, eccentricity
 // The reverse direction takes every one of the seven values negated.
 namespace {
 
-constexpr Helmert negated(const Helmert &p) noexcept {
-    return {-p.dx, -p.dy, -p.dz, -p.wx, -p.wy, -p.wz, -p.m};
-}
+constexpr Helmert negated(const Helmert &p) noexcept { return {-p.dx, -p.dy, -p.dz, -p.wx, -p.wy, -p.wz, -p.m}; }
 
 }  // namespace
 
@@ -102,8 +100,7 @@ Geodetic transform_differential(const EllipsoidTerms &source, const EllipsoidTer
         {n / a * e2 * sphi * cphi, (n * n / a / a + 1) * n * sphi * cphi / 2, -clam * sphi, -slam * sphi, cphi,
          -mh * k * slam, mh * k * clam, 0, -mh * e2 * sphi * cphi},
         {0, 0, -slam, clam, 0, rot * clam, rot * slam, -nh * cphi, 0},
-        {-a / n, n * (sphi * sphi) / 2, clam * cphi, slam * cphi, sphi, -tilt * slam, tilt * clam, 0,
-         a * a / n + p.h},
+        {-a / n, n * (sphi * sphi) / 2, clam * cphi, slam * cphi, sphi, -tilt * slam, tilt * clam, 0, a * a / n + p.h},
     }};
     std::array<real, 3> r{};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -148,66 +145,188 @@ constexpr Convention frame = Convention::coordinate_frame;
 
 constexpr std::array<ParameterSet, 14> forward_sets = {{
     // EPSG 15844 (method 9607), accuracy 4 m.
-    {"SK42", "PZ90", row_krassovsky, row_pz90, {+25, -141, -80, 0, -0.35, -0.66, 0},
-     "GOST R 51794-2001, SK-42 -> PZ-90", frame, 15844, 4, "gost2001", 2001},
+    {"SK42",
+     "PZ90",
+     row_krassovsky,
+     row_pz90,
+     {+25, -141, -80, 0, -0.35, -0.66, 0},
+     "GOST R 51794-2001, SK-42 -> PZ-90",
+     frame,
+     15844,
+     4,
+     "gost2001",
+     2001},
     // EPSG 1257 (method 9603: translations only), accuracy 1 m.
-    {"SK95", "PZ90", row_krassovsky, row_pz90, {+25.9, -130.94, -81.76, 0, 0, 0, 0},
-     "GOST R 51794-2001, SK-95 -> PZ-90", frame, 1257, 1, "gost2001", 2001},
+    {"SK95",
+     "PZ90",
+     row_krassovsky,
+     row_pz90,
+     {+25.9, -130.94, -81.76, 0, 0, 0, 0},
+     "GOST R 51794-2001, SK-95 -> PZ-90",
+     frame,
+     1257,
+     1,
+     "gost2001",
+     2001},
     // m = -0.12 ppm. EPSG 1244 (method 9607), accuracy 0.5 m; republished
     // unchanged in GOST R 51794-2008.
-    {"PZ90", "WGS84", row_pz90, row_wgs84, {-1.08, -0.27, -0.9, 0, 0, -0.16, -0.12e-6},
-     "GOST R 51794-2001, PZ-90 -> WGS-84", frame, 1244, 0.5, "gost2001", 2001},
+    {"PZ90",
+     "WGS84",
+     row_pz90,
+     row_wgs84,
+     {-1.08, -0.27, -0.9, 0, 0, -0.16, -0.12e-6},
+     "GOST R 51794-2001, PZ-90 -> WGS-84",
+     frame,
+     1244,
+     0.5,
+     "gost2001",
+     2001},
     // In one stage: close to, but not exactly, the two GOST sets
     // SK-95 -> PZ-90 -> WGS-84 added (24.82, -131.21, -82.66 m; EPSG 1281).
-    {"SK95", "WGS84", row_krassovsky, row_wgs84, {+24.8, -131.24, -82.66, 0, 0, -0.16, -0.12e-6},
-     "orvand 2001 catalogue, SK-95 -> WGS-84 in one stage", frame, 0, not_stated, "gost2001", 2001},
+    {"SK95",
+     "WGS84",
+     row_krassovsky,
+     row_wgs84,
+     {+24.8, -131.24, -82.66, 0, 0, -0.16, -0.12e-6},
+     "orvand 2001 catalogue, SK-95 -> WGS-84 in one stage",
+     frame,
+     0,
+     not_stated,
+     "gost2001",
+     2001},
     // The GOST sets SK-42 -> PZ-90 less SK-95 -> PZ-90, except dy, which is
     // -10.6 m here where that difference gives -10.06 m.
-    {"SK42", "SK95", row_krassovsky, row_krassovsky, {-0.9, -10.6, +1.76, 0, -0.35, -0.66, 0},
-     "orvand 2001 catalogue, SK-42 -> SK-95", frame, 0, not_stated, "gost2001", 2001},
+    {"SK42",
+     "SK95",
+     row_krassovsky,
+     row_krassovsky,
+     {-0.9, -10.6, +1.76, 0, -0.35, -0.66, 0},
+     "orvand 2001 catalogue, SK-42 -> SK-95",
+     frame,
+     0,
+     not_stated,
+     "gost2001",
+     2001},
     // m = 0.0105 ppm (0.0105 x 10^-6 = 1.05e-8).
     //
     // ITRF-93 translation sign: ITRF-93 -> WGS-84 takes the translations as
     // +0.074, -0.5, +0.238 m; WGS-84 -> ITRF-93 takes them negated, with the
     // rotations and scale, by the reverse rule.
-    {"ITRF93", "WGS84", row_grs80, row_wgs84, {+0.074, -0.5, +0.238, +0.01869, -0.0011, +0.00796, 0.0105e-6},
-     "orvand 2001 catalogue, ITRF-93 -> WGS-84", frame, 0, not_stated, "gost2001", 2001},
+    {"ITRF93",
+     "WGS84",
+     row_grs80,
+     row_wgs84,
+     {+0.074, -0.5, +0.238, +0.01869, -0.0011, +0.00796, 0.0105e-6},
+     "orvand 2001 catalogue, ITRF-93 -> WGS-84",
+     frame,
+     0,
+     not_stated,
+     "gost2001",
+     2001},
 
     // GOST R 51794-2008: the revised sets to WGS 84, each derived by the
     // standard through PZ-90.02. EPSG 5044 (method 9607), accuracy 3 m.
-    {"SK42", "WGS84", row_krassovsky, row_wgs84,
+    {"SK42",
+     "WGS84",
+     row_krassovsky,
+     row_wgs84,
      {23.57, -140.95, -79.8, arcsec(0), arcsec(-0.35), arcsec(-0.79), ppm(-0.22)},
-     "GOST R 51794-2008, SK-42 -> WGS 84", frame, 5044, 3, "gost2008", 2008},
+     "GOST R 51794-2008, SK-42 -> WGS 84",
+     frame,
+     5044,
+     3,
+     "gost2008",
+     2008},
     // EPSG 5043 (method 9607), accuracy 1 m.
-    {"SK95", "WGS84", row_krassovsky, row_wgs84,
+    {"SK95",
+     "WGS84",
+     row_krassovsky,
+     row_wgs84,
      {24.47, -130.89, -81.56, arcsec(0), arcsec(0), arcsec(-0.13), ppm(-0.22)},
-     "GOST R 51794-2008, SK-95 -> WGS 84", frame, 5043, 1, "gost2008", 2008},
+     "GOST R 51794-2008, SK-95 -> WGS 84",
+     frame,
+     5043,
+     1,
+     "gost2008",
+     2008},
 
     // The PZ-90 family, GSK-2011 and ITRF2008: sets of the Military
     // Topographic Directorate of the Russian General Staff (the EPSG
     // dataset's source MTD-Rus), published with the PZ-90.11 definition in
     // 2014. Rotations in milliarc-seconds.
     // EPSG 7702 (method 1066, epoch 2002.0), accuracy 0.17 m.
-    {"PZ90", "PZ90.02", row_pz90, row_pz90, {-1.07, -0.03, 0.02, mas(0), mas(0), mas(-130), ppm(-0.22)},
-     "MTD-Rus 2014, PZ-90 -> PZ-90.02", frame, 7702, 0.17, "pz90.11", 2014},
+    {"PZ90",
+     "PZ90.02",
+     row_pz90,
+     row_pz90,
+     {-1.07, -0.03, 0.02, mas(0), mas(0), mas(-130), ppm(-0.22)},
+     "MTD-Rus 2014, PZ-90 -> PZ-90.02",
+     frame,
+     7702,
+     0.17,
+     "pz90.11",
+     2014},
     // EPSG 7703 (method 1066, epoch 2010.0), accuracy 0.07 m.
-    {"PZ90.02", "PZ90.11", row_pz90, row_pz90, {-0.373, 0.186, 0.202, mas(-2.3), mas(3.54), mas(-4.21), ppm(-0.008)},
-     "MTD-Rus 2014, PZ-90.02 -> PZ-90.11", frame, 7703, 0.07, "pz90.11", 2014},
+    {"PZ90.02",
+     "PZ90.11",
+     row_pz90,
+     row_pz90,
+     {-0.373, 0.186, 0.202, mas(-2.3), mas(3.54), mas(-4.21), ppm(-0.008)},
+     "MTD-Rus 2014, PZ-90.02 -> PZ-90.11",
+     frame,
+     7703,
+     0.07,
+     "pz90.11",
+     2014},
     // The two sets above in one (method 1032), accuracy 0.2 m. EPSG 7704.
-    {"PZ90", "PZ90.11", row_pz90, row_pz90,
+    {"PZ90",
+     "PZ90.11",
+     row_pz90,
+     row_pz90,
      {-1.443, 0.156, 0.222, mas(-2.3), mas(3.54), mas(-134.21), ppm(-0.228)},
-     "MTD-Rus 2014, PZ-90 -> PZ-90.11", frame, 7704, 0.2, "pz90.11", 2014},
+     "MTD-Rus 2014, PZ-90 -> PZ-90.11",
+     frame,
+     7704,
+     0.2,
+     "pz90.11",
+     2014},
     // EPSG 7705 (method 1066, epoch 2011.0), accuracy 0.03 m.
-    {"GSK2011", "PZ90.11", row_gsk2011, row_pz90,
+    {"GSK2011",
+     "PZ90.11",
+     row_gsk2011,
+     row_pz90,
      {0, 0.014, -0.008, mas(-0.562), mas(-0.019), mas(0.053), ppm(-0.0006)},
-     "MTD-Rus 2014, GSK-2011 -> PZ-90.11", frame, 7705, 0.03, "pz90.11", 2014},
+     "MTD-Rus 2014, GSK-2011 -> PZ-90.11",
+     frame,
+     7705,
+     0.03,
+     "pz90.11",
+     2014},
     // EPSG 7960 (method 1066, epoch 2010.0), accuracy 0.004 m.
-    {"PZ90.11", "ITRF2008", row_pz90, row_grs80, {-0.003, -0.001, 0, mas(0.019), mas(-0.042), mas(0.002), ppm(0)},
-     "MTD-Rus 2014, PZ-90.11 -> ITRF2008", frame, 7960, 0.004, "pz90.11", 2014},
+    {"PZ90.11",
+     "ITRF2008",
+     row_pz90,
+     row_grs80,
+     {-0.003, -0.001, 0, mas(0.019), mas(-0.042), mas(0.002), ppm(0)},
+     "MTD-Rus 2014, PZ-90.11 -> ITRF2008",
+     frame,
+     7960,
+     0.004,
+     "pz90.11",
+     2014},
     // EPSG 7961 (method 1066, epoch 2002.0), accuracy 0.17 m: from WGS 84
     // (G1150), the realisation the library's WGS84 stands for here.
-    {"WGS84", "PZ90.02", row_wgs84, row_pz90, {0.36, -0.08, -0.18, mas(0), mas(0), mas(0), ppm(0)},
-     "MTD-Rus 2014, WGS 84 (G1150) -> PZ-90.02", frame, 7961, 0.17, "pz90.11", 2014},
+    {"WGS84",
+     "PZ90.02",
+     row_wgs84,
+     row_pz90,
+     {0.36, -0.08, -0.18, mas(0), mas(0), mas(0), ppm(0)},
+     "MTD-Rus 2014, WGS 84 (G1150) -> PZ-90.02",
+     frame,
+     7961,
+     0.17,
+     "pz90.11",
+     2014},
 }};
 
 // One stage of a direction: a set, forward or in reverse.
@@ -270,20 +389,15 @@ Geodetic apply_set(const ParameterSet &set, bool reverse, const Geodetic &p) noe
 // rotations negated.
 Similarity similarity_of(const Helmert &params, Convention convention) noexcept {
     const real sign = convention == Convention::coordinate_frame ? 1 : -1;
-    return {params.dx,
-            params.dy,
-            params.dz,
-            sign * (params.wx / rho),
-            sign * (params.wy / rho),
-            sign * (params.wz / rho),
-            1 + params.m};
+    return {
+        params.dx,   params.dy, params.dz, sign * (params.wx / rho), sign * (params.wy / rho), sign * (params.wz / rho),
+        1 + params.m};
 }
 
 // EPSG Guidance Note 7-2, methods 1032 and 1033: the small-angle matrix of
 // the dataset's definition, not an orthogonal rotation, applied as written.
 Cartesian similarity_forward(const Similarity &s, const Cartesian &p) noexcept {
-    return {s.scale * (p.x + s.rz * p.y - s.ry * p.z) + s.tx,
-            s.scale * (-s.rz * p.x + p.y + s.rx * p.z) + s.ty,
+    return {s.scale * (p.x + s.rz * p.y - s.ry * p.z) + s.tx, s.scale * (-s.rz * p.x + p.y + s.rx * p.z) + s.ty,
             s.scale * (s.ry * p.x - s.rx * p.y + p.z) + s.tz};
 }
 
@@ -296,8 +410,7 @@ Cartesian similarity_reverse(const Similarity &s, const Cartesian &p) noexcept {
     const Cartesian v{(p.x - s.tx) / s.scale, (p.y - s.ty) / s.scale, (p.z - s.tz) / s.scale};
     const real wv = s.rx * v.x + s.ry * v.y + s.rz * v.z;  // (-w).v
     const real n = 1 + (s.rx * s.rx + s.ry * s.ry + s.rz * s.rz);
-    return {(v.x - (s.rz * v.y - s.ry * v.z) + s.rx * wv) / n,
-            (v.y - (-s.rz * v.x + s.rx * v.z) + s.ry * wv) / n,
+    return {(v.x - (s.rz * v.y - s.ry * v.z) + s.rx * wv) / n, (v.y - (-s.rz * v.x + s.rx * v.z) + s.ry * wv) / n,
             (v.z - (s.ry * v.x - s.rx * v.y) + s.rz * wv) / n};
 }
 
@@ -348,19 +461,16 @@ ORVAND_EXPORT void ORVAND_CALL transform_coo(FLOAT a1, FLOAT a2, FLOAT e2_1, FLO
 
 // The three exports of one direction: each runs the whole direction and
 // returns its own coordinate.
-#define ORVAND_TRANSFORMATION(NAME, DIRECTION)                                                    \
-    ORVAND_EXPORT FLOAT ORVAND_CALL NAME##_latitude(FLOAT latitude, FLOAT longitude, FLOAT height)  \
-        noexcept {                                                                                \
-        return transform_fixed(FixedTransformation::DIRECTION, {latitude, longitude, height}).lat;    \
-    }                                                                                             \
-    ORVAND_EXPORT FLOAT ORVAND_CALL NAME##_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) \
-        noexcept {                                                                                \
-        return transform_fixed(FixedTransformation::DIRECTION, {latitude, longitude, height}).lon;    \
-    }                                                                                             \
-    ORVAND_EXPORT FLOAT ORVAND_CALL NAME##_height(FLOAT latitude, FLOAT longitude, FLOAT height)    \
-        noexcept {                                                                                \
-        return transform_fixed(FixedTransformation::DIRECTION, {latitude, longitude, height}).h;      \
-    }
+#define ORVAND_TRANSFORMATION(NAME, DIRECTION)                                                               \
+  ORVAND_EXPORT FLOAT ORVAND_CALL NAME##_latitude(FLOAT latitude, FLOAT longitude, FLOAT height) noexcept {  \
+    return transform_fixed(FixedTransformation::DIRECTION, {latitude, longitude, height}).lat;               \
+  }                                                                                                          \
+  ORVAND_EXPORT FLOAT ORVAND_CALL NAME##_longitude(FLOAT latitude, FLOAT longitude, FLOAT height) noexcept { \
+    return transform_fixed(FixedTransformation::DIRECTION, {latitude, longitude, height}).lon;               \
+  }                                                                                                          \
+  ORVAND_EXPORT FLOAT ORVAND_CALL NAME##_height(FLOAT latitude, FLOAT longitude, FLOAT height) noexcept {    \
+    return transform_fixed(FixedTransformation::DIRECTION, {latitude, longitude, height}).h;                 \
+  }
 
 ORVAND_TRANSFORMATION(SK42_to_PZ90, sk42_to_pz90)
 ORVAND_TRANSFORMATION(PZ90_to_SK42, pz90_to_sk42)

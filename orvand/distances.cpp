@@ -130,9 +130,8 @@ ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus(FLOAT latitude1, FLOAT 
     return haversine_distance(latitude1, longitude1, latitude2, longitude2, radius);
 }
 
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus_large(FLOAT latitude1, FLOAT longitude1,
-                                                               FLOAT latitude2, FLOAT longitude2,
-                                                               FLOAT radius) noexcept {
+ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus_large(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
+                                                               FLOAT longitude2, FLOAT radius) noexcept {
     return great_circle_distance(latitude1, longitude1, latitude2, longitude2, radius);
 }
 
@@ -143,16 +142,15 @@ ORVAND_EXPORT FLOAT ORVAND_CALL calc_initial_bearing(FLOAT latitude1, FLOAT long
 
 // Both spherical distances of a datum, on the sphere of its semi-major axis
 // (the datum's ellipse_ value, read once per call).
-#define ORVAND_DATUM_SPHERE_DISTANCES(DATUM)                                                             \
-    ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus_##DATUM(FLOAT latitude1, FLOAT longitude1, \
-                                                                     FLOAT latitude2, FLOAT longitude2) \
-        noexcept {                                                                                      \
-        return haversine_distance(latitude1, longitude1, latitude2, longitude2, ellipse_##DATUM());    \
-    }                                                                                                   \
-    ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus_large_##DATUM(                             \
-        FLOAT latitude1, FLOAT longitude1, FLOAT latitude2, FLOAT longitude2) noexcept {                \
-        return great_circle_distance(latitude1, longitude1, latitude2, longitude2, ellipse_##DATUM()); \
-    }
+#define ORVAND_DATUM_SPHERE_DISTANCES(DATUM)                                                                           \
+  ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus_##DATUM(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2, \
+                                                                   FLOAT longitude2) noexcept {                        \
+    return haversine_distance(latitude1, longitude1, latitude2, longitude2, ellipse_##DATUM());                        \
+  }                                                                                                                    \
+  ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus_large_##DATUM(FLOAT latitude1, FLOAT longitude1,            \
+                                                                         FLOAT latitude2, FLOAT longitude2) noexcept { \
+    return great_circle_distance(latitude1, longitude1, latitude2, longitude2, ellipse_##DATUM());                     \
+  }
 
 ORVAND_DATUM_SPHERE_DISTANCES(SK42)
 ORVAND_DATUM_SPHERE_DISTANCES(PZ90)
@@ -162,10 +160,10 @@ ORVAND_DATUM_SPHERE_DISTANCES(SK95)
 // Euler's distance on a datum's ellipsoid, from that datum's e2_ and
 // ellipse_ functions.
 #define ORVAND_DATUM_EULER_DISTANCE(NAME, DATUM)                                                          \
-    ORVAND_EXPORT FLOAT ORVAND_CALL NAME(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,             \
-                                         FLOAT longitude2) noexcept {                                    \
-        return euler_distance(latitude1, longitude1, latitude2, longitude2, e2_##DATUM(), ellipse_##DATUM()); \
-    }
+  ORVAND_EXPORT FLOAT ORVAND_CALL NAME(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,                \
+                                       FLOAT longitude2) noexcept {                                       \
+    return euler_distance(latitude1, longitude1, latitude2, longitude2, e2_##DATUM(), ellipse_##DATUM()); \
+  }
 
 ORVAND_DATUM_EULER_DISTANCE(geo_distance_sk42, SK42)
 ORVAND_DATUM_EULER_DISTANCE(geo_distance_PZ90, PZ90)

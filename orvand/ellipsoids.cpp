@@ -60,16 +60,13 @@ using namespace orvand;
 
 // The five datums' ellipsoid functions, all read from their table rows.
 // SK-95 shares the Krassovsky row with SK-42.
-#define ORVAND_DATUM_ELLIPSOID(DATUM, N_NAME, ROW)                                              \
-    ORVAND_EXPORT FLOAT ORVAND_CALL ellipse_##DATUM() noexcept { return datum_row(ROW).a; }     \
-    ORVAND_EXPORT FLOAT ORVAND_CALL alpha_##DATUM() noexcept { return datum_row(ROW).f; }       \
-    ORVAND_EXPORT FLOAT ORVAND_CALL e2_##DATUM() noexcept {                                     \
-        return eccentricity_squared(datum_row(ROW).f);                                          \
-    }                                                                                           \
-    ORVAND_EXPORT FLOAT ORVAND_CALL N_NAME(FLOAT latitude_rad) noexcept {                       \
-        return prime_vertical_radius(datum_row(ROW).a, eccentricity_squared(datum_row(ROW).f), \
-                                     latitude_rad);                                             \
-    }
+#define ORVAND_DATUM_ELLIPSOID(DATUM, N_NAME, ROW)                                                         \
+  ORVAND_EXPORT FLOAT ORVAND_CALL ellipse_##DATUM() noexcept { return datum_row(ROW).a; }                  \
+  ORVAND_EXPORT FLOAT ORVAND_CALL alpha_##DATUM() noexcept { return datum_row(ROW).f; }                    \
+  ORVAND_EXPORT FLOAT ORVAND_CALL e2_##DATUM() noexcept { return eccentricity_squared(datum_row(ROW).f); } \
+  ORVAND_EXPORT FLOAT ORVAND_CALL N_NAME(FLOAT latitude_rad) noexcept {                                    \
+    return prime_vertical_radius(datum_row(ROW).a, eccentricity_squared(datum_row(ROW).f), latitude_rad);  \
+  }
 
 ORVAND_DATUM_ELLIPSOID(PZ90, ORVAND_N_PZ90, row_pz90)
 ORVAND_DATUM_ELLIPSOID(WGS84, ORVAND_N_WGS84, row_wgs84)
@@ -102,8 +99,7 @@ ORVAND_EXPORT FLOAT ORVAND_CALL N_xxx(std::int32_t ellipsoid_index, FLOAT latitu
 // Degrees, minutes and seconds by truncation toward zero; each part keeps the
 // sign of the value and nothing is rounded. Each output is written as soon as
 // it is known; a null pointer means the caller does not want that part.
-ORVAND_EXPORT void ORVAND_CALL FloatToDegMinSec(FLOAT value, FLOAT *degrees, FLOAT *minutes,
-                                                FLOAT *seconds) noexcept {
+ORVAND_EXPORT void ORVAND_CALL FloatToDegMinSec(FLOAT value, FLOAT *degrees, FLOAT *minutes, FLOAT *seconds) noexcept {
     const real whole_degrees = std::trunc(value);
     if (degrees) *degrees = whole_degrees;
     const real t = (value - whole_degrees) * 60;

@@ -213,19 +213,16 @@ ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_z(FLOAT latitude, FLOAT height, FL
 }
 
 // X, Y and Z on one datum's ellipsoid.
-#define ORVAND_SPATIAL(DATUM, ROW)                                                                   \
-    ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_x_##DATUM(FLOAT latitude, FLOAT longitude,          \
-                                                            FLOAT height) noexcept {                  \
-        return spatial_on(ROW, {latitude, longitude, height}).x;                                        \
-    }                                                                                                 \
-    ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_y_##DATUM(FLOAT latitude, FLOAT longitude,          \
-                                                            FLOAT height) noexcept {                  \
-        return spatial_on(ROW, {latitude, longitude, height}).y;                                        \
-    }                                                                                                 \
-    ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_z_##DATUM(FLOAT latitude, FLOAT longitude,          \
-                                                            FLOAT height) noexcept {                  \
-        return spatial_on(ROW, {latitude, longitude, height}).z;                                        \
-    }
+#define ORVAND_SPATIAL(DATUM, ROW)                                                                                  \
+  ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_x_##DATUM(FLOAT latitude, FLOAT longitude, FLOAT height) noexcept { \
+    return spatial_on(ROW, {latitude, longitude, height}).x;                                                        \
+  }                                                                                                                 \
+  ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_y_##DATUM(FLOAT latitude, FLOAT longitude, FLOAT height) noexcept { \
+    return spatial_on(ROW, {latitude, longitude, height}).y;                                                        \
+  }                                                                                                                 \
+  ORVAND_EXPORT FLOAT ORVAND_CALL spatial_value_z_##DATUM(FLOAT latitude, FLOAT longitude, FLOAT height) noexcept { \
+    return spatial_on(ROW, {latitude, longitude, height}).z;                                                        \
+  }
 
 ORVAND_SPATIAL(sk42, row_krassovsky)
 ORVAND_SPATIAL(pz90, row_pz90)
@@ -244,16 +241,16 @@ ORVAND_EXPORT void ORVAND_CALL geodesy_from_spatial(FLOAT spatial_x, FLOAT spati
 
 // Latitude and longitude in degrees and height in metres on one datum's
 // ellipsoid; LAT, LON and HEIGHT are the platform's spellings of the names.
-#define ORVAND_GEODESY_FROM_SPATIAL(LAT, LON, HEIGHT, ROW)                                              \
-    ORVAND_EXPORT FLOAT ORVAND_CALL LAT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
-        return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).lat;                  \
-    }                                                                                                   \
-    ORVAND_EXPORT FLOAT ORVAND_CALL LON(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
-        return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).lon;                  \
-    }                                                                                                   \
-    ORVAND_EXPORT FLOAT ORVAND_CALL HEIGHT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept { \
-        return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).h;                                 \
-    }
+#define ORVAND_GEODESY_FROM_SPATIAL(LAT, LON, HEIGHT, ROW)                                             \
+  ORVAND_EXPORT FLOAT ORVAND_CALL LAT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
+    return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).lat;                                    \
+  }                                                                                                    \
+  ORVAND_EXPORT FLOAT ORVAND_CALL LON(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept {    \
+    return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).lon;                                    \
+  }                                                                                                    \
+  ORVAND_EXPORT FLOAT ORVAND_CALL HEIGHT(FLOAT spatial_x, FLOAT spatial_y, FLOAT spatial_z) noexcept { \
+    return geodetic_on(ROW, {spatial_x, spatial_y, spatial_z}).h;                                      \
+  }
 
 ORVAND_GEODESY_FROM_SPATIAL(geodesy_from_spatial_latitude_sk42, geodesy_from_spatial_longitude_sk42,
                             geodesy_from_spatial_height_sk42, row_krassovsky)

@@ -47,7 +47,7 @@ inline constexpr int ellipsoid_count = 24;
 inline constexpr int row_grs80 = 12;       // ITRF-93 and ITRF2008
 inline constexpr int row_krassovsky = 17;  // SK-42 and SK-95
 inline constexpr int row_wgs84 = 22;
-inline constexpr int row_pz90 = 23;        // PZ-90, PZ-90.02 and PZ-90.11
+inline constexpr int row_pz90 = 23;  // PZ-90, PZ-90.02 and PZ-90.11
 // GSK-2011's own ellipsoid: a row of the named datums only, beyond the
 // indexed table (an ellipsoid index never reaches it).
 inline constexpr int row_gsk2011 = ellipsoid_count;

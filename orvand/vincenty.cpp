@@ -75,9 +75,8 @@ Series series(real c2alp, real a, real b) noexcept {
 // inverse problem's sum of squares, the direct problem's ssig * ssig.
 real delta_sigma(real B, real ssig, real sin2sig, real csig, real c2sm) noexcept {
     return B * ssig *
-           (c2sm + B / 4 *
-                       (csig * (-1 + 2 * (c2sm * c2sm)) -
-                        B / 6 * c2sm * (-3 + 4 * sin2sig) * (-3 + 4 * (c2sm * c2sm))));
+           (c2sm +
+            B / 4 * (csig * (-1 + 2 * (c2sm * c2sm)) - B / 6 * c2sm * (-3 + 4 * sin2sig) * (-3 + 4 * (c2sm * c2sm))));
 }
 
 real c_coefficient(real f, real c2alp) noexcept { return f / 16 * c2alp * (4 + f * (4 - 3 * c2alp)); }
@@ -179,8 +178,8 @@ real initial_azimuth(const BearingPass &b) noexcept {
 
 real reverse_azimuth(const BearingPass &b) noexcept {
     const ReducedLatitudes &u = b.u;
-    return fold_to_full_turn(180 + atan2_half_open(u.cU1 * b.slam, -u.sU1 * u.cU2 + u.cU1 * u.sU2 * b.clam) *
-                                       rad_to_deg);
+    return fold_to_full_turn(180 +
+                             atan2_half_open(u.cU1 * b.slam, -u.sU1 * u.cU2 + u.cU1 * u.sU2 * b.clam) * rad_to_deg);
 }
 
 }  // namespace
@@ -269,8 +268,7 @@ ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_inial_bearing(FLOAT latitude1, FLOA
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
-                                                             FLOAT longitude2,
-                                                             std::int32_t ellipsoid_index) noexcept {
+                                                             FLOAT longitude2, std::int32_t ellipsoid_index) noexcept {
     return vincenty_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index, Bearing::reverse);
 }
 
@@ -280,8 +278,7 @@ ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_latitude(FLOAT latitude1, F
 }
 
 ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_longitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
-                                                               FLOAT distance,
-                                                               std::int32_t ellipsoid_index) noexcept {
+                                                               FLOAT distance, std::int32_t ellipsoid_index) noexcept {
     return vincenty_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).lon2;
 }
 

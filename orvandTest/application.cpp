@@ -38,18 +38,15 @@ std::string CustomApplication::CheckOptions(std::string_view short_options,
         const std::string &arg = args_[i];
         const std::size_t position = i + 1;
         if (arg.empty() || arg[0] != '-') continue;  // not an option
-        if (arg.size() < 2)
-            return format_position("Invalid option at position %lu: ", position, "\"" + arg + "\"");
+        if (arg.size() < 2) return format_position("Invalid option at position %lu: ", position, "\"" + arg + "\"");
         if (is_long(arg)) {
             const std::string name(long_name_of(arg));
             const bool has_value = arg.find('=') != std::string::npos;
             if (declared(name)) {
                 if (has_value)
-                    return format_position("Option at position %lu does not allow an argument: ", position,
-                                           name);
+                    return format_position("Option at position %lu does not allow an argument: ", position, name);
             } else if (declared(name + ":")) {
-                if (!has_value)
-                    return format_position("Option at position %lu needs an argument : ", position, name);
+                if (!has_value) return format_position("Option at position %lu needs an argument : ", position, name);
             } else {
                 return format_position("Invalid option at position %lu: ", position, "\"" + name + "\"");
             }
@@ -60,8 +57,7 @@ std::string CustomApplication::CheckOptions(std::string_view short_options,
                 // falsely, that "\"" + std::string(1, letter) overlaps in memcpy
                 // (-Wrestrict inside std::string's _M_replace, GCC bug 105329).
                 if (letter == ':' || short_options.find(letter) == std::string_view::npos)
-                    return format_position("Invalid option at position %lu: ", position,
-                                           std::string{'"', letter, '"'});
+                    return format_position("Invalid option at position %lu: ", position, std::string{'"', letter, '"'});
             }
         }
     }

@@ -20,8 +20,7 @@ namespace orvand::cli {
 // An error that ends the program with the given exit status once shown.
 class Failure : public std::runtime_error {
 public:
-    Failure(const std::string &message, int exit_status)
-        : std::runtime_error(message), exit_status_(exit_status) {}
+    Failure(const std::string &message, int exit_status) : std::runtime_error(message), exit_status_(exit_status) {}
     int exit_status() const noexcept { return exit_status_; }
 
 private:
@@ -37,8 +36,7 @@ public:
 
     // Checks every argument; returns the first problem as a message, or an
     // empty text when the command line is valid.
-    std::string CheckOptions(std::string_view short_options,
-                             const std::vector<std::string> &long_options) const;
+    std::string CheckOptions(std::string_view short_options, const std::vector<std::string> &long_options) const;
 
     // Whether -letter (alone or in a group) or --long_name is present.
     bool HasOption(char letter, std::string_view long_name) const;

@@ -31,9 +31,9 @@ void TOrvandTest::WriteHelp() const {
 FLOAT TOrvandTest::ReadDegrees(char letter, const char *long_name, const char *what) const {
     const std::string text = GetOptionValue(letter, long_name);
     if (!HasOption(letter, long_name) || text.empty())
-        throw Failure(std::string("the ") + what + " is missing: give -" + letter + " value or --" +
-                          long_name + "=value",
-                      exit_usage);
+        throw Failure(
+            std::string("the ") + what + " is missing: give -" + letter + " value or --" + long_name + "=value",
+            exit_usage);
     const std::optional<FLOAT> value = orvand::text::parse(text, decimal_separator_);
     if (!value) throw Failure("\"" + text + "\" is not a valid floating point value", exit_not_a_number);
     return *value;

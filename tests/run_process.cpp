@@ -14,13 +14,12 @@ extern char **environ;
 
 namespace orvand::testing {
 
-ProcessResult run_process(const std::string &program, const std::vector<std::string> &args,
-                          const std::string &locale, const std::string &input) {
+ProcessResult run_process(const std::string &program, const std::vector<std::string> &args, const std::string &locale,
+                          const std::string &input) {
     std::vector<std::string> env_strings;
     for (char **e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("LANG=", 0) == 0 || entry.rfind("LC_", 0) == 0 || entry.rfind("LANGUAGE=", 0) == 0)
-            continue;
+        if (entry.rfind("LANG=", 0) == 0 || entry.rfind("LC_", 0) == 0 || entry.rfind("LANGUAGE=", 0) == 0) continue;
         env_strings.push_back(entry);
     }
     if (!locale.empty()) env_strings.push_back("LC_ALL=" + locale);
@@ -69,7 +68,8 @@ ProcessResult run_process(const std::string &program, const std::vector<std::str
     // reading ends the writing (EPIPE; SIGPIPE is ignored meanwhile).
     std::size_t written = 0;
     if (in_pipe[1] >= 0) fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
     pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], POLLOUT, 0}};

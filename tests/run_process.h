@@ -7,9 +7,9 @@
 namespace orvand::testing {
 
 struct ProcessResult {
-    std::string out;   // standard output
-    std::string err;   // standard error
-    int status = -1;   // exit status, or 128 + signal number when killed
+    std::string out;  // standard output
+    std::string err;  // standard error
+    int status = -1;  // exit status, or 128 + signal number when killed
 };
 
 // Runs program with args (argv[1..]) and the current environment, except

@@ -112,13 +112,13 @@ TEST(Calls, NullMaskPassesNullPointersForItsResults) {
 TEST(Calls, TextFormRejectsWhatIsNoCall) {
     const char *bad[] = {
         "no_such_export 1",
-        "gauss_kruger_x 1",          // too few
-        "gauss_kruger_x 1 2 3",      // too many
-        "gauss_kruger_x 1 two",      // not a number
-        "N_xxx 1.5 0",               // an index must be an integer
-        "N_xxx 2147483648 0",        // beyond int32
-        "N_SK42 bits:7ff",           // a bit pattern has 16 hex digits
-        "N_SK42 0 nulls:1",          // no result parameters
+        "gauss_kruger_x 1",            // too few
+        "gauss_kruger_x 1 2 3",        // too many
+        "gauss_kruger_x 1 two",        // not a number
+        "N_xxx 1.5 0",                 // an index must be an integer
+        "N_xxx 2147483648 0",          // beyond int32
+        "N_SK42 bits:7ff",             // a bit pattern has 16 hex digits
+        "N_SK42 0 nulls:1",            // no result parameters
         "FloatToDegMinSec 1 nulls:8",  // three results: masks 0..7
     };
     for (const char *line : bad) {
@@ -201,7 +201,7 @@ TEST(CallsDeathTest, EachCheckStopsTheFaultItGuardsAgainst) {
     EXPECT_DEATH(check(call_of(state, 1, 0)), "two identical calls give different results");
     EXPECT_DEATH(check(call_of(unwritten, 1, 0)), "two identical calls give different results");
     EXPECT_DEATH(check(call_of(whole, 0, 256)), "an ellipsoid index gives other results than its low 8 bits");
-    check(call_of(low, 0, -1));  // honours the low byte: passes
+    check(call_of(low, 0, -1));    // honours the low byte: passes
     check(call_of(whole, 0, 23));  // no bits above the low byte: nothing to compare
 }
 

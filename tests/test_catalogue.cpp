@@ -179,7 +179,6 @@ std::vector<Point> territory_points() {
     return points;
 }
 
-
 // A conversion of the catalogue against the exports that compute the same
 // thing, for a point given as latitude, longitude, height.
 struct Identity {
@@ -193,13 +192,13 @@ Triple gauss_kruger(const Point &p) { return {gauss_kruger_x(p.lat, p.lon), gaus
 
 using Exports3 = FLOAT (*)(FLOAT, FLOAT, FLOAT);
 std::function<Triple(const Point &)> by(Exports3 a, Exports3 b, Exports3 c) {
-    return [a, b, c](const Point &p) { return Triple{a(p.lat, p.lon, p.h), b(p.lat, p.lon, p.h), c(p.lat, p.lon, p.h)}; };
+    return [a, b, c](const Point &p) {
+        return Triple{a(p.lat, p.lon, p.h), b(p.lat, p.lon, p.h), c(p.lat, p.lon, p.h)};
+    };
 }
 
-#define ORVAND_DIRECTION(FROM, TO)                                                                    \
-    Identity {                                                                                         \
-        #FROM, #TO, geodetic, by(FROM##_to_##TO##_latitude, FROM##_to_##TO##_longitude, FROM##_to_##TO##_height) \
-    }
+#define ORVAND_DIRECTION(FROM, TO) \
+  Identity { #FROM, #TO, geodetic, by(FROM##_to_##TO##_latitude, FROM##_to_##TO##_longitude, FROM##_to_##TO##_height) }
 
 TEST(Catalogue, ConversionsAreBitIdenticalToTheExports) {
     const std::vector<Identity> table = {
@@ -291,9 +290,10 @@ TEST(Catalogue, RoundTripBetweenEveryPairOfSystems) {
             const orvand::Conversion in(system("SK42"), from, o);
             for (const orvand::SystemInfo &to : orvand::systems()) {
                 const orvand::Conversion there(from, to, o), back(to, from, o);
-                const double datum_steps = there.path().steps.empty()
-                                               ? 0
-                                               : (rigorous ? 1e-6 : 0.02 * static_cast<double>(there.path().steps.size()));
+                const double datum_steps =
+                    there.path().steps.empty()
+                        ? 0
+                        : (rigorous ? 1e-6 : 0.02 * static_cast<double>(there.path().steps.size()));
                 const double geocentric = count(from, to, orvand::SystemKind::geocentric) * (rigorous ? 1e-6 : 0.004);
                 const double tolerance = &from == &to ? 0
                                                       : datum_steps + geocentric +
@@ -320,12 +320,14 @@ TEST(Catalogue, DifferentialStaysWithinCentimetresOfRigorous) {
         for (const orvand::SystemInfo &to : orvand::systems()) {
             if (from.kind != orvand::SystemKind::geodetic || to.kind != orvand::SystemKind::geodetic) continue;
             for (std::size_t i = 0; i < orvand::paths(from, to).size(); ++i) {
-                orvand::ConversionOptions r = options_of(orvand::Method::rigorous), d = options_of(orvand::Method::differential);
+                orvand::ConversionOptions r = options_of(orvand::Method::rigorous),
+                                          d = options_of(orvand::Method::differential);
                 r.path = d.path = i;
                 const orvand::Conversion rigorous(from, to, r), differential(from, to, d);
                 double worst = 0;
                 for (const Point &p : points)
-                    worst = std::max(worst, separation(to, rigorous.apply(geodetic(p)), differential.apply(geodetic(p))));
+                    worst =
+                        std::max(worst, separation(to, rigorous.apply(geodetic(p)), differential.apply(geodetic(p))));
                 EXPECT_LE(worst, 0.03) << rigorous.path().describe();
             }
         }
@@ -406,18 +408,30 @@ TEST(Catalogue, EllipsoidNamesMatchThePublishedEllipsoids) {
         double a, inverse_f;
     };
     const Row rows[] = {
-        {"airy1830", 6377563.396, 299.3249646},          {"australian-national", 6378160, 298.25},
-        {"bessel1841", 6377397.155, 299.1528128},        {"bessel1841-b", 6377397.155, 299.1528128},
-        {"clarke1866", 6378206.4, 294.9786982},          {"clarke1880", 6378249.145, 293.465},
-        {"everest-sabah-sarawak", 6377298.556, 300.8017}, {"everest1830", 6377276.345, 300.8017},
-        {"everest1956", 6377301.243, 300.8017},          {"everest-pakistan", 6377309.613, 300.8017},
-        {"everest1948", 6377304.063, 300.8017},          {"everest1969", 6377295.664, 300.8017},
-        {"grs80", 6378137, 298.257222101},               {"helmert1906", 6378200, 298.3},
-        {"hough1960", 6378270, 297},                     {"indonesian1974", 6378160, 298.247},
-        {"international1924", 6378388, 297},             {"krassovsky", 6378245, 298.3},
-        {"airy-modified", 6377340.189, 299.3249646},     {"fischer1960-modified", 6378155, 298.3},
-        {"south-american1969", 6378160, 298.25},         {"wgs72", 6378135, 298.26},
-        {"wgs84", 6378137, 298.257223563},               {"pz90", 6378136, 298.25784},
+        {"airy1830", 6377563.396, 299.3249646},
+        {"australian-national", 6378160, 298.25},
+        {"bessel1841", 6377397.155, 299.1528128},
+        {"bessel1841-b", 6377397.155, 299.1528128},
+        {"clarke1866", 6378206.4, 294.9786982},
+        {"clarke1880", 6378249.145, 293.465},
+        {"everest-sabah-sarawak", 6377298.556, 300.8017},
+        {"everest1830", 6377276.345, 300.8017},
+        {"everest1956", 6377301.243, 300.8017},
+        {"everest-pakistan", 6377309.613, 300.8017},
+        {"everest1948", 6377304.063, 300.8017},
+        {"everest1969", 6377295.664, 300.8017},
+        {"grs80", 6378137, 298.257222101},
+        {"helmert1906", 6378200, 298.3},
+        {"hough1960", 6378270, 297},
+        {"indonesian1974", 6378160, 298.247},
+        {"international1924", 6378388, 297},
+        {"krassovsky", 6378245, 298.3},
+        {"airy-modified", 6377340.189, 299.3249646},
+        {"fischer1960-modified", 6378155, 298.3},
+        {"south-american1969", 6378160, 298.25},
+        {"wgs72", 6378135, 298.26},
+        {"wgs84", 6378137, 298.257223563},
+        {"pz90", 6378136, 298.25784},
     };
     ASSERT_EQ(std::size(rows), orvand::ellipsoids().size());
     for (const Row &r : rows) {
@@ -437,9 +451,19 @@ TEST(Catalogue, EllipsoidsAreFoundByNameOrRowNumber) {
         std::optional<int> row;
     };
     const Row rows[] = {
-        {"krassovsky", 17}, {"KRASSOVSKY", 17}, {"17", 17}, {"0", 0}, {"23", 23}, {"WGS84", 22},
-        {"24", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt}, {"17x", std::nullopt},
-        {" 17", std::nullopt}, {"+17", std::nullopt}, {"krassovsky1940", std::nullopt},
+        {"krassovsky", 17},
+        {"KRASSOVSKY", 17},
+        {"17", 17},
+        {"0", 0},
+        {"23", 23},
+        {"WGS84", 22},
+        {"24", std::nullopt},
+        {"-1", std::nullopt},
+        {"", std::nullopt},
+        {"17x", std::nullopt},
+        {" 17", std::nullopt},
+        {"+17", std::nullopt},
+        {"krassovsky1940", std::nullopt},
     };
     for (const Row &r : rows) EXPECT_EQ(orvand::find_ellipsoid(r.text), r.row) << '"' << r.text << '"';
 }

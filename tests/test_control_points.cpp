@@ -101,15 +101,15 @@ TEST(ControlPoints, PublishedValuesAgreeWithGeographicLibWithinTheirTolerances) 
         ASSERT_NO_THROW(expected = reference(p));
         ASSERT_EQ(expected.size(), p.expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_NEAR(p.expected[i], expected[i], p.tolerance) << "result " << i + 1 << ", tolerance in "
-                                                                   << (p.unit == "m" ? "m" : "degrees");
+            EXPECT_NEAR(p.expected[i], expected[i], p.tolerance)
+                << "result " << i + 1 << ", tolerance in " << (p.unit == "m" ? "m" : "degrees");
     }
 }
 
 // The reader rejects what it cannot read instead of skipping it.
 TEST(ControlPoints, MalformedLinesAreRejected) {
     for (const char *text : {
-             "calc_vincent_distance | 1 2 3 4 2 | 5 | 0.001 m\n",           // four fields
+             "calc_vincent_distance | 1 2 3 4 2 | 5 | 0.001 m\n",            // four fields
              "calc_vincent_distance | 1 2 3 4 2 | 5 | 0.001 furlong | x\n",  // unknown unit
              "calc_vincent_distance | 1:2 2 3 4 2 | 5 | 0.001 m | x\n",      // d:m without seconds
              "calc_vincent_distance | 1 2 3 4 2 |  | 0.001 m | x\n",         // nothing expected

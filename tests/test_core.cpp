@@ -72,13 +72,17 @@ TEST(Core, EveryWholeAnswerIsBitIdenticalToItsExports) {
     };
     std::vector<Family> families = {
         {"Gauss-Kruger forward",
-         [](const Point &p) { return std::vector<real>{gauss_kruger_x(p.lat, p.lon), gauss_kruger_y(p.lat, p.lon)}; },
+         [](const Point &p) {
+             return std::vector<real>{gauss_kruger_x(p.lat, p.lon), gauss_kruger_y(p.lat, p.lon)};
+         },
          [](const Point &p) {
              const PlanePoint r = gauss_kruger_forward(p.lat, p.lon);
              return std::vector<real>{r.x, r.y};
          }},
         {"Gauss-Kruger forward in the point's own zone",
-         [](const Point &p) { return std::vector<real>{gauss_kruger_x(p.lat, p.lon), gauss_kruger_y(p.lat, p.lon)}; },
+         [](const Point &p) {
+             return std::vector<real>{gauss_kruger_x(p.lat, p.lon), gauss_kruger_y(p.lat, p.lon)};
+         },
          [](const Point &p) {
              const PlanePoint r = gauss_kruger_forward_in(p.lat, p.lon, gauss_kruger_zone(p.lon));
              return std::vector<real>{r.x, r.y};
@@ -141,26 +145,26 @@ TEST(Core, EveryWholeAnswerIsBitIdenticalToItsExports) {
          ORVAND_GEODESY_FROM_SPATIAL_HEIGHT_WGS84},
     };
     for (const Direction &d : directions) {
-        families.push_back({d.name,
-                            [d](const Point &p) {
-                                return std::vector<real>{d.lat(p.lat, p.lon, p.h), d.lon(p.lat, p.lon, p.h),
-                                                         d.h(p.lat, p.lon, p.h)};
-                            },
-                            [d](const Point &p) {
-                                const Geodetic r = transform_fixed(d.t, {p.lat, p.lon, p.h});
-                                return std::vector<real>{r.lat, r.lon, r.h};
-                            }});
+        families.push_back(
+            {d.name,
+             [d](const Point &p) {
+                 return std::vector<real>{d.lat(p.lat, p.lon, p.h), d.lon(p.lat, p.lon, p.h), d.h(p.lat, p.lon, p.h)};
+             },
+             [d](const Point &p) {
+                 const Geodetic r = transform_fixed(d.t, {p.lat, p.lon, p.h});
+                 return std::vector<real>{r.lat, r.lon, r.h};
+             }});
     }
     for (const Datum &d : datums) {
-        families.push_back({std::string(d.name) + " geodetic to geocentric",
-                            [d](const Point &p) {
-                                return std::vector<real>{d.x(p.lat, p.lon, p.h), d.y(p.lat, p.lon, p.h),
-                                                         d.z(p.lat, p.lon, p.h)};
-                            },
-                            [d](const Point &p) {
-                                const Cartesian c = spatial_on(d.row, {p.lat, p.lon, p.h});
-                                return std::vector<real>{c.x, c.y, c.z};
-                            }});
+        families.push_back(
+            {std::string(d.name) + " geodetic to geocentric",
+             [d](const Point &p) {
+                 return std::vector<real>{d.x(p.lat, p.lon, p.h), d.y(p.lat, p.lon, p.h), d.z(p.lat, p.lon, p.h)};
+             },
+             [d](const Point &p) {
+                 const Cartesian c = spatial_on(d.row, {p.lat, p.lon, p.h});
+                 return std::vector<real>{c.x, c.y, c.z};
+             }});
         families.push_back({std::string(d.name) + " geocentric to geodetic",
                             [d](const Point &p) {
                                 const real x = d.x(p.lat, p.lon, p.h), y = d.y(p.lat, p.lon, p.h),
@@ -203,12 +207,12 @@ TEST(Core, ProjectionIntoANeighbouringZoneMatchesTheExactTransverseMercator) {
     // was the largest difference seen in this table.
     constexpr double tolerance_m = 1e-4;
     const Case cases[] = {
-        {55.75, 36.1, 6},   // 3.1 degrees east of zone 6's meridian (33)
-        {55.75, 35.9, 7},   // 3.1 degrees west of zone 7's meridian (39)
-        {60.0, 41.5, 7},    // 2.5 degrees inside zone 7 but a point of zone 7 anyway
-        {50.0, 43.5, 7},    // 4.5 degrees east of 39
-        {-33.5, 19.0, 3},   // southern hemisphere, 4 degrees east of zone 3's meridian (15)
-        {0.5, 4.2, 2},      // near the equator, 4.8 degrees west of zone 2's meridian (9)
+        {55.75, 36.1, 6},  // 3.1 degrees east of zone 6's meridian (33)
+        {55.75, 35.9, 7},  // 3.1 degrees west of zone 7's meridian (39)
+        {60.0, 41.5, 7},   // 2.5 degrees inside zone 7 but a point of zone 7 anyway
+        {50.0, 43.5, 7},   // 4.5 degrees east of 39
+        {-33.5, 19.0, 3},  // southern hemisphere, 4 degrees east of zone 3's meridian (15)
+        {0.5, 4.2, 2},     // near the equator, 4.8 degrees west of zone 2's meridian (9)
     };
     for (const Case &c : cases) {
         const double lon0 = 6.0 * c.zone - 3;

@@ -66,27 +66,56 @@ struct Direction {
     std::vector<Stage> stages;
 };
 
-Point call(const Direction &d, const Point &p) { return {d.lat(p.lat, p.lon, p.h), d.lon(p.lat, p.lon, p.h), d.h(p.lat, p.lon, p.h)}; }
+Point call(const Direction &d, const Point &p) {
+    return {d.lat(p.lat, p.lon, p.h), d.lon(p.lat, p.lon, p.h), d.h(p.lat, p.lon, p.h)};
+}
 
 const std::vector<Direction> &directions() {
     static const std::vector<Direction> all = {
-        {"SK42_to_PZ90", SK42_to_PZ90_latitude, SK42_to_PZ90_longitude, SK42_to_PZ90_height,
+        {"SK42_to_PZ90",
+         SK42_to_PZ90_latitude,
+         SK42_to_PZ90_longitude,
+         SK42_to_PZ90_height,
          {{krassovsky, pz90, sk42_pz90}}},
-        {"PZ90_to_SK42", PZ90_to_SK42_latitude, PZ90_to_SK42_longitude, PZ90_to_SK42_height,
+        {"PZ90_to_SK42",
+         PZ90_to_SK42_latitude,
+         PZ90_to_SK42_longitude,
+         PZ90_to_SK42_height,
          {{pz90, krassovsky, negated(sk42_pz90)}}},
-        {"SK95_to_PZ90", SK95_to_PZ90_latitude, SK95_to_PZ90_longitude, SK95_to_PZ90_height,
+        {"SK95_to_PZ90",
+         SK95_to_PZ90_latitude,
+         SK95_to_PZ90_longitude,
+         SK95_to_PZ90_height,
          {{krassovsky, pz90, sk95_pz90}}},
-        {"SK42_to_SK95", SK42_to_SK95_latitude, SK42_to_SK95_longitude, SK42_to_SK95_height,
+        {"SK42_to_SK95",
+         SK42_to_SK95_latitude,
+         SK42_to_SK95_longitude,
+         SK42_to_SK95_height,
          {{krassovsky, krassovsky, sk42_sk95}}},
-        {"SK42_to_WGS84", SK42_to_WGS84_latitude, SK42_to_WGS84_longitude, SK42_to_WGS84_height,
+        {"SK42_to_WGS84",
+         SK42_to_WGS84_latitude,
+         SK42_to_WGS84_longitude,
+         SK42_to_WGS84_height,
          {{krassovsky, pz90, sk42_pz90}, {pz90, wgs84, pz90_wgs84}}},
-        {"WGS84_to_SK42", WGS84_to_SK42_latitude, WGS84_to_SK42_longitude, WGS84_to_SK42_height,
+        {"WGS84_to_SK42",
+         WGS84_to_SK42_latitude,
+         WGS84_to_SK42_longitude,
+         WGS84_to_SK42_height,
          {{wgs84, pz90, negated(pz90_wgs84)}, {pz90, krassovsky, negated(sk42_pz90)}}},
-        {"SK95_to_WGS84", SK95_to_WGS84_latitude, SK95_to_WGS84_longitude, SK95_to_WGS84_height,
+        {"SK95_to_WGS84",
+         SK95_to_WGS84_latitude,
+         SK95_to_WGS84_longitude,
+         SK95_to_WGS84_height,
          {{krassovsky, wgs84, sk95_wgs84}}},
-        {"ITRF93_to_WGS84", ITRF93_to_WGS84_latitude, ITRF93_to_WGS84_longitude, ITRF93_to_WGS84_height,
+        {"ITRF93_to_WGS84",
+         ITRF93_to_WGS84_latitude,
+         ITRF93_to_WGS84_longitude,
+         ITRF93_to_WGS84_height,
          {{grs80, wgs84, itrf93_wgs84}}},
-        {"WGS84_to_ITRF93", WGS84_to_ITRF93_latitude, WGS84_to_ITRF93_longitude, WGS84_to_ITRF93_height,
+        {"WGS84_to_ITRF93",
+         WGS84_to_ITRF93_latitude,
+         WGS84_to_ITRF93_longitude,
+         WGS84_to_ITRF93_height,
          {{wgs84, grs80, negated(itrf93_wgs84)}}},
     };
     return all;
@@ -184,21 +213,35 @@ TEST(TransformCoo, IdenticalEllipsoidsOneParameterAtATime) {
     const EngineCase cases[] = {
         {"no parameters: the point itself", {55.75, 37.62, 150}, {}, {55.75, 37.62, 150}, 0, 0},
         {"no parameters, southern hemisphere", {-33.9, 151.2, -20}, {}, {-33.9, 151.2, -20}, 0, 0},
-        {"wz = 1 second: longitude 1 second less", {55, 37, 100}, {0, 0, 0, 0, 0, 1, 0},
-         {55, 37 - 1.0 / 3600, 100}, 1e-12, 0},
-        {"dx = 100 m: H + 100 cos L cos B, B and L decrease", {55, 37, 0}, {100, 0, 0, 0, 0, 0, 0},
-         {55 - 100 * c37 * s55 / mh * 180 / pi, 37 - 100 * s37 / (nh * c55) * 180 / pi, 100 * c37 * c55}, 1e-12,
+        {"wz = 1 second: longitude 1 second less",
+         {55, 37, 100},
+         {0, 0, 0, 0, 0, 1, 0},
+         {55, 37 - 1.0 / 3600, 100},
+         1e-12,
+         0},
+        {"dx = 100 m: H + 100 cos L cos B, B and L decrease",
+         {55, 37, 0},
+         {100, 0, 0, 0, 0, 0, 0},
+         {55 - 100 * c37 * s55 / mh * 180 / pi, 37 - 100 * s37 / (nh * c55) * 180 / pi, 100 * c37 * c55},
+         1e-12,
          1e-9},
-        {"m = 1e-6: H + (a^2/N + H) m, L unchanged, B by -m e2 sin B cos B", {40, 20, 500},
+        {"m = 1e-6: H + (a^2/N + H) m, L unchanged, B by -m e2 sin B cos B",
+         {40, 20, 500},
          {0, 0, 0, 0, 0, 0, 1e-6},
-         {40 - 1e-6 * e2 * s40 * c40 * 180 / pi, 20, 500 + (a * a / n40 + 500) * 1e-6}, 1e-14, 1e-9},
-        {"dz = 10 m at the equator: B by dz / M, H unchanged", {0, 90, 0}, {0, 0, 10, 0, 0, 0, 0},
-         {10 / radii(0, 0).first * 180 / pi, 90, 0}, 1e-14, 1e-12},
+         {40 - 1e-6 * e2 * s40 * c40 * 180 / pi, 20, 500 + (a * a / n40 + 500) * 1e-6},
+         1e-14,
+         1e-9},
+        {"dz = 10 m at the equator: B by dz / M, H unchanged",
+         {0, 90, 0},
+         {0, 0, 10, 0, 0, 0, 0},
+         {10 / radii(0, 0).first * 180 / pi, 90, 0},
+         1e-14,
+         1e-12},
     };
     for (const auto &c : cases) {
         FLOAT lat = 0, lon = 0, h = 0;
-        transform_coo(a, a, e2, e2, f, f, c.p.lat, c.p.lon, c.p.h, c.set.dx, c.set.dy, c.set.dz, c.set.wx,
-                      c.set.wy, c.set.wz, c.set.m, &lat, &lon, &h);
+        transform_coo(a, a, e2, e2, f, f, c.p.lat, c.p.lon, c.p.h, c.set.dx, c.set.dy, c.set.dz, c.set.wx, c.set.wy,
+                      c.set.wz, c.set.m, &lat, &lon, &h);
         EXPECT_NEAR(lat, c.expected.lat, c.tol_deg) << c.why;
         EXPECT_NEAR(lon, c.expected.lon, c.tol_deg) << c.why;
         EXPECT_NEAR(h, c.expected.h, c.tol_m) << c.why;
@@ -280,9 +323,9 @@ struct Bound {
 
 TEST(FixedTransformations, AgreeWithTheRigorousSevenParameterTransformation) {
     const Bound bounds[] = {
-        {"SK42_to_PZ90", 0.015, 0.003},    {"PZ90_to_SK42", 0.015, 0.003},    {"SK95_to_PZ90", 0.015, 0.003},
-        {"SK42_to_SK95", 0.001, 0.0002},   {"SK42_to_WGS84", 0.015, 0.003},   {"WGS84_to_SK42", 0.015, 0.003},
-        {"SK95_to_WGS84", 0.015, 0.003},   {"ITRF93_to_WGS84", 0.0001, 1e-5}, {"WGS84_to_ITRF93", 0.0001, 1e-5},
+        {"SK42_to_PZ90", 0.015, 0.003},  {"PZ90_to_SK42", 0.015, 0.003},    {"SK95_to_PZ90", 0.015, 0.003},
+        {"SK42_to_SK95", 0.001, 0.0002}, {"SK42_to_WGS84", 0.015, 0.003},   {"WGS84_to_SK42", 0.015, 0.003},
+        {"SK95_to_WGS84", 0.015, 0.003}, {"ITRF93_to_WGS84", 0.0001, 1e-5}, {"WGS84_to_ITRF93", 0.0001, 1e-5},
     };
     for (const auto &b : bounds) {
         const Direction &d = direction(b.direction);
@@ -319,10 +362,14 @@ Point back_by_engine(const Direction &there, const Point &p) {
 
 TEST(FixedTransformations, EveryDirectionIsUndoneByItsReverse) {
     const RoundTrip trips[] = {
-        {"SK42_to_PZ90", "PZ90_to_SK42", 0.03, 0.006},       {"PZ90_to_SK42", "SK42_to_PZ90", 0.03, 0.006},
-        {"SK42_to_WGS84", "WGS84_to_SK42", 0.03, 0.006},     {"WGS84_to_SK42", "SK42_to_WGS84", 0.03, 0.006},
-        {"ITRF93_to_WGS84", "WGS84_to_ITRF93", 5e-6, 5e-7}, {"WGS84_to_ITRF93", "ITRF93_to_WGS84", 5e-6, 5e-7},
-        {"SK95_to_PZ90", nullptr, 0.03, 0.006},              {"SK42_to_SK95", nullptr, 0.0005, 0.0001},
+        {"SK42_to_PZ90", "PZ90_to_SK42", 0.03, 0.006},
+        {"PZ90_to_SK42", "SK42_to_PZ90", 0.03, 0.006},
+        {"SK42_to_WGS84", "WGS84_to_SK42", 0.03, 0.006},
+        {"WGS84_to_SK42", "SK42_to_WGS84", 0.03, 0.006},
+        {"ITRF93_to_WGS84", "WGS84_to_ITRF93", 5e-6, 5e-7},
+        {"WGS84_to_ITRF93", "ITRF93_to_WGS84", 5e-6, 5e-7},
+        {"SK95_to_PZ90", nullptr, 0.03, 0.006},
+        {"SK42_to_SK95", nullptr, 0.0005, 0.0001},
         {"SK95_to_WGS84", nullptr, 0.03, 0.006},
     };
     for (const auto &t : trips) {
@@ -351,15 +398,13 @@ TEST(FixedTransformations, EveryDirectionIsUndoneByItsReverse) {
 TEST(TransformCoo, PolesAndVanishingRadiiReturnWithAFiniteHeight) {
     const double a = ellipse_SK42(), e2 = e2_SK42(), f = alpha_SK42();
     const Point cases[] = {
-        {90, 37, 0}, {-90, 37, 0}, {90, 0, -a / std::sqrt(1 - e2)}, {0, 0, -a * (1 - e2)}, {0, 0, -a},
-        {45, 10, -1e300},
+        {90, 37, 0}, {-90, 37, 0}, {90, 0, -a / std::sqrt(1 - e2)}, {0, 0, -a * (1 - e2)}, {0, 0, -a}, {45, 10, -1e300},
     };
     for (const Point &p : cases) {
         constexpr double unset = -12345.0;
         FLOAT lat = unset, lon = unset, h = unset;
         const Seven &s = sk42_sk95;
-        transform_coo(a, a, e2, e2, f, f, p.lat, p.lon, p.h, s.dx, s.dy, s.dz, s.wx, s.wy, s.wz, s.m, &lat, &lon,
-                      &h);
+        transform_coo(a, a, e2, e2, f, f, p.lat, p.lon, p.h, s.dx, s.dy, s.dz, s.wx, s.wy, s.wz, s.m, &lat, &lon, &h);
         SCOPED_TRACE(testing::Message() << "at (" << p.lat << ", " << p.lon << ", " << p.h << ")");
         EXPECT_NE(lat, unset);
         EXPECT_NE(lon, unset);
@@ -369,8 +414,8 @@ TEST(TransformCoo, PolesAndVanishingRadiiReturnWithAFiniteHeight) {
 
 TEST(TransformCoo, NullResultPointersAreSkipped) {
     FLOAT h = 0;
-    transform_coo(6378245, 6378136, e2_SK42(), e2_PZ90(), alpha_SK42(), alpha_PZ90(), 0, 0, 0, 25, -141, -80, 0,
-                  -0.35, -0.66, 0, nullptr, nullptr, &h);
+    transform_coo(6378245, 6378136, e2_SK42(), e2_PZ90(), alpha_SK42(), alpha_PZ90(), 0, 0, 0, 25, -141, -80, 0, -0.35,
+                  -0.66, 0, nullptr, nullptr, &h);
     EXPECT_NEAR(h, 134, 1e-9);
 }
 

@@ -259,8 +259,8 @@ TEST(EulerDistance, MeridianAndEquatorUseTheirRadiusOfCurvature) {
             {0, -170, 0, 170, d.a * 20 * pi / 180, 1e-6, "by hand: 340 degrees apart, not reduced"},
         };
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << "(" << c.lat1 << ", " << c.lon1 << ") to (" << c.lat2 << ", "
-                                            << c.lon2 << "): " << c.source);
+            SCOPED_TRACE(testing::Message() << "(" << c.lat1 << ", " << c.lon1 << ") to (" << c.lat2 << ", " << c.lon2
+                                            << "): " << c.source);
             EXPECT_NEAR(d.distance(c.lat1, c.lon1, c.lat2, c.lon2), c.expected, c.tolerance);
         }
     }

@@ -69,8 +69,17 @@ struct IndexCase {
 
 TEST(Ellipsoids, IndexUsesItsLowEightBits) {
     constexpr IndexCase cases[] = {
-        {23, 23}, {24, -1},  {25, -1}, {255, -1}, {-1, -1}, {256, 0},
-        {279, 23}, {280, -1}, {512 + 17, 17}, {-239, 17}, {std::numeric_limits<int>::min(), 0},
+        {23, 23},
+        {24, -1},
+        {25, -1},
+        {255, -1},
+        {-1, -1},
+        {256, 0},
+        {279, 23},
+        {280, -1},
+        {512 + 17, 17},
+        {-239, 17},
+        {std::numeric_limits<int>::min(), 0},
         {std::numeric_limits<int>::max(), -1},
     };
     for (const auto &c : cases) {

@@ -49,8 +49,12 @@ TEST(FloatText, GeneralFormatHas15SignificantDigitsAndNoGrouping) {
 
 TEST(FloatText, FixedFormatRoundsAndNeverPrintsMinusZero) {
     const FormatCase cases[] = {
-        {55.75, ".", "55.7500"},      {37.62004, ",", "37,6200"},   {-0.0, ".", "0.0000"},
-        {-0.00001, ".", "0.0000"},    {-0.00005001, ".", "-0.0001"}, {6378245, ".", "6378245.0000"},
+        {55.75, ".", "55.7500"},
+        {37.62004, ",", "37,6200"},
+        {-0.0, ".", "0.0000"},
+        {-0.00001, ".", "0.0000"},
+        {-0.00005001, ".", "-0.0001"},
+        {6378245, ".", "6378245.0000"},
         {1.23456789e10, ".", "12345678900.0000"},
     };
     for (const auto &c : cases) EXPECT_EQ(fixed(c.value, 4, c.separator), c.expected) << c.value;
@@ -68,29 +72,14 @@ struct ParseCase {
 // FLOAT.
 TEST(FloatText, ParseAcceptsOnlyNumbersInTheLocalesNotation) {
     const ParseCase cases[] = {
-        {"55.75", ".", true, 55.75},
-        {"55,75", ",", true, 55.75},
-        {"55,75", ".", false, 0},
-        {"55.75", ",", false, 0},
-        {" -33.5 ", ".", true, -33.5},
-        {"+1e3", ".", true, 1000},
-        {"125E-3", ".", true, 0.125},
-        {".5", ".", true, 0.5},
-        {"5.", ".", true, 5},
-        {"", ".", false, 0},
-        {".", ".", false, 0},
-        {"-", ".", false, 0},
-        {"1e", ".", false, 0},
-        {"1e+", ".", false, 0},
-        {"abc", ".", false, 0},
-        {"nan", ".", false, 0},
-        {"inf", ".", false, 0},
-        {"0x10", ".", false, 0},
-        {"1 000", ".", false, 0},
-        {"1e5000", ".", false, 0},
-        {"-1e5000", ".", false, 0},
-        {"12abc", ".", false, 0},
-        {"\xff\xfe", ".", false, 0},
+        {"55.75", ".", true, 55.75},  {"55,75", ",", true, 55.75},   {"55,75", ".", false, 0},
+        {"55.75", ",", false, 0},     {" -33.5 ", ".", true, -33.5}, {"+1e3", ".", true, 1000},
+        {"125E-3", ".", true, 0.125}, {".5", ".", true, 0.5},        {"5.", ".", true, 5},
+        {"", ".", false, 0},          {".", ".", false, 0},          {"-", ".", false, 0},
+        {"1e", ".", false, 0},        {"1e+", ".", false, 0},        {"abc", ".", false, 0},
+        {"nan", ".", false, 0},       {"inf", ".", false, 0},        {"0x10", ".", false, 0},
+        {"1 000", ".", false, 0},     {"1e5000", ".", false, 0},     {"-1e5000", ".", false, 0},
+        {"12abc", ".", false, 0},     {"\xff\xfe", ".", false, 0},
     };
     for (const auto &c : cases) {
         const auto parsed = parse(c.text, c.separator);
@@ -108,7 +97,6 @@ TEST(FloatText, GeneralFormatReadsBackThroughTheParser) {
         EXPECT_NEAR(*back, v, std::fabs(v) * 1e-14) << v;
     }
 }
-
 
 TEST(FloatText, RoundTripShowsTheFewestDigitsThatGiveTheValueBack) {
     // Values typed with up to 15 significant digits show as typed; computed
@@ -173,8 +161,7 @@ TEST(FloatText, DmsSuffixRoundsTheSecondsAndCarries) {
         {nan, nan, nan, " (NAN\u00b0NAN'NAN'')", "NaN shows as text"},
         {inf, nan, nan, " (INF\u00b0NAN'NAN'')", "what FloatToDegMinSec gives for infinity"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(dms_suffix(c.degrees, c.minutes, c.seconds), c.expected) << c.why;
+    for (const auto &c : cases) EXPECT_EQ(dms_suffix(c.degrees, c.minutes, c.seconds), c.expected) << c.why;
 }
 
 }  // namespace

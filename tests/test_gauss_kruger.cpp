@@ -26,9 +26,8 @@ struct ZoneCase {
 
 TEST(GaussKrugerZone, TruncatesTowardZero) {
     const ZoneCase cases[] = {
-        {0, 1},        {5.9999999, 1}, {6, 2},      {37.62, 7},   {180, 31},
-        {359.9, 60},   {365, 61},                     {-0.5, 0},   {-9, 0},      {-11.999, 0},
-        {-12, -1},     {-12.5, -1},                   {-17.9, -1}, {-18, -2},    {720, 121},
+        {0, 1},  {5.9999999, 1}, {6, 2},    {37.62, 7},  {180, 31},   {359.9, 60}, {365, 61},  {-0.5, 0},
+        {-9, 0}, {-11.999, 0},   {-12, -1}, {-12.5, -1}, {-17.9, -1}, {-18, -2},   {720, 121},
     };
     for (const auto &c : cases) EXPECT_EQ(gauss_kruger_zone(c.longitude), c.zone) << "L = " << c.longitude;
 }
@@ -64,8 +63,7 @@ TEST(GaussKrugerDistance0, IsTheOffsetFromTheZonesCentralMeridianInRadians) {
         {0, -3}, {6, -3}, {-9, -6}, {3, 0}, {39, 0}, {37.62, -1.38}, {-12, -3}, {-18, -3}, {179.5, 2.5},
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(gauss_kruger_distance0(c.longitude), c.offset_degrees * pi / 180, 1e-15)
-            << "L = " << c.longitude;
+        EXPECT_NEAR(gauss_kruger_distance0(c.longitude), c.offset_degrees * pi / 180, 1e-15) << "L = " << c.longitude;
 }
 
 TEST(GaussKruger, EquatorHasZeroNorthingEverywhere) {
@@ -79,11 +77,8 @@ struct ExactCase {
 
 TEST(GaussKruger, OnACentralMeridianTheEastingIsTheBarePrefix) {
     const ExactCase cases[] = {
-        {0, 3, 1500000, "zone 1"},
-        {45, 39, 7500000, "zone 7"},
-        {-30, 21, 4500000, "zone 4, southern hemisphere"},
-        {80, 177, 30500000, "zone 30"},
-        {55, -3, 500000, "zone 0"},
+        {0, 3, 1500000, "zone 1"},      {45, 39, 7500000, "zone 7"}, {-30, 21, 4500000, "zone 4, southern hemisphere"},
+        {80, 177, 30500000, "zone 30"}, {55, -3, 500000, "zone 0"},
     };
     // Exact in binary64. In x87 extended precision L * (pi/180) and
     // L0 / (180/pi) can round an ulp apart, which leaves under a picometre
@@ -194,8 +189,8 @@ TEST(GaussKrugerInverse, AgreesWithExactTransverseMercatorWithinHalfAMillimetre)
                 double easting, northing;
                 exact.Forward(lon0, lat, lon, easting, northing);
                 const double y = prefix + easting;
-                const double d = ground_distance(lat, lon, gauss_kruger_latitude(northing, y),
-                                                 gauss_kruger_longitude(northing, y));
+                const double d =
+                    ground_distance(lat, lon, gauss_kruger_latitude(northing, y), gauss_kruger_longitude(northing, y));
                 if (!(d <= worst)) worst = d, worst_lat = lat, worst_lon = lon;
             }
         }

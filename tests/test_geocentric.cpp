@@ -50,7 +50,9 @@ struct Geodetic {
     FLOAT lat, lon, h;  // FLOAT keeps an x87 extended build's results whole
 };
 
-Geodetic reverse(const Datum &d, double x, double y, double z) { return {d.lat(x, y, z), d.lon(x, y, z), d.h(x, y, z)}; }
+Geodetic reverse(const Datum &d, double x, double y, double z) {
+    return {d.lat(x, y, z), d.lon(x, y, z), d.h(x, y, z)};
+}
 
 // ---------------------------------------------------------------------------
 // Geodetic to spatial
@@ -80,7 +82,8 @@ TEST(SpatialValue, PerDatumExportsAreTheGeneralOnesWithTheDatumsRadius) {
         const Datum &datum;
         FLOAT (*n)(FLOAT);
         FLOAT (*e2)();
-    } rows[] = {{datums[0], ORVAND_N_SK42, e2_SK42}, {datums[1], ORVAND_N_PZ90, e2_PZ90},
+    } rows[] = {{datums[0], ORVAND_N_SK42, e2_SK42},
+                {datums[1], ORVAND_N_PZ90, e2_PZ90},
                 {datums[2], ORVAND_N_WGS84, e2_WGS84}};
     for (const auto &r : rows) {
         for (double lat : {-89.0, -33.3, 0.0, 55.75, 90.0}) {

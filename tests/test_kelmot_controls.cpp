@@ -48,30 +48,51 @@ void KelmotControls::renderings_data() {
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("Krassovsky a, no grouping (en)")
-        << QLocale::English << 6378245.0 << "6378245" << "6378245.0000" << " (6378245°0'0'')";
-    QTest::newRow("Krassovsky a, no grouping (ru)")
-        << QLocale::Russian << 6378245.0 << "6378245" << "6378245,0000" << " (6378245°0'0'')";
-    QTest::newRow("decimal comma (ru)")
-        << QLocale::Russian << 6378245.5 << "6378245,5" << "6378245,5000" << " (6378245°30'0'')";
-    QTest::newRow("decimal comma, dot groups (de)")
-        << QLocale::German << 1234567.125 << "1234567,125" << "1234567,1250" << " (1234567°7'30'')";
-    QTest::newRow("15 significant digits")
-        << QLocale::English << 6181699.088591121 << "6181699.08859112" << "6181699.0886" << " (6181699°5'19'')";
-    QTest::newRow("320.5") << QLocale::English << 320.5 << "320.5" << "320.5000" << " (320°30'0'')";
-    QTest::newRow("regression: 11 - 1e-7 read (10°59'60'')")
-        << QLocale::English << 11 - 1e-7 << "10.9999999" << "11.0000" << " (11°0'0'')";
-    QTest::newRow("negative, every part signed (ru)")
-        << QLocale::Russian << -33.51 << "-33,51" << "-33,5100" << " (-33°-30'-36'')";
-    QTest::newRow("-0.5: sign only in minutes")
-        << QLocale::English << -0.5 << "-0.5" << "-0.5000" << " (0°-30'0'')";
-    QTest::newRow("negative zero") << QLocale::English << -0.0 << "0" << "0.0000" << " (0°0'0'')";
-    QTest::newRow("tiny negative") << QLocale::English << -1e-7 << "-1E-7" << "0.0000" << " (0°0'0'')";
-    QTest::newRow("large (ru)") << QLocale::Russian << 1.5e20 << "1,5E20" << "150000000000000000000,0000"
+    QTest::newRow("Krassovsky a, no grouping (en)") << QLocale::English << 6378245.0 << "6378245"
+                                                    << "6378245.0000"
+                                                    << " (6378245°0'0'')";
+    QTest::newRow("Krassovsky a, no grouping (ru)") << QLocale::Russian << 6378245.0 << "6378245"
+                                                    << "6378245,0000"
+                                                    << " (6378245°0'0'')";
+    QTest::newRow("decimal comma (ru)") << QLocale::Russian << 6378245.5 << "6378245,5"
+                                        << "6378245,5000"
+                                        << " (6378245°30'0'')";
+    QTest::newRow("decimal comma, dot groups (de)") << QLocale::German << 1234567.125 << "1234567,125"
+                                                    << "1234567,1250"
+                                                    << " (1234567°7'30'')";
+    QTest::newRow("15 significant digits") << QLocale::English << 6181699.088591121 << "6181699.08859112"
+                                           << "6181699.0886"
+                                           << " (6181699°5'19'')";
+    QTest::newRow("320.5") << QLocale::English << 320.5 << "320.5"
+                           << "320.5000"
+                           << " (320°30'0'')";
+    QTest::newRow("regression: 11 - 1e-7 read (10°59'60'')") << QLocale::English << 11 - 1e-7 << "10.9999999"
+                                                             << "11.0000"
+                                                             << " (11°0'0'')";
+    QTest::newRow("negative, every part signed (ru)") << QLocale::Russian << -33.51 << "-33,51"
+                                                      << "-33,5100"
+                                                      << " (-33°-30'-36'')";
+    QTest::newRow("-0.5: sign only in minutes") << QLocale::English << -0.5 << "-0.5"
+                                                << "-0.5000"
+                                                << " (0°-30'0'')";
+    QTest::newRow("negative zero") << QLocale::English << -0.0 << "0"
+                                   << "0.0000"
+                                   << " (0°0'0'')";
+    QTest::newRow("tiny negative") << QLocale::English << -1e-7 << "-1E-7"
+                                   << "0.0000"
+                                   << " (0°0'0'')";
+    QTest::newRow("large (ru)") << QLocale::Russian << 1.5e20 << "1,5E20"
+                                << "150000000000000000000,0000"
                                 << " (150000000000000000000°0'0'')";
-    QTest::newRow("NaN") << QLocale::English << nan << "NAN" << "NAN" << " (NAN°NAN'NAN'')";
-    QTest::newRow("infinity") << QLocale::English << inf << "INF" << "INF" << " (INF°NAN'NAN'')";
-    QTest::newRow("minus infinity") << QLocale::Russian << -inf << "-INF" << "-INF" << " (-INF°NAN'NAN'')";
+    QTest::newRow("NaN") << QLocale::English << nan << "NAN"
+                         << "NAN"
+                         << " (NAN°NAN'NAN'')";
+    QTest::newRow("infinity") << QLocale::English << inf << "INF"
+                              << "INF"
+                              << " (INF°NAN'NAN'')";
+    QTest::newRow("minus infinity") << QLocale::Russian << -inf << "-INF"
+                                    << "-INF"
+                                    << " (-INF°NAN'NAN'')";
 }
 
 void KelmotControls::renderings() {
@@ -96,27 +117,38 @@ void KelmotControls::typed_values_data() {
     // Regression: the other decimal separator was refused, so "55.75" read
     // 5575 under a comma locale and "55,75" 5575 under C. Either separator is
     // read as decimal and shown as the locale's as soon as it is typed.
-    QTest::newRow("55.75 (C)") << "C" << "55.75" << 55.75 << "55.75";
-    QTest::newRow("55,75 (C)") << "C" << "55,75" << 55.75 << "55.75";
-    QTest::newRow("55.75 (ru_RU.UTF-8)") << "ru_RU.UTF-8" << "55.75" << 55.75 << "55,75";
-    QTest::newRow("55,75 (ru_RU.UTF-8)") << "ru_RU.UTF-8" << "55,75" << 55.75 << "55,75";
-    QTest::newRow("dot under a dot-grouping locale (de_DE)") << "de_DE.UTF-8" << "-0.5" << -0.5 << "-0,5";
-    QTest::newRow("negative longitude, 15 digits")
-        << "en_US.UTF-8" << "-179.123456789012" << -179.123456789012 << "-179.123456789012";
-    QTest::newRow("20000 km") << "en_US.UTF-8" << "20000000" << 20000000.0 << "20000000";
-    QTest::newRow("decimal comma (ru)")
-        << "ru_RU.UTF-8" << "-179,123456789012" << -179.123456789012 << "-179,123456789012";
-    QTest::newRow("17 digits kept") << "en_US.UTF-8" << "0.30000000000000004" << 0.30000000000000004
-                                    << "0.30000000000000004";
-    QTest::newRow("exponent") << "en_US.UTF-8" << "6.378245e6" << 6378245.0 << "6.378245e6";
-    QTest::newRow("letters refused") << "en_US.UTF-8" << "12abc" << 12.0 << "12";
-    QTest::newRow("a second separator refused (no grouping)")
-        << "en_US.UTF-8" << "6,378,245" << 6.378245 << "6.378245";
-    QTest::newRow("overflow refused") << "en_US.UTF-8" << "1e400" << 1e40 << "1e40";
+    QTest::newRow("55.75 (C)") << "C"
+                               << "55.75" << 55.75 << "55.75";
+    QTest::newRow("55,75 (C)") << "C"
+                               << "55,75" << 55.75 << "55.75";
+    QTest::newRow("55.75 (ru_RU.UTF-8)") << "ru_RU.UTF-8"
+                                         << "55.75" << 55.75 << "55,75";
+    QTest::newRow("55,75 (ru_RU.UTF-8)") << "ru_RU.UTF-8"
+                                         << "55,75" << 55.75 << "55,75";
+    QTest::newRow("dot under a dot-grouping locale (de_DE)") << "de_DE.UTF-8"
+                                                             << "-0.5" << -0.5 << "-0,5";
+    QTest::newRow("negative longitude, 15 digits") << "en_US.UTF-8"
+                                                   << "-179.123456789012" << -179.123456789012 << "-179.123456789012";
+    QTest::newRow("20000 km") << "en_US.UTF-8"
+                              << "20000000" << 20000000.0 << "20000000";
+    QTest::newRow("decimal comma (ru)") << "ru_RU.UTF-8"
+                                        << "-179,123456789012" << -179.123456789012 << "-179,123456789012";
+    QTest::newRow("17 digits kept") << "en_US.UTF-8"
+                                    << "0.30000000000000004" << 0.30000000000000004 << "0.30000000000000004";
+    QTest::newRow("exponent") << "en_US.UTF-8"
+                              << "6.378245e6" << 6378245.0 << "6.378245e6";
+    QTest::newRow("letters refused") << "en_US.UTF-8"
+                                     << "12abc" << 12.0 << "12";
+    QTest::newRow("a second separator refused (no grouping)") << "en_US.UTF-8"
+                                                              << "6,378,245" << 6.378245 << "6.378245";
+    QTest::newRow("overflow refused") << "en_US.UTF-8"
+                                      << "1e400" << 1e40 << "1e40";
     // Regression: unfinished or emptied text showed the old value again and
     // a calculation used it. It stays as it is and holds no number.
-    QTest::newRow("unfinished text holds no number") << "C" << "-" << none << "-";
-    QTest::newRow("emptied box holds no number") << "C" << "\b" << none << "";
+    QTest::newRow("unfinished text holds no number") << "C"
+                                                     << "-" << none << "-";
+    QTest::newRow("emptied box holds no number") << "C"
+                                                 << "\b" << none << "";
 }
 
 void KelmotControls::typed_values() {

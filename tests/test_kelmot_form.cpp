@@ -52,9 +52,9 @@ Node leaf(const QString &text) { return {text, {}}; }
 // "caption" with one child per component of point (b, l, 0), in four decimals.
 Node components(const QString &caption, const char *const (&labels)[3], FLOAT (*x)(FLOAT, FLOAT, FLOAT),
                 FLOAT (*y)(FLOAT, FLOAT, FLOAT), FLOAT (*z)(FLOAT, FLOAT, FLOAT), double b, double l) {
-    return {caption,
-            {leaf(labels[0] + fix4(x(b, l, 0))), leaf(labels[1] + fix4(y(b, l, 0))),
-             leaf(labels[2] + fix4(z(b, l, 0)))}};
+    return {
+        caption,
+        {leaf(labels[0] + fix4(x(b, l, 0))), leaf(labels[1] + fix4(y(b, l, 0))), leaf(labels[2] + fix4(z(b, l, 0)))}};
 }
 
 // The report for points (b1, l1) and (b2, l2), written out node by node.
@@ -91,24 +91,20 @@ std::vector<Node> expected_tree(double b1, double l1, double b2, double l2) {
          {leaf("X=" + text(x)), leaf("Y=" + text(y)), leaf("B=" + fix4(gauss_kruger_latitude(x, y))),
           leaf("L=" + fix4(gauss_kruger_longitude(x, y)))}},
         {"Recalculate",
-         {components("SK42->WGS84", geodetic, SK42_to_WGS84_latitude, SK42_to_WGS84_longitude,
-                     SK42_to_WGS84_height, b1, l1),
-          components("WGS84->SK42", geodetic, WGS84_to_SK42_latitude, WGS84_to_SK42_longitude,
-                     WGS84_to_SK42_height, b1, l1),
-          components("SK42-SK95", geodetic, SK42_to_SK95_latitude, SK42_to_SK95_longitude, SK42_to_SK95_height,
-                     b1, l1),
-          components("SK42-PZ90", geodetic, SK42_to_PZ90_latitude, SK42_to_PZ90_longitude, SK42_to_PZ90_height,
-                     b1, l1),
-          components("SK95->WGS84", geodetic, SK95_to_WGS84_latitude, SK95_to_WGS84_longitude,
-                     SK95_to_WGS84_height, b1, l1),
+         {components("SK42->WGS84", geodetic, SK42_to_WGS84_latitude, SK42_to_WGS84_longitude, SK42_to_WGS84_height, b1,
+                     l1),
+          components("WGS84->SK42", geodetic, WGS84_to_SK42_latitude, WGS84_to_SK42_longitude, WGS84_to_SK42_height, b1,
+                     l1),
+          components("SK42-SK95", geodetic, SK42_to_SK95_latitude, SK42_to_SK95_longitude, SK42_to_SK95_height, b1, l1),
+          components("SK42-PZ90", geodetic, SK42_to_PZ90_latitude, SK42_to_PZ90_longitude, SK42_to_PZ90_height, b1, l1),
+          components("SK95->WGS84", geodetic, SK95_to_WGS84_latitude, SK95_to_WGS84_longitude, SK95_to_WGS84_height, b1,
+                     l1),
           components("WGS84->ITRF93", geodetic, WGS84_to_ITRF93_latitude, WGS84_to_ITRF93_longitude,
                      WGS84_to_ITRF93_height, b1, l1)}},
         {"Spatial coo",
          {components("SK42", spatial, spatial_value_x_sk42, spatial_value_y_sk42, spatial_value_z_sk42, b1, l1),
-          components("WGS84", spatial, spatial_value_x_wgs84, spatial_value_y_wgs84, spatial_value_z_wgs84, b1,
-                     l1),
-          components("PZ90", spatial, spatial_value_x_pz90, spatial_value_y_pz90, spatial_value_z_pz90, b1,
-                     l1)}},
+          components("WGS84", spatial, spatial_value_x_wgs84, spatial_value_y_wgs84, spatial_value_z_wgs84, b1, l1),
+          components("PZ90", spatial, spatial_value_x_pz90, spatial_value_y_pz90, spatial_value_z_pz90, b1, l1)}},
     };
 }
 
@@ -248,7 +244,7 @@ void KelmotForm::controls_and_captions() {
     TForm1 form;
     QCOMPARE(form.windowTitle(), QString("Form1"));
     const std::pair<const char *, const char *> labels[] = {
-        {"lblB1", "B1"}, {"lblL1", "L1"}, {"lblB2", "B2"}, {"lblL2", "L2"},
+        {"lblB1", "B1"}, {"lblL1", "L1"}, {"lblB2", "B2"},         {"lblL2", "L2"},
         {"lbl1", "B1"},  {"lbl2", "L1"},  {"lbl3", "Distance, m"}, {"lbl4", "Initial azimuth"},
     };
     for (const auto &[name, caption] : labels) {
@@ -326,8 +322,8 @@ void KelmotForm::arrangement_survives_resize() {
         QVERIFY(form.lst1->height() <= list_height && form.lst1->height() >= form.lst1->minimumHeight());
     }
     QVERIFY2(!form.lst1->verticalScrollBar()->isVisible(), "the list shows its four lines at any size");
-    for (const QWidget *w : {static_cast<QWidget *>(form.pnl1), static_cast<QWidget *>(form.tv1),
-                             form.pnl2, static_cast<QWidget *>(form.lst1)})
+    for (const QWidget *w : {static_cast<QWidget *>(form.pnl1), static_cast<QWidget *>(form.tv1), form.pnl2,
+                             static_cast<QWidget *>(form.lst1)})
         QCOMPARE(w->width(), page->width());
     QCOMPARE(form.grp1->geometry(), form.pnl2->rect());
     const std::array<std::array<const QWidget *, 5>, 2> groups = {{
@@ -354,8 +350,8 @@ void KelmotForm::tab_order() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    const QWidget *order[] = {form.tv1, form.btn1, form.se1, form.se2, form.se3, form.se4, form.se5,
-                              form.se6, form.se7, form.se8, form.btn2, form.lst1, form.tv1};
+    const QWidget *order[] = {form.tv1, form.btn1, form.se1, form.se2,  form.se3,  form.se4, form.se5,
+                              form.se6, form.se7,  form.se8, form.btn2, form.lst1, form.tv1};
     form.tv1->setFocus();
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -373,9 +369,8 @@ void KelmotForm::report_tree_data() {
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<QStringList>("keys");  // B1, L1, B2, L2
     QTest::addColumn<QList<double>>("point");
-    QTest::newRow("Moscow to Saint Petersburg")
-        << QLocale::English << QStringList{"55.75", "37.62", "59.94", "30.31"}
-        << QList<double>{55.75, 37.62, 59.94, 30.31};
+    QTest::newRow("Moscow to Saint Petersburg") << QLocale::English << QStringList{"55.75", "37.62", "59.94", "30.31"}
+                                                << QList<double>{55.75, 37.62, 59.94, 30.31};
     QTest::newRow("south and west, decimal comma (ru)")
         << QLocale::Russian << QStringList{"-33,51", "-70,65", "-34,6", "-58,38"}
         << QList<double>{-33.51, -70.65, -34.6, -58.38};
@@ -461,10 +456,9 @@ void KelmotForm::direct_problem_data() {
                        "Initial azimuth: 30 (30°0'0'')",
                        "Reverse azimuth: " + angle(calc_vincent_reverse_azimuth(b, l, a, s, wgs84))};
     // By hand: no distance, no movement; the reverse azimuth looks back.
-    QTest::newRow("zero distance")
-        << QLocale::English << QStringList{"55.75", "37.62", "0", "30"}
-        << QStringList{"Latitude: 55.75 (55°45'0'')", "Longitude: 37.62 (37°37'12'')",
-                       "Initial azimuth: 30 (30°0'0'')", "Reverse azimuth: 210 (210°0'0'')"};
+    QTest::newRow("zero distance") << QLocale::English << QStringList{"55.75", "37.62", "0", "30"}
+                                   << QStringList{"Latitude: 55.75 (55°45'0'')", "Longitude: 37.62 (37°37'12'')",
+                                                  "Initial azimuth: 30 (30°0'0'')", "Reverse azimuth: 210 (210°0'0'')"};
     QTest::newRow("negative coordinates, decimal comma (ru)")
         << QLocale::Russian << QStringList{"-33,51", "-70,5", "0", "320,5"}
         << QStringList{"Latitude: -33,51 (-33°-30'-36'')", "Longitude: -70,5 (-70°-30'0'')",
@@ -494,10 +488,18 @@ void KelmotForm::empty_field_refuses_data() {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("field");  // as the message names it
-    QTest::newRow("B2 emptied") << "se3" << "\b" << "\u201CB2\u201D";
-    QTest::newRow("L1, a sign alone") << "se2" << "-" << "\u201CL1\u201D";
-    QTest::newRow("distance emptied") << "se7" << "\b" << "\u201CDistance, m\u201D";
-    QTest::newRow("initial azimuth emptied") << "se8" << "\b" << "\u201CInitial azimuth\u201D";
+    QTest::newRow("B2 emptied") << "se3"
+                                << "\b"
+                                << "\u201CB2\u201D";
+    QTest::newRow("L1, a sign alone") << "se2"
+                                      << "-"
+                                      << "\u201CL1\u201D";
+    QTest::newRow("distance emptied") << "se7"
+                                      << "\b"
+                                      << "\u201CDistance, m\u201D";
+    QTest::newRow("initial azimuth emptied") << "se8"
+                                             << "\b"
+                                             << "\u201CInitial azimuth\u201D";
 }
 
 // Regression: a field cleared before clicking Calculate was silently
@@ -538,13 +540,20 @@ void KelmotForm::out_of_range_cue_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<FloatSpinEdit::Cue>("cue");
     using Cue = FloatSpinEdit::Cue;
-    QTest::newRow("B1 5575 (a dropped separator)") << "se1" << "5575" << Cue::out_of_range;
-    QTest::newRow("B2 -91") << "se3" << "-91" << Cue::out_of_range;
-    QTest::newRow("lower B1 90.5") << "se5" << "90.5" << Cue::out_of_range;
-    QTest::newRow("B1 -90") << "se1" << "-90" << Cue::none;
-    QTest::newRow("L1 5575 (longitudes wrap)") << "se2" << "5575" << Cue::none;
-    QTest::newRow("negative distance") << "se7" << "-1" << Cue::out_of_range;
-    QTest::newRow("negative azimuth") << "se8" << "-30" << Cue::none;
+    QTest::newRow("B1 5575 (a dropped separator)") << "se1"
+                                                   << "5575" << Cue::out_of_range;
+    QTest::newRow("B2 -91") << "se3"
+                            << "-91" << Cue::out_of_range;
+    QTest::newRow("lower B1 90.5") << "se5"
+                                   << "90.5" << Cue::out_of_range;
+    QTest::newRow("B1 -90") << "se1"
+                            << "-90" << Cue::none;
+    QTest::newRow("L1 5575 (longitudes wrap)") << "se2"
+                                               << "5575" << Cue::none;
+    QTest::newRow("negative distance") << "se7"
+                                       << "-1" << Cue::out_of_range;
+    QTest::newRow("negative azimuth") << "se8"
+                                      << "-30" << Cue::none;
 }
 
 // A latitude beyond a pole and a negative distance are marked, with a
@@ -597,8 +606,8 @@ void KelmotForm::accessible_names_data() {
     QTest::addColumn<QString>("widget");
     QTest::addColumn<QString>("name");
     const char *const rows[][2] = {
-        {"se1", "B1"},      {"se2", "L1"},          {"se3", "B2"},          {"se4", "L2"},
-        {"se5", "B1"},      {"se6", "L1"},          {"se7", "Distance, m"}, {"se8", "Initial azimuth"},
+        {"se1", "B1"},         {"se2", "L1"},         {"se3", "B2"},          {"se4", "L2"},
+        {"se5", "B1"},         {"se6", "L1"},         {"se7", "Distance, m"}, {"se8", "Initial azimuth"},
         {"btn1", "Calculate"}, {"btn2", "Calculate"}, {"tv1", "Results"},     {"lst1", "Calculated point"},
     };
     for (const auto &[widget, name] : rows) QTest::newRow(widget) << widget << name;
@@ -618,8 +627,9 @@ void KelmotForm::accessible_names() {
     QCOMPARE(accessible->text(QAccessible::Name), name);
     if (qobject_cast<FloatSpinEdit *>(w)) {
         const QList<QLabel *> labels = form.findChildren<QLabel *>();
-        const bool named = std::any_of(labels.begin(), labels.end(),
-                                       [&](const QLabel *label) { return label->buddy() == w && label->text() == name; });
+        const bool named = std::any_of(labels.begin(), labels.end(), [&](const QLabel *label) {
+            return label->buddy() == w && label->text() == name;
+        });
         QVERIFY2(named, "the label with this caption has the editor as its buddy");
     }
 }

@@ -83,8 +83,8 @@ TEST(OrvandCli, ConvertReadsEveryAngleFormAndPassesFieldsThrough) {
         {"decimal degrees", to_gk, "55.75 37.62\n", moscow + "\n", "", 0},
         {"height and passthrough fields, spacing kept", to_gk, "55.75 37.62 150 Moscow  centre\n",
          moscow_gk("\t", 150) + "\tMoscow  centre\n", "", 0},
-        {"a third field that is not a number is passed through", to_gk, "55.75 37.62 Moscow\n",
-         moscow + "\tMoscow\n", "", 0},
+        {"a third field that is not a number is passed through", to_gk, "55.75 37.62 Moscow\n", moscow + "\tMoscow\n",
+         "", 0},
         {"d ' \" with suffix letters", to_gk, "55d45'00\"N 37d37'12\"E\n", moscow + "\n", "", 0},
         {"Unicode degree, prime, double prime", to_gk, "55\u00B045\u203200\u2033N 37\u00B037\u203212\u2033E\n",
          moscow + "\n", "", 0},
@@ -94,14 +94,19 @@ TEST(OrvandCli, ConvertReadsEveryAngleFormAndPassesFieldsThrough) {
         {"blank lines and comments pass through", to_gk, "# x y\n\n   \n55.75 37.62\n",
          "# x y\n\n   \n" + moscow + "\n", "", 0},
         {"comma delimiter, CRLF, byte-order mark, empty height", with(to_gk, {"-d", ","}),
-         "\xEF\xBB\xBF" "55.75,37.62,,id 1,x\r\n55.75,37.62\r\n",
+         "\xEF\xBB\xBF"
+         "55.75,37.62,,id 1,x\r\n55.75,37.62\r\n",
          moscow_gk(",") + ",id 1,x\n" + moscow_gk(",") + "\n", "", 0},
         {"tab delimiter", with(to_gk, {"--delimiter=tab"}), "55.75\t37.62\t0\tA\n", moscow + "\tA\n", "", 0},
         {"last line without a line end", to_gk, "55.75 37.62", moscow + "\n", "", 0},
         {"forced zone: a point of zone 7 on the grid of zone 8", with(to_gk, {"--zone", "8"}), "55.75 41.9\n",
          m4(x_zone8) + "\t" + m4(y_zone8) + "\t0.0000\n", "", 0},
-        {"a system to itself keeps the numbers", {"convert", "--from", "SK42-GK", "--to", "sk42-gk"},
-         "6000000.5 7500000.25\n", "6000000.5000\t7500000.2500\t0.0000\n", "", 0},
+        {"a system to itself keeps the numbers",
+         {"convert", "--from", "SK42-GK", "--to", "sk42-gk"},
+         "6000000.5 7500000.25\n",
+         "6000000.5000\t7500000.2500\t0.0000\n",
+         "",
+         0},
     });
 }
 
@@ -114,8 +119,7 @@ TEST(OrvandCli, BadLinesAreMarkedNamedAndCounted) {
         {"latitude beyond 90", to_gk, "# c\n91 37\n", "# c\n*\t*\t*\n",
          "orvand: line 2: latitude \"91\" is beyond 90 degrees\n", 1},
         {"60 minutes", to_gk, "55d60' 37\n", "*\t*\t*\n", "orvand: line 1: \"55d60'\" has 60 or more minutes\n", 1},
-        {"60 seconds", to_gk, "55:45:60 37\n", "*\t*\t*\n", "orvand: line 1: \"55:45:60\" has 60 or more seconds\n",
-         1},
+        {"60 seconds", to_gk, "55:45:60 37\n", "*\t*\t*\n", "orvand: line 1: \"55:45:60\" has 60 or more seconds\n", 1},
         {"fraction before minutes", to_gk, "55.5d30' 37\n", "*\t*\t*\n",
          "orvand: line 1: \"55.5d30'\" has a fraction before its minutes or seconds\n", 1},
         {"swapped hemispheres", to_gk, "37E 55N\n", "*\t*\t*\n",
@@ -124,15 +128,21 @@ TEST(OrvandCli, BadLinesAreMarkedNamedAndCounted) {
          "orvand: line 1: \"-55S\" has both a sign and a hemisphere letter\n", 1},
         {"a bad height is not taken for a name", to_gk, "55.75 37.62 15O\n", "*\t*\t*\n",
          "orvand: line 1: \"15O\" is not a number\n", 1},
-        {"easting without its zone", {"convert", "--from", "SK42-GK", "--to", "SK42"}, "6181699 413344 p\n",
-         "*\t*\t*\tp\n", "orvand: line 1: easting \"413344\" has no zone prefix (the zone 1 to 60 in its millions)\n",
+        {"easting without its zone",
+         {"convert", "--from", "SK42-GK", "--to", "SK42"},
+         "6181699 413344 p\n",
+         "*\t*\t*\tp\n",
+         "orvand: line 1: easting \"413344\" has no zone prefix (the zone 1 to 60 in its millions)\n",
          1},
         {"--strict stops at the first bad line", with(to_gk, {"--strict"}), "55.75 37.62\nx 1\n55.75 37.62\n",
          moscow + "\n*\t*\t*\n", "orvand: line 2: \"x\" is not a number\n", 1},
-        {"not finite: Vincenty near the antipode", {"inverse"}, "0 0 0.5 179.9\n",
+        {"not finite: Vincenty near the antipode",
+         {"inverse"},
+         "0 0 0.5 179.9\n",
          "nan\t" + deg9(calc_vincent_inial_bearing(0, 0, 0.5, 179.9, 22)) + "\t" +
              deg9(calc_vincent_reverse_bearing(0, 0, 0.5, 179.9, 22)) + "\n",
-         "orvand: line 1: Vincenty's inverse problem does not converge (nearly antipodal points)\n", 1},
+         "orvand: line 1: Vincenty's inverse problem does not converge (nearly antipodal points)\n",
+         1},
     });
 }
 
@@ -150,26 +160,51 @@ TEST(OrvandCli, GeodesicSubcommandsAndFormats) {
         {"inverse on WGS-84 by default", {"inverse"}, points, inverse_wgs, "", 0},
         {"inverse on an ellipsoid by name", {"inverse", "--ellipsoid", "krassovsky"}, points, inverse_kr, "", 0},
         {"inverse on an ellipsoid by row", {"inverse", "-e", "17"}, points, inverse_kr, "", 0},
-        {"direct", {"direct"}, "55.75 37.62 45 100000 p\n",
+        {"direct",
+         {"direct"},
+         "55.75 37.62 45 100000 p\n",
          deg9(calc_vincent_reverse_latitude(a, b, 45, 100000, 22)) + "\t" +
              deg9(calc_vincent_reverse_longitude(a, b, 45, 100000, 22)) + "\t" +
              deg9(calc_vincent_reverse_azimuth(a, b, 45, 100000, 22)) + "\tp\n",
-         "", 0},
-        {"distance, haversine by default", {"distance"}, points, m4(calc_distance_gaversinus(a, b, c, d, ra)) + "\n",
-         "", 0},
-        {"distance, arctangent form", {"distance", "--method", "atan"}, points,
-         m4(calc_distance_gaversinus_large(a, b, c, d, ra)) + "\n", "", 0},
-        {"distance, Euler's radius on SK-42", {"distance", "--method=euler", "-e", "krassovsky"}, points,
-         m4(geo_distance_sk42(a, b, c, d)) + "\n", "", 0},
-        {"--precision 2: 2 decimals for metres, 7 for degrees", {"inverse", "-p", "2"}, points,
+         "",
+         0},
+        {"distance, haversine by default",
+         {"distance"},
+         points,
+         m4(calc_distance_gaversinus(a, b, c, d, ra)) + "\n",
+         "",
+         0},
+        {"distance, arctangent form",
+         {"distance", "--method", "atan"},
+         points,
+         m4(calc_distance_gaversinus_large(a, b, c, d, ra)) + "\n",
+         "",
+         0},
+        {"distance, Euler's radius on SK-42",
+         {"distance", "--method=euler", "-e", "krassovsky"},
+         points,
+         m4(geo_distance_sk42(a, b, c, d)) + "\n",
+         "",
+         0},
+        {"--precision 2: 2 decimals for metres, 7 for degrees",
+         {"inverse", "-p", "2"},
+         points,
          fixed(calc_vincent_distance(a, b, c, d, 22), 2) + "\t" + fixed(calc_vincent_inial_bearing(a, b, c, d, 22), 7) +
              "\t" + fixed(calc_vincent_reverse_bearing(a, b, c, d, 22), 7) + "\n",
-         "", 0},
+         "",
+         0},
         {"--dms: hemisphere letters; rounded seconds carry into minutes and degrees",
-         {"convert", "--from", "WGS84", "--to", "WGS84", "--dms", "-p", "0"}, "10.99999999999 -0.5 0\n-33.5 70.25 1\n",
-         "11:00:00.00N\t0:30:00.00W\t0\n33:30:00.00S\t70:15:00.00E\t1\n", "", 0},
-        {"--precision shortest", {"convert", "--from", "WGS84", "--to", "WGS84", "-p", "shortest"},
-         "55.1234567890123 -0.1 1e-3\n", "55.1234567890123\t-0.1\t0.001\n", "", 0},
+         {"convert", "--from", "WGS84", "--to", "WGS84", "--dms", "-p", "0"},
+         "10.99999999999 -0.5 0\n-33.5 70.25 1\n",
+         "11:00:00.00N\t0:30:00.00W\t0\n33:30:00.00S\t70:15:00.00E\t1\n",
+         "",
+         0},
+        {"--precision shortest",
+         {"convert", "--from", "WGS84", "--to", "WGS84", "-p", "shortest"},
+         "55.1234567890123 -0.1 1e-3\n",
+         "55.1234567890123\t-0.1\t0.001\n",
+         "",
+         0},
     });
 }
 
@@ -190,19 +225,24 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"list", "--help"}, "Usage: orvand list", "", 0},
         {{"list", "systems"}, "SK42-GK      Gauss-Kruger  SK42     krassovsky (17)", "", 0},
         {{"list", "systems"}, "GSK2011      geodetic      GSK2011  gsk2011 (24)", "", 0},
-        {{"list", "sets"}, "SK42     WGS84     23.57     -140.95   -79.8     0         -0.35     -0.79     -0.22     "
-                           "frame       5044   3 m         gost2008  GOST R 51794-2008, SK-42 -> WGS 84\n", "", 0},
+        {{"list", "sets"},
+         "SK42     WGS84     23.57     -140.95   -79.8     0         -0.35     -0.79     -0.22     "
+         "frame       5044   3 m         gost2008  GOST R 51794-2008, SK-42 -> WGS 84\n",
+         "",
+         0},
         {{"list"}, "  gost2008  GOST R 51794-2008\n", "", 0},
         {{"list", "ellipsoids"}, "22   wgs84                  6378137.000  6356752.31414091 298.257223563", "", 0},
         {{"list", "--from", "WGS84", "--to", "SK42", "--set", "gost2001", "--method", "differential"},
          "path 0 (the one convert takes): WGS84 -> PZ90 -> SK42  (2 steps, oldest source 2001, accuracy 4.03 m)\n"
          "  WGS84 -> PZ90: GOST R 51794-2001, PZ-90 -> WGS-84, EPSG 1244, accuracy 0.5 m [gost2001], reversed\n",
-         "", 0},
+         "",
+         0},
         {{"list", "--from", "WGS84", "--to", "SK42", "--set", "gost2001", "--method", "differential"},
          "Method: differential: the formulas of GOST R 51794 on geodetic coordinates; a reversed set\n"
          "has its seven parameters negated.\nSets: gost2001 (GOST R 51794-2001, with the library's own sets of its "
          "2001 catalogue) first, then as without --set.\n",
-         "", 0},
+         "",
+         0},
         {{"list", "--from", "SK42", "--to", "PZ90.11"},
          "path 0 (the one convert takes): SK42 -> WGS84 -> PZ90.02 -> PZ90.11  (3 steps, oldest source 2008, "
          "accuracy 3.01 m)\n"
@@ -210,41 +250,71 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          "  WGS84 -> PZ90.02: MTD-Rus 2014, WGS 84 (G1150) -> PZ-90.02, EPSG 7961, accuracy 0.17 m [pz90.11]\n"
          "  PZ90.02 -> PZ90.11: MTD-Rus 2014, PZ-90.02 -> PZ-90.11, EPSG 7703, accuracy 0.07 m [pz90.11]\n"
          "path 1: ",
-         "", 0},
+         "",
+         0},
         {{"list", "--from", "SK42", "--to", "PZ90.11"}, "Method: rigorous: geodetic to geocentric", "", 0},
         {{"list", "--from", "SK42", "--to", "SK42-XYZ"}, "no datum transformation", "", 0},
-        {{}, "", "orvand: a subcommand is needed: convert, inverse, direct, distance or list\nTry `orvand --help`.\n",
+        {{},
+         "",
+         "orvand: a subcommand is needed: convert, inverse, direct, distance or list\nTry `orvand --help`.\n",
          2},
         {{"project"}, "", "orvand: unknown subcommand \"project\"\nTry `orvand --help`.\n", 2},
         {{"convert", "--from", "SK42"}, "", "orvand: convert needs --from and --to\nTry `orvand convert --help`.\n", 2},
-        {{"convert", "--from", "SK42", "--to", "GSK2011-GK"}, "",
-         "orvand: unknown system \"GSK2011-GK\" (see `orvand list systems`)\nTry `orvand convert --help`.\n", 2},
-        {{"convert", "--from", "SK42", "--to", "WGS84", "--method", "exact"}, "",
-         "orvand: unknown method \"exact\": rigorous or differential\nTry `orvand convert --help`.\n", 2},
-        {{"convert", "--from", "SK42", "--to", "WGS84", "--set", "gost1995"}, "",
-         "orvand: unknown set \"gost1995\": gost2001, gost2008 or pz90.11\nTry `orvand convert --help`.\n", 2},
-        {{"convert", "--from", "WGS84", "--to", "ITRF93", "--path", "1"}, "",
-         "orvand: there are only 1 paths from WGS84 to ITRF93\nTry `orvand convert --help`.\n", 2},
-        {{"distance", "--method", "rigorous"}, "",
-         "orvand: unknown distance method \"rigorous\": haversine, atan or euler\nTry `orvand distance --help`.\n", 2},
-        {{"convert", "--from", "SK42", "--to", "WGS84", "--zone", "8"}, "",
-         "orvand: a zone applies only to a Gauss-Kruger target, not to WGS84\nTry `orvand convert --help`.\n", 2},
-        {{"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "61"}, "",
-         "orvand: --zone must be a whole number 1 to 60, not \"61\"\nTry `orvand convert --help`.\n", 2},
-        {{"inverse", "--zone", "8"}, "", "orvand: unknown option --zone for inverse\nTry `orvand inverse --help`.\n", 2},
-        {{"inverse", "-e", "24"}, "",
-         "orvand: unknown ellipsoid \"24\" (see `orvand list ellipsoids`)\nTry `orvand inverse --help`.\n", 2},
-        {{"distance", "--method", "vincenty"}, "",
-         "orvand: unknown distance method \"vincenty\": haversine, atan or euler\nTry `orvand distance --help`.\n", 2},
-        {{"inverse", "-p", "13"}, "",
-         "orvand: --precision must be a whole number 0 to 12, not \"13\"\nTry `orvand inverse --help`.\n", 2},
-        {{"inverse", "-d", "."}, "",
-         "orvand: the delimiter must be , ; | or tab, not \".\"\nTry `orvand inverse --help`.\n", 2},
+        {{"convert", "--from", "SK42", "--to", "GSK2011-GK"},
+         "",
+         "orvand: unknown system \"GSK2011-GK\" (see `orvand list systems`)\nTry `orvand convert --help`.\n",
+         2},
+        {{"convert", "--from", "SK42", "--to", "WGS84", "--method", "exact"},
+         "",
+         "orvand: unknown method \"exact\": rigorous or differential\nTry `orvand convert --help`.\n",
+         2},
+        {{"convert", "--from", "SK42", "--to", "WGS84", "--set", "gost1995"},
+         "",
+         "orvand: unknown set \"gost1995\": gost2001, gost2008 or pz90.11\nTry `orvand convert --help`.\n",
+         2},
+        {{"convert", "--from", "WGS84", "--to", "ITRF93", "--path", "1"},
+         "",
+         "orvand: there are only 1 paths from WGS84 to ITRF93\nTry `orvand convert --help`.\n",
+         2},
+        {{"distance", "--method", "rigorous"},
+         "",
+         "orvand: unknown distance method \"rigorous\": haversine, atan or euler\nTry `orvand distance --help`.\n",
+         2},
+        {{"convert", "--from", "SK42", "--to", "WGS84", "--zone", "8"},
+         "",
+         "orvand: a zone applies only to a Gauss-Kruger target, not to WGS84\nTry `orvand convert --help`.\n",
+         2},
+        {{"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "61"},
+         "",
+         "orvand: --zone must be a whole number 1 to 60, not \"61\"\nTry `orvand convert --help`.\n",
+         2},
+        {{"inverse", "--zone", "8"},
+         "",
+         "orvand: unknown option --zone for inverse\nTry `orvand inverse --help`.\n",
+         2},
+        {{"inverse", "-e", "24"},
+         "",
+         "orvand: unknown ellipsoid \"24\" (see `orvand list ellipsoids`)\nTry `orvand inverse --help`.\n",
+         2},
+        {{"distance", "--method", "vincenty"},
+         "",
+         "orvand: unknown distance method \"vincenty\": haversine, atan or euler\nTry `orvand distance --help`.\n",
+         2},
+        {{"inverse", "-p", "13"},
+         "",
+         "orvand: --precision must be a whole number 0 to 12, not \"13\"\nTry `orvand inverse --help`.\n",
+         2},
+        {{"inverse", "-d", "."},
+         "",
+         "orvand: the delimiter must be , ; | or tab, not \".\"\nTry `orvand inverse --help`.\n",
+         2},
         {{"inverse", "--strict=yes"}, "", "orvand: --strict takes no value\nTry `orvand inverse --help`.\n", 2},
         {{"inverse", "-o"}, "", "orvand: -o needs a value (FILE)\nTry `orvand inverse --help`.\n", 2},
         {{"inverse", "a.txt", "b.txt"}, "", "orvand: one input file at most, not 2\nTry `orvand inverse --help`.\n", 2},
-        {{"inverse", "/nonexistent/points.txt"}, "",
-         "orvand: cannot open /nonexistent/points.txt: No such file or directory\n", 3},
+        {{"inverse", "/nonexistent/points.txt"},
+         "",
+         "orvand: cannot open /nonexistent/points.txt: No such file or directory\n",
+         3},
     };
     for (const Row &r : rows) {
         std::string shown;
@@ -270,15 +340,15 @@ TEST(OrvandCli, StreamsAndFiles) {
         int status;
     };
     const Row rows[] = {
-        {"a file in, -o a file out", "f=$(mktemp); o=$(mktemp); echo '55.75 37.62' > $f; " + gk +
-                                         " $f -o $o; s=$?; cat $o; rm -f $f $o; exit $s",
+        {"a file in, -o a file out",
+         "f=$(mktemp); o=$(mktemp); echo '55.75 37.62' > $f; " + gk + " $f -o $o; s=$?; cat $o; rm -f $f $o; exit $s",
          moscow + "\n", "", 0},
         {"a full disk by -o", "echo '55.75 37.62' | " + gk + " -o /dev/full", "",
          "orvand: cannot write /dev/full: No space left on device\n", 3},
         {"a full disk by redirection", "echo '55.75 37.62' | " + gk + " > /dev/full", "",
          "orvand: cannot write standard output: No space left on device\n", 3},
-        {"a closed pipe ends quietly", "yes '55.75 37.62' | head -n 300000 | " + gk + " | head -n 1; exit ${PIPESTATUS[2]}",
-         moscow + "\n", "", 0},
+        {"a closed pipe ends quietly",
+         "yes '55.75 37.62' | head -n 300000 | " + gk + " | head -n 1; exit ${PIPESTATUS[2]}", moscow + "\n", "", 0},
     };
     for (const Row &r : rows) {
         const ProcessResult p = shell(r.command);
@@ -381,9 +451,9 @@ TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
         {"WGS84", {sk42_pz90, pz90_wgs84}, GeographicLib::Geocentric::WGS84()},
     };
     for (const DatumCase &c : datum_cases) {
-        const ProcessResult r = orvand_run(
-            {"convert", "--from", "SK42", "--to", c.to, "--method", "differential", "--set", "gost2001", "-p", "shortest"},
-            input);
+        const ProcessResult r = orvand_run({"convert", "--from", "SK42", "--to", c.to, "--method", "differential",
+                                            "--set", "gost2001", "-p", "shortest"},
+                                           input);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto rows = numbers_of(r.out);
         ASSERT_EQ(rows.size(), sample().size());
@@ -396,9 +466,8 @@ TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
         }
         // The rigorous method with the same sets is that transformation to
         // round-off.
-        const ProcessResult exact = orvand_run({"convert", "--from", "SK42", "--to", c.to, "--set", "gost2001",
-                                                "-p", "shortest"},
-                                               input);
+        const ProcessResult exact =
+            orvand_run({"convert", "--from", "SK42", "--to", c.to, "--set", "gost2001", "-p", "shortest"}, input);
         const auto exact_rows = numbers_of(exact.out);
         ASSERT_EQ(exact_rows.size(), sample().size());
         for (std::size_t i = 0; i < exact_rows.size(); ++i) {
@@ -429,7 +498,8 @@ TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
 
     // Geocentric on WGS-84.
     {
-        const ProcessResult r = orvand_run({"convert", "--from", "WGS84", "--to", "WGS84-XYZ", "-p", "shortest"}, input);
+        const ProcessResult r =
+            orvand_run({"convert", "--from", "WGS84", "--to", "WGS84-XYZ", "-p", "shortest"}, input);
         const auto rows = numbers_of(r.out);
         ASSERT_EQ(rows.size(), sample().size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -503,9 +573,9 @@ TEST(OrvandCli, ConvertGivesTheCataloguesAndTheExportsResults) {
         }
     }
     // The exports themselves.
-    const ProcessResult p = orvand_run(
-        {"convert", "--from", "SK42", "--to", "WGS84", "--method", "differential", "--set", "gost2001", "-p", "shortest"},
-        input);
+    const ProcessResult p = orvand_run({"convert", "--from", "SK42", "--to", "WGS84", "--method", "differential",
+                                        "--set", "gost2001", "-p", "shortest"},
+                                       input);
     const auto got = numbers_of(p.out);
     ASSERT_EQ(got.size(), sample().size());
     for (std::size_t i = 0; i < got.size(); ++i) {
@@ -543,8 +613,8 @@ TEST(OrvandCli, RoundTripsThroughTheTool) {
     };
     for (const Trip &t : trips) {
         // The sample written in the source system by the tool itself.
-        const ProcessResult start = orvand_run({"convert", "--from", "SK42", "--to", t.from, "-p", "shortest"},
-                                               as_input(sample()));
+        const ProcessResult start =
+            orvand_run({"convert", "--from", "SK42", "--to", t.from, "-p", "shortest"}, as_input(sample()));
         std::vector<std::string> there = {"convert", "--from", t.from, "--to", t.to};
         std::vector<std::string> back = {"convert", "--from", t.to, "--to", t.from, "-p", "shortest"};
         there.insert(there.end(), t.options.begin(), t.options.end());

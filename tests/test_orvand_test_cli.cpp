@@ -20,8 +20,7 @@ const std::string exe = ORVANDTEST_EXE;
 const std::string emulator = ORVANDTEST_EMULATOR;  // qemu-user in a cross build, else empty
 
 // Runs orvandTest, through the emulator when the build has one.
-orvand::testing::ProcessResult run_orvand_test(const std::vector<std::string> &args,
-                                               const std::string &locale = "") {
+orvand::testing::ProcessResult run_orvand_test(const std::vector<std::string> &args, const std::string &locale = "") {
     if (emulator.empty()) return run_process(exe, args, locale);
     std::vector<std::string> emulated{exe};
     emulated.insert(emulated.end(), args.begin(), args.end());
@@ -134,9 +133,8 @@ TEST(OrvandTestCli, HostileCommandLinesEndWithAMessageNeverACrash) {
         {{"-G", "--lat=55.75", "--long=-NaN"}, 1, "\"-NaN\" " + not_a_number, ""},
         {{"-G", "--lat=inf", "--long=37.62"}, 1, "\"inf\" " + not_a_number, ""},
         {{"-G", "--lat=-Infinity", "--long=37.62"}, 1, "\"-Infinity\" " + not_a_number, ""},
-        float_holds_1e400
-            ? HostileCase{{"-G", "--lat=1e400", "--long=37.62"}, 0, "", typed("1e400", "37.62")}
-            : HostileCase{{"-G", "--lat=1e400", "--long=37.62"}, 1, "\"1e400\" " + not_a_number, ""},
+        float_holds_1e400 ? HostileCase{{"-G", "--lat=1e400", "--long=37.62"}, 0, "", typed("1e400", "37.62")}
+                          : HostileCase{{"-G", "--lat=1e400", "--long=37.62"}, 1, "\"1e400\" " + not_a_number, ""},
         {{"-G", "--lat=1e5000", "--long=37.62"}, 1, "\"1e5000\" " + not_a_number, ""},
         {{"-G", "--lat=-1e5000", "--long=37.62"}, 1, "\"-1e5000\" " + not_a_number, ""},
         {{"-G", "--lat=55.75", "--long=1e99999999999999999999"}, 1, not_a_number, ""},

@@ -35,11 +35,8 @@ struct NamedRow {
 };
 
 const NamedRow rows[] = {
-    {"Krassovsky", orvand::row_krassovsky},
-    {"WGS-84", orvand::row_wgs84},
-    {"PZ-90", orvand::row_pz90},
-    {"GRS-80", orvand::row_grs80},
-    {"GSK-2011", orvand::row_gsk2011},
+    {"Krassovsky", orvand::row_krassovsky}, {"WGS-84", orvand::row_wgs84},     {"PZ-90", orvand::row_pz90},
+    {"GRS-80", orvand::row_grs80},          {"GSK-2011", orvand::row_gsk2011},
 };
 
 // ---------------------------------------------------------------------------
@@ -108,8 +105,12 @@ TEST(GeodeticExact, ExactCasesAndItsDomain) {
         {"equator, longitude 90 W", {0, -e.a - 50, 0}, 0, -90, 50, 1e-8},
         {"equator, longitude 180", {-e.a, 0, 0}, 0, 180, 0, 1e-8},
         {"the centre: two nearest foot points", {0, 0, 0}, orvand_test::nan, 0, orvand_test::nan, 0},
-        {"equatorial plane 20 km from the axis: two nearest foot points", {2e4, 0, 0}, orvand_test::nan, 0,
-         orvand_test::nan, 0},
+        {"equatorial plane 20 km from the axis: two nearest foot points",
+         {2e4, 0, 0},
+         orvand_test::nan,
+         0,
+         orvand_test::nan,
+         0},
         {"NaN in, NaN out", {orvand_test::nan, 0, 6e6}, orvand_test::nan, orvand_test::nan, orvand_test::nan, 0},
     };
     for (const Case &c : cases) {
@@ -144,9 +145,9 @@ TEST(RigorousSets, ForwardThenReverseReturnsThePoint) {
             const orvand::Geodetic p{u(-80, 80), u(-180, 180), u(-500, 9000)};
             const orvand::Geodetic there = orvand::apply_set_rigorous(set, false, p);
             const orvand::Geodetic back = orvand::apply_set_rigorous(set, true, there);
-            const double miss = apart(g, static_cast<double>(back.lat), static_cast<double>(back.lon),
-                                      static_cast<double>(back.h), static_cast<double>(p.lat),
-                                      static_cast<double>(p.lon), static_cast<double>(p.h));
+            const double miss =
+                apart(g, static_cast<double>(back.lat), static_cast<double>(back.lon), static_cast<double>(back.h),
+                      static_cast<double>(p.lat), static_cast<double>(p.lon), static_cast<double>(p.h));
             worst = std::fmax(worst, miss);
         }
         EXPECT_LT(worst, 1e-8) << set.reference;
@@ -175,9 +176,9 @@ TEST(RigorousSets, AChainEqualsItsStepsOneAtATime) {
         for (const auto *s : chain) stepwise = orvand::apply_set_rigorous(*s, false, stepwise);
         const orvand::Geodetic whole =
             orvand::transform_rigorous(orvand::datum_row(orvand::row_krassovsky), pz90, steps, p);
-        EXPECT_LT(apart(g, static_cast<double>(whole.lat), static_cast<double>(whole.lon),
-                        static_cast<double>(whole.h), static_cast<double>(stepwise.lat),
-                        static_cast<double>(stepwise.lon), static_cast<double>(stepwise.h)),
+        EXPECT_LT(apart(g, static_cast<double>(whole.lat), static_cast<double>(whole.lon), static_cast<double>(whole.h),
+                        static_cast<double>(stepwise.lat), static_cast<double>(stepwise.lon),
+                        static_cast<double>(stepwise.h)),
                   1e-8)
             << p.lat << ", " << p.lon << ", " << p.h;
     }

@@ -61,9 +61,9 @@ private:
 
 // A Helmert transformation as the EPSG dataset holds it, in SI units.
 struct DatasetSet {
-    double t[3];  // metres
-    double r[3];  // radians
-    double ds;    // pure number
+    double t[3];             // metres
+    double r[3];             // radians
+    double ds;               // pure number
     const char *convention;  // PROJ's name: "coordinate_frame" or "position_vector"
     double source_a, source_rf, target_a, target_rf;
 };
@@ -131,9 +131,9 @@ std::string pipeline(const orvand::Ellipsoid &source, const orvand::Ellipsoid &t
 }
 
 orvand::Geodetic through_proj(PJ *p, PJ_DIRECTION direction, const orvand::Geodetic &g) {
-    const PJ_COORD out = proj_trans(
-        p, direction, proj_coord(static_cast<double>(g.lon) * pi / 180, static_cast<double>(g.lat) * pi / 180,
-                                 static_cast<double>(g.h), 0));
+    const PJ_COORD out = proj_trans(p, direction,
+                                    proj_coord(static_cast<double>(g.lon) * pi / 180,
+                                               static_cast<double>(g.lat) * pi / 180, static_cast<double>(g.h), 0));
     return {out.lpzt.phi * 180 / pi, out.lpzt.lam * 180 / pi, out.lpzt.z};
 }
 
@@ -147,8 +147,8 @@ double apart(const orvand::Ellipsoid &e, const orvand::Geodetic &p, const orvand
 // in the mountains and at aircraft height, and a few beyond it for the
 // global frames.
 const orvand::Geodetic area_of_use[] = {
-    {55.75, 37.62, 150}, {59.94, 30.31, 0}, {43.35, 42.44, 5642}, {68.97, 33.08, 50},
-    {62.03, 129.73, 100}, {43.12, 131.9, 20}, {77.7, 104.3, 0}, {41.2, 69.2, 10000},
+    {55.75, 37.62, 150},  {59.94, 30.31, 0},  {43.35, 42.44, 5642}, {68.97, 33.08, 50},
+    {62.03, 129.73, 100}, {43.12, 131.9, 20}, {77.7, 104.3, 0},     {41.2, 69.2, 10000},
 };
 const orvand::Geodetic points[] = {
     {55.75, 37.62, 150},  {59.94, 30.31, 0},   {43.35, 42.44, 5642}, {68.97, 33.08, 50},
@@ -244,7 +244,7 @@ TEST(RigorousAgainstProj, PositionVectorSetsTurnTheOtherWay) {
 // than exact inverse (0.06 mm for a reversed SK-42 set in its area).
 TEST(RigorousAgainstProj, CatalogueConversionsAgreeWithProjsEpsgPipelines) {
     Proj proj;
-    const char *pairs[][2] = {{"SK42", "PZ90.11"}, {"PZ90.11", "SK42"},  {"GSK2011", "WGS84"},
+    const char *pairs[][2] = {{"SK42", "PZ90.11"},  {"PZ90.11", "SK42"},  {"GSK2011", "WGS84"},
                               {"WGS84", "GSK2011"}, {"SK95", "ITRF2008"}, {"ITRF2008", "SK42"}};
     double worst = 0;
     int compared = 0;
@@ -268,7 +268,8 @@ TEST(RigorousAgainstProj, CatalogueConversionsAgreeWithProjsEpsgPipelines) {
                 steps += std::string(" +step ") + (s.reverse ? "+inv " : "") + helmert(d);
                 if (s.reverse) tolerance += reverse_tolerance_m(d) - forward_tolerance_m;
             }
-            PJ *p = proj.create("+proj=pipeline +step " + cart(a1, 1 / rf1) + steps + " +step +inv " + cart(a2, 1 / rf2));
+            PJ *p =
+                proj.create("+proj=pipeline +step " + cart(a1, 1 / rf1) + steps + " +step +inv " + cart(a2, 1 / rf2));
             orvand::ConversionOptions options;
             options.path = i;
             const orvand::Conversion c(from, to, options);

@@ -74,9 +74,10 @@ TEST(Threads, ConcurrentCallsGiveTheResultsOfOneThreadBitForBit) {
     for (int t = 0; t < thread_count; ++t) {
         const std::vector<std::size_t> &m = mismatches[static_cast<std::size_t>(t)];
         EXPECT_TRUE(m.empty()) << "thread " << t << ": " << m.size() << " calls differ, first "
-                               << (m.empty() ? "" : to_text(calls[m.front()]) + ", which gives " +
-                                                        to_text(*calls[m.front()].target, reference[m.front()]) +
-                                                        " on one thread");
+                               << (m.empty() ? ""
+                                             : to_text(calls[m.front()]) + ", which gives " +
+                                                   to_text(*calls[m.front()].target, reference[m.front()]) +
+                                                   " on one thread");
     }
 }
 

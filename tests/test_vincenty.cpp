@@ -131,8 +131,8 @@ TEST(VincentyInverse, ExchangingThePointsSwapsTheBearings) {
         const double lat1 = uniform(-89, 89), lon1 = uniform(-180, 180);
         const double lat2 = uniform(-89, 89), lon2 = lon1 + uniform(-150, 150);
         SCOPED_TRACE(testing::Message() << "pair " << i);
-        EXPECT_NEAR(calc_vincent_distance(lat2, lon2, lat1, lon1, 17), calc_vincent_distance(lat1, lon1, lat2, lon2, 17),
-                    1e-6);
+        EXPECT_NEAR(calc_vincent_distance(lat2, lon2, lat1, lon1, 17),
+                    calc_vincent_distance(lat1, lon1, lat2, lon2, 17), 1e-6);
         EXPECT_LT(direction_difference(calc_vincent_inial_bearing(lat1, lon1, lat2, lon2, 17),
                                        calc_vincent_reverse_bearing(lat2, lon2, lat1, lon1, 17)),
                   1e-9);
@@ -182,7 +182,8 @@ TEST(VincentyInverse, AgreesWithGeographicLibsExactGeodesic) {
             worst_method = std::max(worst_method, diff - s12 * b_scale_offset(row));
             EXPECT_LE(diff, method_tolerance_m + s12 * b_scale_offset(row)) << "pair " << i << ", " << s12 << " m";
             if (s12 > single_pass_bound_length_m) continue;
-            const double initial = direction_difference(calc_vincent_inial_bearing(lat1, lon1, lat2, lon2, row.index), azi1);
+            const double initial =
+                direction_difference(calc_vincent_inial_bearing(lat1, lon1, lat2, lon2, row.index), azi1);
             const double reverse =
                 direction_difference(calc_vincent_reverse_bearing(lat1, lon1, lat2, lon2, row.index), azi2 + 180);
             worst_bearing = std::max({worst_bearing, initial, reverse});
@@ -287,8 +288,7 @@ TEST(VincentyDirect, ZeroDistanceEquatorAndThePole) {
                     c.position_tolerance_deg);
         EXPECT_NEAR(calc_vincent_reverse_longitude(c.lat1, c.lon1, c.azimuth, c.distance, i), c.longitude,
                     c.position_tolerance_deg);
-        EXPECT_NEAR(calc_vincent_reverse_azimuth(c.lat1, c.lon1, c.azimuth, c.distance, i), c.reverse_azimuth,
-                    1e-9);
+        EXPECT_NEAR(calc_vincent_reverse_azimuth(c.lat1, c.lon1, c.azimuth, c.distance, i), c.reverse_azimuth, 1e-9);
     }
 }
 

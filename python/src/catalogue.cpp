@@ -24,9 +24,9 @@ constexpr MethodName method_names[] = {
 
 const char *kind_name(SystemKind kind) {
     switch (kind) {
-    case SystemKind::geodetic: return "geodetic";
-    case SystemKind::gauss_kruger: return "gauss_kruger";
-    case SystemKind::geocentric: return "geocentric";
+        case SystemKind::geodetic: return "geodetic";
+        case SystemKind::gauss_kruger: return "gauss_kruger";
+        case SystemKind::geocentric: return "geocentric";
     }
     return "?";
 }
@@ -53,9 +53,9 @@ py::list system_list() {
     for (const SystemInfo &s : systems()) {
         // GSK-2011's ellipsoid is not a row of ellipsoids(): a and f here.
         const EllipsoidInfo &e = ellipsoid_of(s);
-        out.append(py::dict(py::arg("name") = s.name, py::arg("kind") = kind_name(s.kind),
-                            py::arg("datum") = s.datum, py::arg("ellipsoid") = s.ellipsoid_row,
-                            py::arg("a") = e.a, py::arg("f") = e.f, py::arg("description") = s.description));
+        out.append(py::dict(py::arg("name") = s.name, py::arg("kind") = kind_name(s.kind), py::arg("datum") = s.datum,
+                            py::arg("ellipsoid") = s.ellipsoid_row, py::arg("a") = e.a, py::arg("f") = e.f,
+                            py::arg("description") = s.description));
     }
     return out;
 }
@@ -63,8 +63,8 @@ py::list system_list() {
 py::list ellipsoid_list() {
     py::list out;
     for (const EllipsoidInfo &e : ellipsoids())
-        out.append(py::dict(py::arg("name") = e.name, py::arg("description") = e.description,
-                            py::arg("row") = e.row, py::arg("a") = e.a, py::arg("b") = e.b, py::arg("f") = e.f));
+        out.append(py::dict(py::arg("name") = e.name, py::arg("description") = e.description, py::arg("row") = e.row,
+                            py::arg("a") = e.a, py::arg("b") = e.b, py::arg("f") = e.f));
     return out;
 }
 
@@ -73,17 +73,15 @@ py::dict path_dict(const Path &path) {
     for (const PathStep &step : path.steps) {
         const Helmert &p = step.set->params;
         const ParameterSet &set = *step.set;
-        steps.append(py::dict(py::arg("from_datum") = step.from_datum, py::arg("to_datum") = step.to_datum,
-                              py::arg("reference") = step.reference, py::arg("reverse") = step.reverse,
-                              py::arg("epsg") = set.epsg, py::arg("accuracy") = set.accuracy,
-                              py::arg("edition") = set.edition, py::arg("year") = set.year,
-                              py::arg("convention") = set.convention == Convention::coordinate_frame
-                                                          ? "coordinate_frame"
-                                                          : "position_vector",
-                              py::arg("parameters") =
-                                  py::dict(py::arg("dx") = p.dx, py::arg("dy") = p.dy, py::arg("dz") = p.dz,
-                                           py::arg("wx") = p.wx, py::arg("wy") = p.wy, py::arg("wz") = p.wz,
-                                           py::arg("m") = p.m)));
+        steps.append(py::dict(
+            py::arg("from_datum") = step.from_datum, py::arg("to_datum") = step.to_datum,
+            py::arg("reference") = step.reference, py::arg("reverse") = step.reverse, py::arg("epsg") = set.epsg,
+            py::arg("accuracy") = set.accuracy, py::arg("edition") = set.edition, py::arg("year") = set.year,
+            py::arg("convention") =
+                set.convention == Convention::coordinate_frame ? "coordinate_frame" : "position_vector",
+            py::arg("parameters") =
+                py::dict(py::arg("dx") = p.dx, py::arg("dy") = p.dy, py::arg("dz") = p.dz, py::arg("wx") = p.wx,
+                         py::arg("wy") = p.wy, py::arg("wz") = p.wz, py::arg("m") = p.m)));
     }
     return py::dict(py::arg("description") = path.describe(), py::arg("year") = path.year(),
                     py::arg("accuracy") = path.accuracy(), py::arg("steps") = steps);
@@ -125,8 +123,7 @@ Conversion make_conversion(const std::string &from, const std::string &to, const
     try {
         return Conversion(system_named(from), system_named(to), options);
     } catch (const std::invalid_argument &e) {
-        throw py::value_error(std::string(system_named(from).name) + " -> " + system_named(to).name + ": " +
-                              e.what());
+        throw py::value_error(std::string(system_named(from).name) + " -> " + system_named(to).name + ": " + e.what());
     }
 }
 
@@ -149,19 +146,23 @@ void bind_catalogue(py::module_ &m) {
     using py::arg;
     m.def("systems", &system_list);
     m.def("ellipsoids", &ellipsoid_list);
-    m.def("find_ellipsoid", [](std::string_view name) { return find_ellipsoid(name); }, arg("name"));
+    m.def(
+        "find_ellipsoid", [](std::string_view name) { return find_ellipsoid(name); }, arg("name"));
     m.def("methods", [] {
         py::list out;
         const Method fallback = ConversionOptions{}.method;
         for (const MethodName &mn : method_names)
-            if (mn.method == fallback) out.insert(0, mn.name); else out.append(mn.name);
+            if (mn.method == fallback)
+                out.insert(0, mn.name);
+            else
+                out.append(mn.name);
         return out;
     });
     m.def("paths", &path_list, arg("src"), arg("dst"), arg("edition").none(true));
     m.def("editions", &edition_list);
     py::class_<Conversion>(m, "Conversion")
-        .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true),
-             arg("edition").none(true), arg("path"), arg("zone").none(true))
+        .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true), arg("edition").none(true),
+             arg("path"), arg("zone").none(true))
         .def("apply", &apply, arg("a"), arg("b"), arg("c"))
         .def_property_readonly("path", [](const Conversion &c) { return path_dict(c.path()); });
 }

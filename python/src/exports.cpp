@@ -134,7 +134,7 @@ void bind(py::module_ &c, py::dict &signatures, const char *name, Function *fn, 
 void bind_exports(py::module_ &c) {
     py::dict signatures;
 #define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, FAMILY, RESULT, TYPES, INPUTS, INPUT_UNITS, RESULT_UNITS) \
-    bind(c, signatures, LINUX, &NAME, INPUTS, INPUT_UNITS, RESULT_UNITS);
+  bind(c, signatures, LINUX, &NAME, INPUTS, INPUT_UNITS, RESULT_UNITS);
 #include "orvand_exports.inc"
 #undef ORVAND_EXPORT_ROW
     c.attr("signatures") = signatures;

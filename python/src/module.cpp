@@ -63,8 +63,7 @@ py::tuple geodesic_inverse(const Reals &lat1, const Reals &lon1, const Reals &la
     return out.tuple();
 }
 
-py::tuple geodesic_direct(const Reals &lat1, const Reals &lon1, const Reals &azi1, const Reals &s12,
-                          std::int32_t row) {
+py::tuple geodesic_direct(const Reals &lat1, const Reals &lon1, const Reals &azi1, const Reals &s12, std::int32_t row) {
     const std::size_t n = point_count({lat1.size(), lon1.size(), azi1.size(), s12.size()});
     const Column<double> a1(lat1), o1(lon1), z1(azi1), s(s12);
     Results<3> out(n);
@@ -119,8 +118,8 @@ PYBIND11_MODULE(_orvand, m) {
     m.def("gk_inverse", &op::gk_inverse, arg("x"), arg("y"));
     m.def("inverse", &op::geodesic_inverse, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"));
     m.def("direct", &op::geodesic_direct, arg("lat1"), arg("lon1"), arg("azi1"), arg("s12"), arg("row"));
-    m.def("distance", &op::distance, arg("method"), arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"),
-          arg("row"), arg("radius").none(true));
+    m.def("distance", &op::distance, arg("method"), arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"),
+          arg("radius").none(true));
     op::bind_catalogue(m);
     op::py::module_ c = m.def_submodule("c", "The library's C functions, one value per point");
     op::bind_exports(c);

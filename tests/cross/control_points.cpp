@@ -105,7 +105,8 @@ std::vector<FLOAT> compute(const ControlPoint &point, const CallExport &call, st
     // One call; its results, or nothing after setting *error.
     auto one = [&](const std::string &name, const std::vector<double> &inputs) {
         std::vector<FLOAT> out;
-        if (!call(name, inputs, out)) *error = "cannot call " + name + " with " + std::to_string(inputs.size()) + " inputs";
+        if (!call(name, inputs, out))
+            *error = "cannot call " + name + " with " + std::to_string(inputs.size()) + " inputs";
         return out;
     };
     if (point.computation != "coordinate_frame_rotation") {
@@ -128,9 +129,9 @@ std::vector<FLOAT> compute(const ControlPoint &point, const CallExport &call, st
     const std::vector<FLOAT> geodetic = one("geodesy_from_spatial", {in[2], in[3], in[4], e2s, as});
     if (!error->empty() || geodetic.size() != 3) return {};
     const double lat = static_cast<double>(geodetic[0]) * 180 / pi, lon = static_cast<double>(geodetic[1]) * 180 / pi;
-    const std::vector<FLOAT> moved = one("transform_coo", {as, at, e2s, e2t, fs, ft, lat, lon,
-                                                            static_cast<double>(geodetic[2]), in[5], in[6], in[7],
-                                                            in[8], in[9], in[10], in[11] * 1e-6});
+    const std::vector<FLOAT> moved =
+        one("transform_coo", {as, at, e2s, e2t, fs, ft, lat, lon, static_cast<double>(geodetic[2]), in[5], in[6], in[7],
+                              in[8], in[9], in[10], in[11] * 1e-6});
     if (!error->empty() || moved.size() != 3) return {};
     const double lat2 = static_cast<double>(moved[0]), lon2 = static_cast<double>(moved[1]),
                  h2 = static_cast<double>(moved[2]);

@@ -13,11 +13,11 @@ namespace orvand::cross {
 
 struct ControlPoint {
     int line = 0;
-    std::string computation;        // an export's Linux name, or coordinate_frame_rotation
-    std::vector<double> inputs;     // angles in decimal degrees
-    std::vector<double> expected;   // NaN where the file says '*'
-    double tolerance = 0;           // in the unit of the results: metres or degrees
-    std::string unit;               // as written: m, deg or arcsec
+    std::string computation;       // an export's Linux name, or coordinate_frame_rotation
+    std::vector<double> inputs;    // angles in decimal degrees
+    std::vector<double> expected;  // NaN where the file says '*'
+    double tolerance = 0;          // in the unit of the results: metres or degrees
+    std::string unit;              // as written: m, deg or arcsec
     std::string source;
 };
 

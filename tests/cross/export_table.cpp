@@ -114,15 +114,15 @@ const Cases radians = {{0.0}, {0.5}, {0.97302}, {-0.7}, {1.2}, {1.57079632679489
 // byte.
 const Cases indices = {{0}, {5}, {12}, {17}, {22}, {23}, {24}, {255}, {256}, {279}, {-1}};
 
-const Cases indexed_radians = []{
+const Cases indexed_radians = [] {
     Cases out;
     for (double index : {0, 12, 17, 22, 23, 24, 256, 279, -1})
         for (double phi : {0.0, 0.97302, -1.2}) out.push_back({index, phi});
     return out;
 }();
 
-const Cases degrees_to_split = {{55.75},      {37.618423},  {-0.5}, {-33.8688}, {179.999999},
-                                {0.0},        {-0.0},       {1e-7}, {12.3456789}};
+const Cases degrees_to_split = {{55.75}, {37.618423}, {-0.5}, {-33.8688},  {179.999999},
+                                {0.0},   {-0.0},      {1e-7}, {12.3456789}};
 
 const Cases remainders = {{-7, 3},   {7, 3},     {370.5, 360}, {-190, 360}, {5.5, -2},
                           {1e10, 7}, {0.3, 0.1}, {720, 360},   {10, 0}};
@@ -140,11 +140,10 @@ const Cases point_pairs = {
     {55.75, 37.62, 55.75, 37.62},              // coincident points
 };
 
-const Cases point_pairs_radius = concat(each_with(point_pairs, {6371000}),
-                                        each_with({point_pairs[0]}, {1.0}));
+const Cases point_pairs_radius = concat(each_with(point_pairs, {6371000}), each_with({point_pairs[0]}, {1.0}));
 
-const Cases point_pairs_index = concat(each_with(point_pairs, {17, 22}),
-                                       each_with({point_pairs[0]}, {12, 23, 24, 279}));
+const Cases point_pairs_index =
+    concat(each_with(point_pairs, {17, 22}), each_with({point_pairs[0]}, {12, 23, 24, 279}));
 
 // Start (lat, lon), azimuth (degrees), distance (metres).
 const Cases direct_problems = concat(each_with({{55.75, 37.62, 0, 100000},
@@ -162,9 +161,9 @@ const Cases direct_problems = concat(each_with({{55.75, 37.62, 0, 100000},
 // west of Greenwich (zone 0 and negative zones), beyond 180 and 360.
 const Cases longitudes = {{37.62}, {39}, {0}, {-0.5}, {5.999999}, {6}, {179.9}, {-179.9}, {183}, {-12}, {359.5}};
 
-const Cases points = {{55.75, 37.62},  {45, 39},       {0, 3},           {-33.5, -70.25},
-                      {59.9343, 30.3351}, {80, 100.5}, {43.1155, 131.8855}, {55.75, 35.99},
-                      {0.001, 176.9}};
+const Cases points = {{55.75, 37.62},      {45, 39},           {0, 3},
+                      {-33.5, -70.25},     {59.9343, 30.3351}, {80, 100.5},
+                      {43.1155, 131.8855}, {55.75, 35.99},     {0.001, 176.9}};
 
 // Plane x, y (metres, y with its zone prefix).
 const Cases plane_points = {
@@ -181,10 +180,8 @@ const Cases plane_points = {
 const Cases heights = {{55.75, 37.62, 150}, {0, 0, 0}, {-33.8688, 151.2093, 50}, {89.9, 45, 1000}};
 
 // With the prime-vertical radius N (metres) of the point's latitude.
-const Cases heights_with_n = {{55.75, 37.62, 150, 6394209.1},
-                              {0, 0, 0, 6378137},
-                              {-33.8688, 151.2093, 50, 6384000},
-                              {89.9, 45, 1000, 6399593.6}};
+const Cases heights_with_n = {
+    {55.75, 37.62, 150, 6394209.1}, {0, 0, 0, 6378137}, {-33.8688, 151.2093, 50, 6384000}, {89.9, 45, 1000, 6399593.6}};
 
 // Latitude, height, N, e2: the arguments of spatial_value_z.
 const Cases z_arguments = {{55.75, 150, 6394209.1, 0.0066934216229659433},
@@ -193,12 +190,12 @@ const Cases z_arguments = {{55.75, 150, 6394209.1, 0.0066934216229659433},
                            {89.9, 1000, 6399593.6, 0.0066943799901413165}};
 
 // Geocentric X, Y, Z (metres) in each octant that matters.
-const Cases spatial_points = {{2846000, 2194000, 5249000},     // near Moscow
-                              {6378137, 0, 0},                 // equator, prime meridian
-                              {0, 6378245, 0},                 // equator, 90 east
-                              {-4646000, 2553000, -3534000},   // near Sydney
-                              {-2000000, -4000000, 4500000},   // western longitudes
-                              {10000, 10000, 6356000}};        // near the pole
+const Cases spatial_points = {{2846000, 2194000, 5249000},    // near Moscow
+                              {6378137, 0, 0},                // equator, prime meridian
+                              {0, 6378245, 0},                // equator, 90 east
+                              {-4646000, 2553000, -3534000},  // near Sydney
+                              {-2000000, -4000000, 4500000},  // western longitudes
+                              {10000, 10000, 6356000}};       // near the pole
 
 // With e2 and a of WGS-84 and of Krassovsky.
 const Cases spatial_with_ellipsoid = {{2846000, 2194000, 5249000, 0.0066943799901413165, 6378137},
@@ -283,7 +280,7 @@ std::string unit_letters(std::string_view units) {
 // Every row of the list of exports is declared by the header with the
 // list's result and parameter types (the header check compares the names).
 #define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, FAMILY, RESULT, TYPES, INPUTS, INPUT_UNITS, RESULT_UNITS) \
-    static_assert(std::is_same_v<decltype(NAME), RESULT TYPES noexcept>, LINUX " is declared otherwise");
+  static_assert(std::is_same_v<decltype(NAME), RESULT TYPES noexcept>, LINUX " is declared otherwise");
 #include "orvand_exports.inc"
 #undef ORVAND_EXPORT_ROW
 
@@ -291,26 +288,31 @@ std::string unit_letters(std::string_view units) {
 
 const char *family_name(Family family) {
     switch (family) {
-    case Family::ellipsoid: return "ellipsoid parameters";
-    case Family::angles: return "angle utilities";
-    case Family::spherical: return "spherical distances and bearing";
-    case Family::ellipsoidal_distance: return "ellipsoidal distance";
-    case Family::gauss_kruger_forward: return "Gauss-Kruger forward";
-    case Family::gauss_kruger_inverse: return "Gauss-Kruger inverse";
-    case Family::datums: return "datum transformations";
-    case Family::geocentric_forward: return "geodetic to geocentric";
-    case Family::geocentric_inverse: return "geocentric to geodetic";
-    case Family::vincenty_inverse: return "Vincenty inverse";
-    case Family::vincenty_direct: return "Vincenty direct";
+        case Family::ellipsoid: return "ellipsoid parameters";
+        case Family::angles: return "angle utilities";
+        case Family::spherical: return "spherical distances and bearing";
+        case Family::ellipsoidal_distance: return "ellipsoidal distance";
+        case Family::gauss_kruger_forward: return "Gauss-Kruger forward";
+        case Family::gauss_kruger_inverse: return "Gauss-Kruger inverse";
+        case Family::datums: return "datum transformations";
+        case Family::geocentric_forward: return "geodetic to geocentric";
+        case Family::geocentric_inverse: return "geocentric to geodetic";
+        case Family::vincenty_inverse: return "Vincenty inverse";
+        case Family::vincenty_direct: return "Vincenty direct";
     }
     return "?";
 }
 
 const std::vector<ExportRow> &export_table() {
     static const std::vector<ExportRow> table = {
-#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, FAMILY, RESULT, TYPES, INPUTS, INPUT_UNITS, RESULT_UNITS)        \
-    ExportRow{#NAME,          &Thunk<decltype(NAME)>::call, Thunk<decltype(NAME)>::inputs(),                       \
-              Thunk<decltype(NAME)>::results(), Family::FAMILY, unit_letters(RESULT_UNITS), cases_for(INPUTS)},
+#define ORVAND_EXPORT_ROW(NAME, LINUX, WINDOWS, FAMILY, RESULT, TYPES, INPUTS, INPUT_UNITS, RESULT_UNITS) \
+  ExportRow{#NAME,                                                                                        \
+            &Thunk<decltype(NAME)>::call,                                                                 \
+            Thunk<decltype(NAME)>::inputs(),                                                              \
+            Thunk<decltype(NAME)>::results(),                                                             \
+            Family::FAMILY,                                                                               \
+            unit_letters(RESULT_UNITS),                                                                   \
+            cases_for(INPUTS)},
 #include "orvand_exports.inc"
 #undef ORVAND_EXPORT_ROW
     };

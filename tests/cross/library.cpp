@@ -1,10 +1,10 @@
 #include "library.h"
 
 #if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
 #else
-#include <dlfcn.h>
+#  include <dlfcn.h>
 #endif
 
 namespace orvand::cross {
@@ -13,7 +13,8 @@ namespace orvand::cross {
 
 Library::Library(const char *file) {
     handle_ = reinterpret_cast<void *>(LoadLibraryA(file));
-    if (handle_ == nullptr) error_ = "LoadLibrary(" + std::string(file) + ") failed, error " + std::to_string(GetLastError());
+    if (handle_ == nullptr)
+        error_ = "LoadLibrary(" + std::string(file) + ") failed, error " + std::to_string(GetLastError());
 }
 
 Library::~Library() {

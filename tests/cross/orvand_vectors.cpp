@@ -225,10 +225,12 @@ public:
         for (const std::string &name : expected)
             if (!names.count(name)) std::cout << "FAIL the DLL's export table lacks " << name << "\n";
         for (const std::string &name : names)
-            if (!expected.count(name)) std::cout << "FAIL the DLL's export table has an unexpected \"" << name << "\"\n";
+            if (!expected.count(name))
+                std::cout << "FAIL the DLL's export table has an unexpected \"" << name << "\"\n";
         if (names.size() != listed.size()) std::cout << "FAIL the DLL's export table lists a name twice\n";
-        exact ? pass() : fail("the DLL's export table (" + std::to_string(listed.size()) + " names) is not the " +
-                              std::to_string(expected.size()) + " expected names");
+        exact ? pass()
+              : fail("the DLL's export table (" + std::to_string(listed.size()) + " names) is not the " +
+                     std::to_string(expected.size()) + " expected names");
     }
 
 #if defined(__i386__)
@@ -386,13 +388,13 @@ private:
     std::string compare(const ExportRow &row, char unit, FLOAT result, double reference,
                         const std::vector<double> &inputs) {
         const std::string seen = "got " + readable(static_cast<double>(result), 'F') + " (" +
-                                 hex_bits(static_cast<double>(result)) + "), reference " +
-                                 readable(reference, 'F') + " (" + hex_bits(reference) + ")";
+                                 hex_bits(static_cast<double>(result)) + "), reference " + readable(reference, 'F') +
+                                 " (" + hex_bits(reference) + ")";
         if (std::isnan(reference)) return std::isnan(result) ? "" : seen;
-        if (binary64 || unit == 'z') return std::bit_cast<std::uint64_t>(static_cast<double>(result)) ==
-                                                    std::bit_cast<std::uint64_t>(reference)
-                                                ? ""
-                                                : seen;
+        if (binary64 || unit == 'z')
+            return std::bit_cast<std::uint64_t>(static_cast<double>(result)) == std::bit_cast<std::uint64_t>(reference)
+                       ? ""
+                       : seen;
         if (std::isinf(reference) || std::isnan(result)) return result == reference ? "" : seen;
         const double difference = static_cast<double>(std::fabs(result - static_cast<FLOAT>(reference)));
         Worst &worst = worst_[{row.family, unit}];
@@ -403,7 +405,8 @@ private:
         }
         const Tolerance *t = tolerance_for(row.family, unit);
         if (t == nullptr) return seen + ": no tolerance stated for " + family_name(row.family) + " in unit " + unit;
-        return difference <= t->limit ? "" : seen + ", difference " + decimal(difference) + " above " + decimal(t->limit);
+        return difference <= t->limit ? ""
+                                      : seen + ", difference " + decimal(difference) + " above " + decimal(t->limit);
     }
 
     void print_report() const {

@@ -66,8 +66,7 @@ std::optional<double> parse_real(std::string_view token) {
         token.remove_prefix(5);
         std::uint64_t bits = 0;
         const auto res = std::from_chars(token.data(), token.data() + token.size(), bits, 16);
-        if (token.size() != 16 || res.ec != std::errc{} || res.ptr != token.data() + token.size())
-            return std::nullopt;
+        if (token.size() != 16 || res.ec != std::errc{} || res.ptr != token.data() + token.size()) return std::nullopt;
         return std::bit_cast<double>(bits);
     }
     double v = 0;
@@ -197,8 +196,7 @@ std::optional<Call> from_text(std::string_view line, std::string *error) {
         const std::string_view mask = tokens[t++].substr(6);
         unsigned v = 0;
         const auto res = std::from_chars(mask.data(), mask.data() + mask.size(), v);
-        if (res.ec != std::errc{} || res.ptr != mask.data() + mask.size() ||
-            v >= (1u << call.target->result_count())) {
+        if (res.ec != std::errc{} || res.ptr != mask.data() + mask.size() || v >= (1u << call.target->result_count())) {
             *error = std::string(call.target->name) + ": bad null mask " + std::string(mask);
             return std::nullopt;
         }
@@ -242,9 +240,7 @@ void ResultVariables::append_to(Outcome &outcome) const {
         if (variable != nullptr) append(outcome, *variable);
 }
 
-void append(Outcome &outcome, double value) {
-    outcome.bits.at(outcome.count++) = std::bit_cast<std::uint64_t>(value);
-}
+void append(Outcome &outcome, double value) { outcome.bits.at(outcome.count++) = std::bit_cast<std::uint64_t>(value); }
 
 void append(Outcome &outcome, std::int32_t value) {
     outcome.bits.at(outcome.count++) = static_cast<std::uint32_t>(value);
