@@ -57,6 +57,10 @@ const Option options[] = {
      [](Settings &s, std::string_view v) { s.path = static_cast<std::size_t>(read_int(v, "--path", 0, 999)); }},
     {"verbose", 'v', nullptr, cmd_convert, "write the method and the datum path taken to standard error, once",
      [](Settings &s, std::string_view) { s.verbose = true; }},
+    {"format", 0, "NAME", cmd_convert,
+     "write a vector file in GDAL's format NAME (GPKG, \"ESRI Shapefile\", GeoJSON, KML, \"MapInfo File\", DXF, "
+     "CSV, ...); default: by the output's extension",
+     [](Settings &s, std::string_view v) { s.format = v; }},
     {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance,
      "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
      [](Settings &s, std::string_view v) {
@@ -245,7 +249,8 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
         return s;
     }
     if (s.positional.size() > 1) throw UsageError("one input file at most, not " + std::to_string(s.positional.size()));
-    if (s.command == cmd_convert && (s.from.empty() || s.to.empty())) throw UsageError("convert needs --from and --to");
+    // --from may be left out for a vector file, which declares its system.
+    if (s.command == cmd_convert && s.to.empty()) throw UsageError("convert needs --from and --to");
     return s;
 }
 
