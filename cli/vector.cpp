@@ -205,11 +205,23 @@ const SystemInfo *system_declared(const OGRSpatialReference &declared) {
         return match ? match->system : nullptr;
     };
     if (const SystemInfo *s = by_code(declared)) return s;
-    if (OGRSpatialReference *best = declared.FindBestMatch(90, "EPSG")) {
-        const SystemInfo *s = by_code(*best);
-        best->Release();
-        if (s) return s;
+    // The EPSG systems PROJ finds equivalent; 70 is its confidence for one
+    // equivalent but for its name, as MapInfo's "unnamed" system on the
+    // Pulkovo 1942 datum. One catalogue system among them is the match.
+    int count = 0;
+    int *confidence = nullptr;
+    OGRSpatialReferenceH *matches = declared.FindMatches(nullptr, &count, &confidence);
+    const SystemInfo *found = nullptr;
+    bool ambiguous = false;
+    for (int i = 0; i < count; ++i) {
+        if (confidence[i] < 70) continue;
+        const SystemInfo *s = by_code(*OGRSpatialReference::FromHandle(matches[i]));
+        if (s && found && s != found) ambiguous = true;
+        if (s) found = s;
     }
+    OSRFreeSRSArray(matches);
+    CPLFree(confidence);
+    if (found && !ambiguous) return found;
     const char *criteria[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES",
                               "CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
     for (const SystemInfo &system : systems()) {
@@ -245,11 +257,21 @@ public:
         for (int i = 0; i < count; ++i) {
             const double h = z ? z[i] : 0.0;
             const Triple in = from == SystemKind::geocentric ? Triple{x[i], y[i], h} : Triple{y[i], x[i], h};
-            const Triple out = conversion_.apply(in);
+            // What a line of text could not hold is refused as there: a
+            // latitude beyond 90 degrees, an easting without its zone.
+            const char *refused = nullptr;
+            if (from == SystemKind::geodetic && !(std::fabs(in.a) <= 90))
+                refused = "a latitude beyond 90 degrees";
+            else if (from == SystemKind::gauss_kruger && !(std::trunc(in.b / 1e6) >= 1 && std::trunc(in.b / 1e6) <= 60))
+                refused = "an easting without a zone prefix (the zone 1 to 60 in its millions)";
+            const Triple out = refused ? Triple{NAN, NAN, NAN} : conversion_.apply(in);
             const bool finite = std::isfinite(out.a) && std::isfinite(out.b) && std::isfinite(out.c);
             if (success) success[i] = finite;
             if (!finite) {
-                failed_ = true;
+                if (why_.empty())
+                    why_ = refused ? std::string("a vertex has ") + refused
+                                   : "a vertex has no finite result from " + std::string(conversion_.from().name) +
+                                         " to " + conversion_.to().name + " (a point outside the domain of the formulas)";
                 continue;
             }
             ++good;
@@ -271,15 +293,16 @@ public:
     // Whether a vertex failed since the last reset: GDAL's own verdict can
     // be relaxed by a configuration option (partial reprojection), this one
     // cannot.
-    bool failed() const noexcept { return failed_; }
-    void reset() noexcept { failed_ = false; }
+    bool failed() const noexcept { return !why_.empty(); }
+    const std::string &why() const noexcept { return why_; }
+    void reset() noexcept { why_.clear(); }
     const Conversion &conversion() const noexcept { return conversion_; }
 
 private:
     const Conversion &conversion_;
     OGRSpatialReference *source_;
     OGRSpatialReference *target_;
-    bool failed_ = false;
+    std::string why_;  // the first vertex that failed since the last reset
 };
 
 // The output is made in a fresh directory beside its final name and moved
@@ -397,7 +420,9 @@ const SystemInfo &named(const std::string &name) {
 
 const SystemInfo &source_system(const Settings &s, const std::string &file, OGRLayer &layer, int field) {
     if (!s.from.empty()) return named(s.from);
+    // Some drivers (MapInfo) give the system of the layer only.
     const OGRSpatialReference *declared = layer.GetLayerDefn()->GetGeomFieldDefn(field)->GetSpatialRef();
+    if (!declared && field == 0) declared = layer.GetSpatialRef();
     if (!declared)
         throw Failure{usage, quoted_layer(file, layer) + " declares no coordinate system: give --from SYSTEM (see "
                                                          "`orvand list systems`)"};
@@ -474,7 +499,7 @@ std::vector<int> copy_fields(const std::string &file, OGRLayer &in, OGRLayer &ou
 // One layer, feature by feature. A feature with a vertex that cannot be
 // converted is left out and named; a failure to read a feature is a corrupt
 // file and ends the run.
-void convert_layer(const Settings &s, const std::string &file, OGRLayer &in, GDALDataset &out,
+void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_dataset, OGRLayer &in, GDALDataset &out,
                    const OutputFormat &format, Conversions &conversions, const SystemInfo &to,
                    OGRSpatialReference &target_srs, Counts &counts) {
     OGRFeatureDefn &in_defn = *in.GetLayerDefn();
@@ -485,8 +510,15 @@ void convert_layer(const Settings &s, const std::string &file, OGRLayer &in, GDA
             conversions.for_system(source_system(s, file, in, g)),
             const_cast<OGRSpatialReference *>(in_defn.GetGeomFieldDefn(g)->GetSpatialRef()), &target_srs));
 
-    // A geocentric target gives three coordinates to every vertex.
-    auto output_type = [&](OGRwkbGeometryType t) { return to.kind == SystemKind::geocentric ? OGR_GT_SetZ(t) : t; };
+    // A geocentric target gives three coordinates to every vertex. A
+    // Shapefile's line or polygon layer holds multi-part features as well,
+    // which GDAL reads as multi types: the output layer takes any type.
+    const bool shapefile = EQUAL(in_dataset.GetDriver()->GetDescription(), "ESRI Shapefile");
+    auto output_type = [&](OGRwkbGeometryType t) {
+        const OGRwkbGeometryType flat = wkbFlatten(t);
+        if (shapefile && (flat == wkbLineString || flat == wkbPolygon)) t = wkbUnknown;
+        return to.kind == SystemKind::geocentric ? OGR_GT_SetZ(t) : t;
+    };
     char **layer_options = nullptr;
     if (format.known && format.known->layer_option)
         layer_options = CSLAddString(layer_options, format.known->layer_option);
@@ -538,9 +570,10 @@ void convert_layer(const Settings &s, const std::string &file, OGRLayer &in, GDA
                 Quiet quiet;  // GDAL's "failed to transform": the message below says it
                 e = geometry->transform(&t);
             }
-            if (e != OGRERR_NONE || t.failed())
-                why = "a vertex has no finite result from " + std::string(t.conversion().from().name) + " to " +
-                      to.name + " (a point outside the domain of the formulas)";
+            if (t.failed())
+                why = t.why();
+            else if (e != OGRERR_NONE)
+                why = "GDAL cannot carry its geometry through the conversion";
         }
         if (why.empty()) {
             OGRFeature converted(layer->GetLayerDefn());
@@ -605,7 +638,7 @@ int convert(const Settings &s) {
 
     Counts counts;
     for (OGRLayer *layer : in->GetLayers()) {
-        convert_layer(s, file, *layer, *out, format, conversions, to, *target_srs, counts);
+        convert_layer(s, file, *in, *layer, *out, format, conversions, to, *target_srs, counts);
         if (counts.stopped) break;
     }
     if (counts.stopped) return some_failed;  // --strict: the staging directory goes, no output
