@@ -60,6 +60,8 @@ def through_tool(gdf, tmp_path, *arguments):
     ds = None
     done = subprocess.run([tool_path(), "convert", *arguments, str(tmp_path / "in.gpkg"), "-o",
                            str(tmp_path / "out.gpkg")], capture_output=True, text=True, timeout=60)
+    if done.returncode == 3 and "built without GDAL" in done.stderr:
+        pytest.skip("the tool was built without GDAL")
     assert done.returncode == 0, done.stderr
     ds = ogr.Open(str(tmp_path / "out.gpkg"))
     layer = ds.GetLayer(0)
