@@ -51,6 +51,9 @@ struct Settings {
     std::vector<std::string> positional;  // the input file; for list, what to list
 };
 
+// The system of that name; UsageError if there is none.
+const SystemInfo &system_named(const std::string &name);
+
 // Reads argv[1..]; throws UsageError.
 Settings parse_command_line(int argc, const char *const *argv);
 
