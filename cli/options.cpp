@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orvand::cli {
@@ -172,6 +173,13 @@ const Option *find_short(char c, Command command) noexcept {
 }
 
 }  // namespace
+
+std::vector<std::string> option_names() {
+    std::vector<std::string> names;
+    for (const Option &o : options)
+        if (std::find(names.begin(), names.end(), o.name) == names.end()) names.emplace_back(o.name);
+    return names;
+}
 
 const SystemInfo &system_named(const std::string &name) {
     const SystemInfo *s = find_system(name);

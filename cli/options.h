@@ -60,6 +60,9 @@ Settings parse_command_line(int argc, const char *const *argv);
 // The help of a subcommand, or of the tool for no_command.
 std::string help_text(Command command);
 
+// The long names of every option in the table, without "--", each once.
+std::vector<std::string> option_names();
+
 // The name of a subcommand as typed.
 const char *command_name(Command command) noexcept;
 
