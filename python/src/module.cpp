@@ -119,6 +119,7 @@ PYBIND11_MODULE(_orvand, m) {
     namespace op = orvand::python;
     using op::py::arg;
     m.doc() = "The compiled core of the orvand package: call it through orvand's own functions.";
+    m.attr("version") = ORVAND_VERSION;
     m.def("thread_count", &op::thread_count);
     m.def("set_thread_count", &op::set_thread_count, arg("n"));
     m.attr("min_points_per_thread") = op::min_points_per_thread;
