@@ -1,5 +1,6 @@
 #include "vector.h"
 
+#include "names.h"
 #include "system_srs.h"
 
 #include <sys/stat.h>
@@ -398,7 +399,7 @@ public:
             auto c = std::make_unique<Conversion>(from, to_, options);
             if (settings_.verbose)
                 say("orvand: " + std::string(c->from().name) + " to " + c->to().name + ", " +
-                    (settings_.datum_method == Method::rigorous ? "rigorous" : "differential") + ", path " +
+                    datum_method_info(settings_.datum_method).name + ", path " +
                     std::to_string(settings_.path) + ": " + c->path().describe() + "\n");
             return *made_.emplace(&from, std::move(c)).first->second;
         } catch (const std::invalid_argument &e) {
