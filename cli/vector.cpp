@@ -19,6 +19,7 @@
 #include <ogrsf_frmts.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -497,6 +498,41 @@ std::vector<int> copy_fields(const std::string &file, OGRLayer &in, OGRLayer &ou
     return field_map;
 }
 
+// A MapInfo TAB file stores each coordinate as a 32-bit integer on a grid
+// over the layer's bounds; GDAL's default bounds for longitude and latitude
+// make that grid 1e-6 degrees (up to 5 cm off). The bounds of the converted
+// data instead, from the input's extent: its edges sampled (a rectangle
+// need not stay one from system to system), then widened by a tenth and a
+// margin, so that a degree-sized layer keeps its coordinates to a fraction
+// of a millimetre. Empty when the extent cannot be had.
+std::string tab_bounds(OGRLayer &in, ConversionTransform &transform, const SystemInfo &to) {
+    OGREnvelope e;
+    {
+        Quiet quiet;
+        if (in.GetExtent(&e, TRUE) != OGRERR_NONE) return {};
+    }
+    constexpr int per_edge = 21;
+    std::vector<double> x, y;
+    for (int i = 0; i < per_edge; ++i) {
+        const double t = static_cast<double>(i) / (per_edge - 1);
+        const double ex = e.MinX + (e.MaxX - e.MinX) * t, ey = e.MinY + (e.MaxY - e.MinY) * t;
+        x.insert(x.end(), {ex, ex, e.MinX, e.MaxX});
+        y.insert(y.end(), {e.MinY, e.MaxY, ey, ey});
+    }
+    transform.reset();
+    transform.Transform(static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr, nullptr);
+    const bool failed = transform.failed();
+    transform.reset();
+    if (failed) return {};
+    const auto [x0, x1] = std::minmax_element(x.begin(), x.end());
+    const auto [y0, y1] = std::minmax_element(y.begin(), y.end());
+    const double margin = to.kind == SystemKind::geodetic ? 1e-3 : 100;  // degrees or metres
+    const double wx = (*x1 - *x0) / 10 + margin, wy = (*y1 - *y0) / 10 + margin;
+    char text[160];
+    std::snprintf(text, sizeof text, "%.17g,%.17g,%.17g,%.17g", *x0 - wx, *y0 - wy, *x1 + wx, *y1 + wy);
+    return text;
+}
+
 // One layer, feature by feature. A feature with a vertex that cannot be
 // converted is left out and named; a failure to read a feature is a corrupt
 // file and ends the run.
@@ -523,6 +559,11 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
     char **layer_options = nullptr;
     if (format.known && format.known->layer_option)
         layer_options = CSLAddString(layer_options, format.known->layer_option);
+    if (geometry_fields > 0 && EQUAL(format.driver->GetDescription(), "MapInfo File") &&
+        !(format.known && format.known->dataset_option)) {
+        const std::string bounds = tab_bounds(in, *transforms[0], to);
+        if (!bounds.empty()) layer_options = CSLAddString(layer_options, ("BOUNDS=" + bounds).c_str());
+    }
     messages.reset();
     OGRLayer *layer =
         out.CreateLayer(in.GetName(), geometry_fields > 0 ? &target_srs : nullptr,

@@ -385,9 +385,10 @@ TEST_F(Vector, EveryFormatReadsAndEveryVertexMatchesTheTextPath) {
 // Writing: the GeoPackage (and, for one geometry type per layer, the
 // Shapefile) fixture converted into each format. Formats that store binary64
 // or write 17 digits give the text path's result bit for bit; MIF and DXF
-// write 15 significant digits; TAB stores integers on a grid set by the
-// layer's bounds, for longitude and latitude by default 1e-6 degrees wide
-// (up to 5e-7 degrees, 5 cm, seen here).
+// write 15 significant digits; TAB stores 32-bit integers on a grid over the
+// layer's bounds, which the tool sets from the converted extent (7e-9
+// degrees, under 1 mm, seen here for this 8-degree layer; GDAL's default
+// bounds would give 5e-7 degrees).
 TEST_F(Vector, EveryFormatWritesTheTextPathsResults) {
     struct Row {
         const char *what;
@@ -407,7 +408,7 @@ TEST_F(Vector, EveryFormatWritesTheTextPathsResults) {
         {"KML", "out.kml", nullptr, false, 17, "EPSG:4326", true, true, true},
         {"CSV with WKT", "out.csv", nullptr, false, 17, nullptr, true, true, true},
         {"MapInfo MIF", "out.mif", nullptr, false, 15, "~EPSG:4326", true, false, true},
-        {"MapInfo TAB", "out.tab", nullptr, false, 8, "~EPSG:4326", true, false, true},
+        {"MapInfo TAB", "out.tab", nullptr, false, 10, "~EPSG:4326", true, false, true},
         {"DXF", "out.dxf", nullptr, false, 15, nullptr, false, true, false},
     };
     Scratch dir;
