@@ -456,14 +456,12 @@ OutputFormat output_format(const Settings &s) {
     GDALDriver *driver = GetGDALDriverManager()->GetDriverByName(name.c_str());
     if (!driver || !driver->GetMetadataItem(GDAL_DCAP_VECTOR) || !driver->GetMetadataItem(GDAL_DCAP_CREATE))
         throw Failure{usage, "GDAL has no driver \"" + name + "\" that writes vector files"};
-    const VectorFormat *known = nullptr;
+    // The row of the extension when it names this driver (.mif: MapInfo's
+    // text form), otherwise the driver's first row.
+    if (by_extension && EQUAL(by_extension->driver, driver->GetDescription())) return {driver, by_extension};
     for (const VectorFormat &f : formats)
-        if (EQUAL(f.driver, driver->GetDescription()) &&
-            (!by_extension || std::string_view(by_extension->driver) != f.driver || &f == by_extension)) {
-            known = &f;
-            break;
-        }
-    return {driver, known};
+        if (EQUAL(f.driver, driver->GetDescription())) return {driver, &f};
+    return {driver, nullptr};
 }
 
 struct Counts {
