@@ -126,7 +126,10 @@ const CommandInfo commands[] = {
      "  geocentric    X Y Z                         (metres)\n"
      "and the results in the target's order. The datum transformation follows the first path (or\n"
      "--path N) that `orvand list --from SYSTEM --to SYSTEM` shows, rigorously through geocentric\n"
-     "coordinates unless --method differential is given.\n"},
+     "coordinates unless --method differential is given.\n"
+     "A vector file (GeoPackage, Shapefile, GeoJSON, KML, MapInfo, DXF, CSV with WKT: through GDAL)\n"
+     "is converted feature by feature into -o FILE, in the format of its extension or --format;\n"
+     "without --from, the system the file declares. See VECTOR FILES in orvand(1).\n"},
     {cmd_inverse, "inverse", "orvand inverse [OPTION]... [FILE]",
      "Vincenty's inverse problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres),\n"
      "the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180), degrees.\n"},
