@@ -19,6 +19,7 @@
 #include <ogrsf_frmts.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -378,6 +379,41 @@ struct Failure {
     std::string message;
 };
 
+// SIGINT, SIGTERM or SIGHUP while a file is converted: noted here, and the
+// conversion stops at the next feature, so that the staging directory is
+// removed before the tool ends by the same signal.
+volatile std::sig_atomic_t interrupted_by = 0;
+
+extern "C" void note_signal(int signal) { interrupted_by = signal; }
+
+struct Interrupted {
+    int signal;
+};
+
+class SignalScope {
+public:
+    SignalScope() {
+        struct sigaction a {};
+        a.sa_handler = note_signal;
+        sigemptyset(&a.sa_mask);
+        for (std::size_t i = 0; i < std::size(signals_); ++i) {
+            ::sigaction(signals_[i], &a, &previous_[i]);
+            // A signal ignored by whoever started the tool (SIGINT for a
+            // background job) stays ignored.
+            if (previous_[i].sa_handler == SIG_IGN) ::sigaction(signals_[i], &previous_[i], nullptr);
+        }
+    }
+    ~SignalScope() {
+        for (std::size_t i = 0; i < std::size(signals_); ++i) ::sigaction(signals_[i], &previous_[i], nullptr);
+    }
+    SignalScope(const SignalScope &) = delete;
+    SignalScope &operator=(const SignalScope &) = delete;
+
+private:
+    static constexpr int signals_[3] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[3];
+};
+
 std::string quoted_layer(const std::string &file, OGRLayer &layer) {
     return file + ", layer \"" + layer.GetName() + "\"";
 }
@@ -587,6 +623,7 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
 
     in.ResetReading();
     for (;;) {
+        if (interrupted_by) throw Interrupted{interrupted_by};
         messages.reset();
         std::unique_ptr<OGRFeature> feature(in.GetNextFeature());
         if (messages.failed)
@@ -682,6 +719,7 @@ int convert(const Settings &s) {
         if (counts.stopped) break;
     }
     if (counts.stopped) return some_failed;  // --strict: the staging directory goes, no output
+    if (interrupted_by) throw Interrupted{interrupted_by};
     messages.reset();
     if (transaction && out->CommitTransaction() != OGRERR_NONE)
         throw Failure{io_failed, "cannot write " + s.output + ": " + messages.failure};
@@ -722,9 +760,14 @@ bool vector_requested(const Settings &s) {
 int convert_vector(const Settings &s) {
     register_drivers();
     HandlerScope handler;
+    int status = io_failed;
+    int signal = 0;
     try {
         if (!has_input_file(s)) throw Failure{usage, "the vector path reads a file, not standard input"};
-        return convert(s);
+        SignalScope signals;
+        status = convert(s);
+    } catch (const Interrupted &i) {
+        signal = i.signal;  // the staging directory is gone by now
     } catch (const Failure &f) {
         say("orvand: " + f.message + "\n");
         if (f.status == usage) say("Try `orvand convert --help`.\n");
@@ -733,6 +776,11 @@ int convert_vector(const Settings &s) {
         say(std::string("orvand: ") + e.what() + "\n");
         return io_failed;
     }
+    if (signal != 0) {
+        say("orvand: interrupted; " + s.output + " not written\n");
+        std::raise(signal);  // the default action again: ends the tool as the signal would have
+    }
+    return status;
 }
 
 #endif
