@@ -17,8 +17,8 @@ namespace orvand {
 namespace {
 
 struct SystemCode {
-    const char *system;  // a name of systems()
-    int epsg;            // the code; for a Gauss-Kruger family the code of zone 0
+    const char *system;         // a name of systems()
+    int epsg;                   // the code; for a Gauss-Kruger family the code of zone 0
     int first_zone, last_zone;  // the zones EPSG numbers, for a Gauss-Kruger family
 };
 
@@ -77,8 +77,8 @@ SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone) {
             // Zone n spans 6(n-1) to 6n degrees east; zones 31 to 60 lie past
             // 180 degrees, written as west longitudes.
             const int lon0 = *zone <= 30 ? 6 * *zone - 3 : 6 * *zone - 3 - 360;
-            return {0, "+proj=tmerc +lat_0=0 +lon_0=" + std::to_string(lon0) + " +k=1 +x_0=" +
-                           std::to_string(*zone) + "500000 +y_0=0 " + ellipsoid + " +units=m +no_defs"};
+            return {0, "+proj=tmerc +lat_0=0 +lon_0=" + std::to_string(lon0) + " +k=1 +x_0=" + std::to_string(*zone) +
+                           "500000 +y_0=0 " + ellipsoid + " +units=m +no_defs"};
         }
     }
     return {};

@@ -18,8 +18,8 @@ namespace orvand {
 // system (and, for Gauss-Kruger, the zone), otherwise a PROJ string from
 // which GDAL or pyproj builds the WKT.
 struct SystemSrs {
-    int epsg = 0;       // 0: none
-    std::string proj;   // the PROJ string when epsg is 0
+    int epsg = 0;      // 0: none
+    std::string proj;  // the PROJ string when epsg is 0
 };
 
 // The definition of `system`; a Gauss-Kruger system needs its zone (1 to 60,

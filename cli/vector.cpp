@@ -12,21 +12,21 @@
 #include <string_view>
 
 #if ORVAND_HAVE_GDAL
-#include <dirent.h>
-#include <gdal_priv.h>
-#include <ogr_geometry.h>
-#include <ogr_spatialref.h>
-#include <ogrsf_frmts.h>
+#  include <dirent.h>
+#  include <gdal_priv.h>
+#  include <ogr_geometry.h>
+#  include <ogr_spatialref.h>
+#  include <ogrsf_frmts.h>
 
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <memory>
-#include <optional>
-#include <vector>
+#  include <cmath>
+#  include <csignal>
+#  include <cstdio>
+#  include <cstdlib>
+#  include <cstring>
+#  include <map>
+#  include <memory>
+#  include <optional>
+#  include <vector>
 #endif
 
 namespace orvand::cli {
@@ -272,9 +272,10 @@ public:
             if (success) success[i] = finite;
             if (!finite) {
                 if (why_.empty())
-                    why_ = refused ? std::string("a vertex has ") + refused
-                                   : "a vertex has no finite result from " + std::string(conversion_.from().name) +
-                                         " to " + conversion_.to().name + " (a point outside the domain of the formulas)";
+                    why_ = refused
+                               ? std::string("a vertex has ") + refused
+                               : "a vertex has no finite result from " + std::string(conversion_.from().name) + " to " +
+                                     conversion_.to().name + " (a point outside the domain of the formulas)";
                 continue;
             }
             ++good;
@@ -320,8 +321,7 @@ public:
         name_ = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
         std::string pattern = parent_ + "/.orvand-XXXXXX";
         if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary directory in " + parent_ + ": " +
-                                     std::strerror(errno));
+            throw std::runtime_error("cannot create a temporary directory in " + parent_ + ": " + std::strerror(errno));
         dir_ = pattern;
     }
     ~StagingDirectory() { remove(); }
@@ -335,8 +335,8 @@ public:
     void commit() {
         for (const std::string &entry : entries())
             if (std::rename((dir_ + "/" + entry).c_str(), (parent_ + "/" + entry).c_str()) != 0)
-                throw std::runtime_error("cannot rename " + dir_ + "/" + entry + " to " + parent_ + "/" + entry +
-                                         ": " + std::strerror(errno));
+                throw std::runtime_error("cannot rename " + dir_ + "/" + entry + " to " + parent_ + "/" + entry + ": " +
+                                         std::strerror(errno));
         remove();
     }
 
@@ -345,7 +345,8 @@ private:
         std::vector<std::string> names;
         if (DIR *d = ::opendir(dir_.c_str())) {
             while (const dirent *e = ::readdir(d))
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.emplace_back(e->d_name);
             ::closedir(d);
         }
         return names;
@@ -436,8 +437,8 @@ public:
             auto c = std::make_unique<Conversion>(from, to_, options);
             if (settings_.verbose)
                 say("orvand: " + std::string(c->from().name) + " to " + c->to().name + ", " +
-                    datum_method_info(settings_.datum_method).name + ", path " +
-                    std::to_string(settings_.path) + ": " + c->path().describe() + "\n");
+                    datum_method_info(settings_.datum_method).name + ", path " + std::to_string(settings_.path) + ": " +
+                    c->path().describe() + "\n");
             return *made_.emplace(&from, std::move(c)).first->second;
         } catch (const std::invalid_argument &e) {
             throw Failure{usage, e.what()};
@@ -447,7 +448,7 @@ public:
 private:
     const Settings &settings_;
     const SystemInfo &to_;
-    std::map<const SystemInfo *, std::unique_ptr<Conversion>> made_;
+    std::map<const SystemInfo *, std::unique_ptr<Conversion> > made_;
 };
 
 const SystemInfo &named(const std::string &name) {
@@ -462,8 +463,9 @@ const SystemInfo &source_system(const Settings &s, const std::string &file, OGRL
     const OGRSpatialReference *declared = layer.GetLayerDefn()->GetGeomFieldDefn(field)->GetSpatialRef();
     if (!declared && field == 0) declared = layer.GetSpatialRef();
     if (!declared)
-        throw Failure{usage, quoted_layer(file, layer) + " declares no coordinate system: give --from SYSTEM (see "
-                                                         "`orvand list systems`)"};
+        throw Failure{usage, quoted_layer(file, layer) +
+                                 " declares no coordinate system: give --from SYSTEM (see "
+                                 "`orvand list systems`)"};
     const SystemInfo *system = system_declared(*declared);
     if (!system)
         throw Failure{usage, quoted_layer(file, layer) + " declares " + describe(*declared) +
@@ -487,8 +489,9 @@ OutputFormat output_format(const Settings &s) {
     const VectorFormat *by_extension = format_by_extension(s.output);
     const std::string name = !s.format.empty() ? s.format : by_extension ? by_extension->driver : "";
     if (name.empty())
-        throw Failure{usage, "cannot tell the format of " + s.output + " by its extension: give --format NAME "
-                                                                       "(GDAL's driver name, such as GPKG)"};
+        throw Failure{usage, "cannot tell the format of " + s.output +
+                                 " by its extension: give --format NAME "
+                                 "(GDAL's driver name, such as GPKG)"};
     GDALDriver *driver = GetGDALDriverManager()->GetDriverByName(name.c_str());
     if (!driver || !driver->GetMetadataItem(GDAL_DCAP_VECTOR) || !driver->GetMetadataItem(GDAL_DCAP_CREATE))
         throw Failure{usage, "GDAL has no driver \"" + name + "\" that writes vector files"};
@@ -575,7 +578,7 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
                    OGRSpatialReference &target_srs, Counts &counts) {
     OGRFeatureDefn &in_defn = *in.GetLayerDefn();
     const int geometry_fields = in_defn.GetGeomFieldCount();
-    std::vector<std::unique_ptr<ConversionTransform>> transforms;
+    std::vector<std::unique_ptr<ConversionTransform> > transforms;
     for (int g = 0; g < geometry_fields; ++g)
         transforms.push_back(std::make_unique<ConversionTransform>(
             conversions.for_system(source_system(s, file, in, g)),
@@ -599,10 +602,9 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
         if (!bounds.empty()) layer_options = CSLAddString(layer_options, ("BOUNDS=" + bounds).c_str());
     }
     messages.reset();
-    OGRLayer *layer =
-        out.CreateLayer(in.GetName(), geometry_fields > 0 ? &target_srs : nullptr,
-                        geometry_fields > 0 ? output_type(in_defn.GetGeomFieldDefn(0)->GetType()) : wkbNone,
-                        layer_options);
+    OGRLayer *layer = out.CreateLayer(
+        in.GetName(), geometry_fields > 0 ? &target_srs : nullptr,
+        geometry_fields > 0 ? output_type(in_defn.GetGeomFieldDefn(0)->GetType()) : wkbNone, layer_options);
     CSLDestroy(layer_options);
     if (!layer)
         throw Failure{io_failed, "cannot create the layer \"" + std::string(in.GetName()) + "\" in " + s.output + ": " +
@@ -618,8 +620,8 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
     }
     const std::vector<int> field_map = copy_fields(file, in, *layer, format);
     const int out_geometry_fields = layer->GetLayerDefn()->GetGeomFieldCount();
-    const bool geocentric_source = conversions.for_system(source_system(s, file, in, 0)).from().kind ==
-                                   SystemKind::geocentric;
+    const bool geocentric_source =
+        conversions.for_system(source_system(s, file, in, 0)).from().kind == SystemKind::geocentric;
 
     in.ResetReading();
     for (;;) {
@@ -725,8 +727,7 @@ int convert(const Settings &s) {
         throw Failure{io_failed, "cannot write " + s.output + ": " + messages.failure};
     messages.reset();
     out.reset();  // closing writes what the driver still holds
-    if (messages.failed)
-        throw Failure{io_failed, "cannot write " + s.output + ": " + messages.failure};
+    if (messages.failed) throw Failure{io_failed, "cannot write " + s.output + ": " + messages.failure};
     staging.commit();
     return counts.failed > 0 ? some_failed : ok;
 }

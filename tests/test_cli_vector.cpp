@@ -10,10 +10,10 @@
 #include "run_process.h"
 
 #include <gdal_priv.h>
+#include <gtest/gtest.h>
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
-#include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -276,7 +276,6 @@ std::vector<Layer> read_dataset(const std::string &path) {
     return layers;
 }
 
-
 // The text path's results for every vertex of `layers`, in order: the tool
 // reads "latitude longitude height" and writes latitude, longitude and
 // height of the target with the fewest digits that read back bit for bit.
@@ -315,7 +314,8 @@ std::size_t vertex_count(const std::vector<Layer> &layers) {
 std::vector<Layer> merged(std::vector<Layer> layers) {
     for (Layer &l : layers) {
         Feature all{{}, {}, wkbUnknown};
-        for (const Feature &f : l.features) all.vertices.insert(all.vertices.end(), f.vertices.begin(), f.vertices.end());
+        for (const Feature &f : l.features)
+            all.vertices.insert(all.vertices.end(), f.vertices.begin(), f.vertices.end());
         l.features = {all};
     }
     return layers;
@@ -348,7 +348,9 @@ void expect_converted(const std::string &what, const std::vector<Layer> &in, con
                 EXPECT_LE(std::fabs(v.x - e.x), tolerance * std::fabs(e.x)) << where << ", vertex " << j << " x";
                 EXPECT_LE(std::fabs(v.y - e.y), tolerance * std::fabs(e.y)) << where << ", vertex " << j << " y";
                 EXPECT_EQ(v.has_z, keeps_z && a.vertices[j].has_z) << where << ", vertex " << j;
-                if (v.has_z) { EXPECT_LE(std::fabs(v.z - e.z), tolerance * std::fabs(e.z)) << where << ", vertex " << j; }
+                if (v.has_z) {
+                    EXPECT_LE(std::fabs(v.z - e.z), tolerance * std::fabs(e.z)) << where << ", vertex " << j;
+                }
             }
         }
     }
@@ -398,7 +400,7 @@ TEST_F(Vector, EveryFormatWritesTheTextPathsResults) {
         int digits;
         const char *declares;  // what the output declares; nullptr: the format holds no system
         bool attributes;
-        bool keeps_z;  // MapInfo has no heights
+        bool keeps_z;         // MapInfo has no heights
         bool keeps_features;  // DXF splits multi-part features
     };
     const Row rows[] = {
@@ -421,7 +423,9 @@ TEST_F(Vector, EveryFormatWritesTheTextPathsResults) {
         if (row.format) args.insert(args.end(), {"--format", row.format});
         const ProcessResult r = run_process(exe, args);
         // DXF holds no attributes of its own: the tool names each it leaves out.
-        if (row.attributes) { EXPECT_EQ(r.err, ""); }
+        if (row.attributes) {
+            EXPECT_EQ(r.err, "");
+        }
         ASSERT_EQ(r.status, 0) << r.err;
         std::vector<Layer> in = read_dataset(input), out = read_dataset(dir / row.output);
         const std::vector<Vertex> expected = through_text(in, "SK42", "WGS84");
@@ -430,9 +434,10 @@ TEST_F(Vector, EveryFormatWritesTheTextPathsResults) {
             out = merged(out);
         }
         for (const Layer &l : out)
-            if (row.declares) { EXPECT_EQ(l.declared, row.declares) << l.name; }
-        expect_converted(row.what, in, out, expected, row.digits, row.attributes,
-                         row.keeps_z);
+            if (row.declares) {
+                EXPECT_EQ(l.declared, row.declares) << l.name;
+            }
+        expect_converted(row.what, in, out, expected, row.digits, row.attributes, row.keeps_z);
     }
 }
 
@@ -472,7 +477,8 @@ TEST_F(Vector, AProjStringSystemIsWrittenAndRecognised) {
 TEST_F(Vector, GaussKrugerZoneIsDeclaredAndMatchesTheTextPath) {
     Scratch dir;
     const std::string gpkg = make_fixture(dir, formats[0]);
-    const ProcessResult r = run_process(exe, {"convert", "--to", "SK42-GK", "--zone", "7", gpkg, "-o", dir / "gk.gpkg"});
+    const ProcessResult r =
+        run_process(exe, {"convert", "--to", "SK42-GK", "--zone", "7", gpkg, "-o", dir / "gk.gpkg"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Layer> in = read_dataset(gpkg), out = read_dataset(dir / "gk.gpkg");
     ASSERT_EQ(out.size(), 1u);
@@ -481,8 +487,8 @@ TEST_F(Vector, GaussKrugerZoneIsDeclaredAndMatchesTheTextPath) {
     for (const Feature &f : in[0].features)
         for (const Vertex &v : f.vertices)
             input += shortest(v.y) + " " + shortest(v.x) + " " + shortest(v.has_z ? v.z : 0.0) + "\n";
-    const ProcessResult t = run_process(
-        exe, {"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "7", "-p", "shortest"}, "", input);
+    const ProcessResult t =
+        run_process(exe, {"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "7", "-p", "shortest"}, "", input);
     ASSERT_EQ(t.status, 0) << t.err;
     std::istringstream lines(t.out);
     for (const Feature &f : out[0].features)
@@ -533,24 +539,50 @@ TEST_F(Vector, ErrorsNameTheirCauseAndLeaveNoOutput) {
         bool output_made;
     };
     const Row rows[] = {
-        {"a file without a system and no --from", {"--to", "WGS84", csv, "-o", dir / "a.gpkg"},
-         "in.csv, layer \"in\" declares no coordinate system: give --from SYSTEM", 2, "a.gpkg", false},
-        {"a system the catalogue does not have", {"--to", "WGS84", dir / "mercator.gpkg", "-o", dir / "b.gpkg"},
-         "declares WGS 84 / Pseudo-Mercator (EPSG:3857), which is no system of the catalogue: give --from SYSTEM", 2,
-         "b.gpkg", false},
-        {"a vertex that cannot be converted", {"--to", "WGS84", dir / "bad.gpkg", "-o", dir / "c.gpkg"},
-         "bad.gpkg, layer \"survey\", feature FID 2: left out: a vertex has a latitude beyond 90 degrees", 1,
-         "c.gpkg", true},
-        {"--strict stops at it", {"--to", "WGS84", "--strict", dir / "bad.gpkg", "-o", dir / "d.gpkg"},
-         "feature FID 2: left out", 1, "d.gpkg", false},
-        {"the input as output", {"--to", "WGS84", gpkg, "-o", gpkg}, "refusing to overwrite the input", 3, "in.gpkg",
+        {"a file without a system and no --from",
+         {"--to", "WGS84", csv, "-o", dir / "a.gpkg"},
+         "in.csv, layer \"in\" declares no coordinate system: give --from SYSTEM",
+         2,
+         "a.gpkg",
+         false},
+        {"a system the catalogue does not have",
+         {"--to", "WGS84", dir / "mercator.gpkg", "-o", dir / "b.gpkg"},
+         "declares WGS 84 / Pseudo-Mercator (EPSG:3857), which is no system of the catalogue: give --from SYSTEM",
+         2,
+         "b.gpkg",
+         false},
+        {"a vertex that cannot be converted",
+         {"--to", "WGS84", dir / "bad.gpkg", "-o", dir / "c.gpkg"},
+         "bad.gpkg, layer \"survey\", feature FID 2: left out: a vertex has a latitude beyond 90 degrees",
+         1,
+         "c.gpkg",
+         true},
+        {"--strict stops at it",
+         {"--to", "WGS84", "--strict", dir / "bad.gpkg", "-o", dir / "d.gpkg"},
+         "feature FID 2: left out",
+         1,
+         "d.gpkg",
+         false},
+        {"the input as output",
+         {"--to", "WGS84", gpkg, "-o", gpkg},
+         "refusing to overwrite the input",
+         3,
+         "in.gpkg",
          true},
         {"KML in another system", {"--to", "SK42", gpkg, "-o", dir / "e.kml"}, "KML holds WGS-84", 2, "e.kml", false},
-        {"Gauss-Kruger without a zone", {"--to", "SK42-GK", gpkg, "-o", dir / "f.gpkg"}, "give --zone N", 2, "f.gpkg",
+        {"Gauss-Kruger without a zone",
+         {"--to", "SK42-GK", gpkg, "-o", dir / "f.gpkg"},
+         "give --zone N",
+         2,
+         "f.gpkg",
          false},
         {"no output file", {"--to", "WGS84", gpkg}, "give -o FILE", 2, "", false},
-        {"an unknown format", {"--to", "WGS84", gpkg, "-o", dir / "g.xyz", "--format", "NoSuchDriver"},
-         "GDAL has no driver \"NoSuchDriver\"", 2, "g.xyz", false},
+        {"an unknown format",
+         {"--to", "WGS84", gpkg, "-o", dir / "g.xyz", "--format", "NoSuchDriver"},
+         "GDAL has no driver \"NoSuchDriver\"",
+         2,
+         "g.xyz",
+         false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -559,7 +591,9 @@ TEST_F(Vector, ErrorsNameTheirCauseAndLeaveNoOutput) {
         const ProcessResult r = run_process(exe, args);
         EXPECT_EQ(r.status, row.status) << r.err;
         EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
-        if (*row.output) { EXPECT_EQ(exists(dir / row.output), row.output_made); }
+        if (*row.output) {
+            EXPECT_EQ(exists(dir / row.output), row.output_made);
+        }
         for (const std::string &name : dir.names()) EXPECT_NE(name.substr(0, 8), ".orvand-") << "a leftover " << name;
     }
     // The good features of bad.gpkg are all there, and nothing else.
