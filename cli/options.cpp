@@ -244,7 +244,6 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
         if (s.from.empty() != s.to.empty()) throw UsageError("list needs both --from and --to for a path");
         return s;
     }
-    if (s.positional.size() > 1) throw UsageError("one input file at most, not " + std::to_string(s.positional.size()));
     if (s.command == cmd_convert && (s.from.empty() || s.to.empty())) throw UsageError("convert needs --from and --to");
     return s;
 }

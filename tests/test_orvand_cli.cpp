@@ -310,7 +310,7 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          2},
         {{"inverse", "--strict=yes"}, "", "orvand: --strict takes no value\nTry `orvand inverse --help`.\n", 2},
         {{"inverse", "-o"}, "", "orvand: -o needs a value (FILE)\nTry `orvand inverse --help`.\n", 2},
-        {{"inverse", "a.txt", "b.txt"}, "", "orvand: one input file at most, not 2\nTry `orvand inverse --help`.\n", 2},
+        {{"inverse", "/nonexistent/a.txt", "b.txt"}, "", "orvand: cannot open /nonexistent/a.txt: No such file or directory\n", 3},
         {{"inverse", "/nonexistent/points.txt"},
          "",
          "orvand: cannot open /nonexistent/points.txt: No such file or directory\n",
@@ -371,6 +371,73 @@ TEST(OrvandCli, StreamsAndFiles) {
         << p.out.size() << " bytes out, starting " << p.out.substr(0, 80);
     EXPECT_EQ(p.err, "orvand: line 2: the coordinates do not end within the first 1048576 bytes of the line\n");
     EXPECT_EQ(p.status, 1);
+}
+
+// The input is never harmed, and an output file is either the whole result
+// or what it was before. Each row runs in a scratch directory holding
+// same.txt (one good line) and its copy orig.txt; the rows print the exit
+// status and compare the files themselves, byte for byte.
+TEST(OrvandCli, TheInputIsNeverHarmed) {
+    const std::string wgs = "\"$0\" convert --from SK42 --to WGS84";
+    const std::string moscow = moscow_gk();
+    struct Row {
+        const char *what;
+        std::string script;
+        std::string out, err;
+    };
+    const std::string unchanged = "; echo status $?; cmp same.txt orig.txt && echo unchanged";
+    const Row rows[] = {
+        {"-o naming the input", wgs + " same.txt -o same.txt" + unchanged, "status 2\nunchanged\n",
+         "orvand: the output same.txt is the input same.txt (the same file): nothing was written\n"},
+        {"-o naming the input through a symbolic link", "ln -s same.txt link.txt; " + wgs + " same.txt -o link.txt" +
+                                                             unchanged,
+         "status 2\nunchanged\n",
+         "orvand: the output link.txt is the input same.txt (the same file): nothing was written\n"},
+        {"-o naming the input through a hard link, another spelling", "ln same.txt hard.txt; " + wgs +
+                                                                           " ./hard.txt -o ../$(basename $PWD)/same.txt" +
+                                                                           unchanged,
+         "status 2\nunchanged\n", ""},
+        {"standard input redirected from the output", wgs + " -o same.txt < same.txt" + unchanged,
+         "status 2\nunchanged\n",
+         "orvand: the output same.txt is the input standard input (the same file): nothing was written\n"},
+        {"standard output appending to the input", wgs + " same.txt >> same.txt" + unchanged, "status 2\nunchanged\n",
+         "orvand: standard output is the input same.txt (the same file): nothing was written\n"},
+        {"--strict stopping keeps the earlier output file",
+         "printf 'good\\n' > out.txt; printf '55.75 37.62\\nx 1\\n' > bad.txt; \"$0\" convert --from SK42 --to "
+         "SK42-GK --strict bad.txt -o out.txt; echo status $?; cat out.txt; ls -A | grep -c '^\\.out' ",
+         "status 1\ngood\n0\n", "orvand: bad.txt:2: \"x\" is not a number\n"},
+        {"a missing second input: nothing is written",
+         "printf 'good\\n' > out.txt; " + wgs + " same.txt none.txt -o out.txt; echo status $?; cat out.txt",
+         "status 3\ngood\n", "orvand: cannot open none.txt: No such file or directory\n"},
+        {"a run killed by SIGTERM: the output keeps its contents, no temporary file is left",
+         "mkfifo in.fifo; printf 'good\\n' > out.txt; \"$0\" convert --from SK42 --to SK42-GK in.fifo -o out.txt & "
+         "p=$!; exec 3> in.fifo; echo '55.75 37.62' >&3; i=0; until ls -A | grep -q '^\\.out\\..*\\.txt$'; do "
+         "i=$((i+1)); [ $i -gt 3000 ] && break; sleep 0.01; done; kill -TERM $p; wait $p; echo status $?; "
+         "exec 3>&-; cat out.txt; ls -A | grep -c '^\\.out' ",
+         "status 143\ngood\n0\n", ""},
+        {"a finished run replaces the output and keeps its permissions",
+         "printf 'old\\n' > out.txt; chmod 640 out.txt; \"$0\" convert --from SK42 --to SK42-GK same.txt -o out.txt; "
+         "echo status $?; cat out.txt; stat -c %a out.txt; ls -A | grep -c '^\\.out' ",
+         "status 0\n" + moscow + "\n640\n0\n", ""},
+        {"an output through a symbolic link replaces the file, the link stays",
+         "printf 'old\\n' > real.txt; ln -s real.txt out.txt; \"$0\" convert --from SK42 --to SK42-GK same.txt -o "
+         "out.txt; echo status $?; cat real.txt; readlink out.txt",
+         "status 0\n" + moscow + "\nreal.txt\n", ""},
+        {"several inputs in order, messages naming file and line, one exit status",
+         "printf '55.75 37.62 a\\n' > a.txt; printf '# b\\n55.75 x b\\n55.75 37.62 b\\n' > b.txt; \"$0\" convert "
+         "--from SK42 --to SK42-GK a.txt - b.txt < same.txt; echo status $?",
+         moscow + "\ta\n" + moscow + "\n# b\n*\t*\t*\tb\n" + moscow + "\tb\nstatus 1\n",
+         "orvand: b.txt:2: \"x\" is not a number\n"},
+    };
+    for (const Row &r : rows) {
+        const ProcessResult p =
+            shell("d=$(mktemp -d) && cd \"$d\" && printf '55.75 37.62\\n' > same.txt && cp same.txt orig.txt && { " +
+                  r.script + "; }; s=$?; cd / && rm -rf \"$d\"; exit $s");
+        EXPECT_EQ(p.out, r.out) << r.what;
+        if (!r.err.empty()) {
+            EXPECT_EQ(p.err, r.err) << r.what;
+        }
+    }
 }
 
 // ---- Results against GeographicLib, one case per kind of path -------------
