@@ -2,6 +2,7 @@
 // See `orvand --help` and orvand(1).
 
 #include "catalogue.h"
+#include "encoding.h"
 #include "io.h"
 #include "jobs.h"
 #include "options.h"
@@ -225,6 +226,10 @@ int process(const Settings &s) {
         default: return usage;
     }
 
+    if (const std::string why = check_columns(job->layout(), s.run); !why.empty()) throw UsageError(why);
+    if (s.run.decimal == ',' && s.run.delimiter == ',')
+        throw UsageError("a decimal comma needs a delimiter other than the comma (-d ';' or -d tab)");
+
     // Every input is named, and known to exist, before anything is written;
     // the output may be none of them.
     std::vector<std::string> inputs = s.positional;
@@ -262,10 +267,17 @@ int process(const Settings &s) {
             const int fd = standard ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) throw IoError("cannot open " + name + ": " + std::strerror(errno));
             const FdCloser closer{standard ? -1 : fd};
-            FdSource source(fd, standard ? std::string("standard input") : name);
-            LineReader reader(source);
+            const std::string shown = standard ? std::string("standard input") : name;
+            FdSource source(fd, shown);
+            TextSource text(source, s.run.encoding, shown);
+            if (text.found() == Encoding::utf16le || text.found() == Encoding::utf16be)
+                say("orvand: " + shown + ": " + encoding_name(text.found()) +
+                    " (byte-order mark) read; its lines are written as UTF-8\n");
+            LineReader reader(text);
+            RunOptions options = s.run;
+            options.encoding = text.text_encoding();
             diagnostics.prefix = standard ? "line " : name + ":";
-            const RunSummary summary = run(reader, writer, *job, s.run, diagnostics);
+            const RunSummary summary = run(reader, writer, *job, options, diagnostics);
             // --strict: the run ends at the first line that fails, and an
             // output file keeps its earlier contents.
             if (summary.stopped) return some_failed;
