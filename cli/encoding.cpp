@@ -85,6 +85,14 @@ bool valid_utf8(std::string_view s, bool complete) noexcept {
     return true;
 }
 
+// Text has no zero bytes; UTF-16 without its mark has one in every other
+// place wherever it writes ASCII.
+bool many_zeros(std::string_view s) noexcept {
+    std::size_t zeros = 0;
+    for (const char c : s) zeros += c == 0 ? 1 : 0;
+    return zeros * 8 > s.size();
+}
+
 // What bytes that are not UTF-8 seem to be, as the end of a message.
 std::string guess(std::string_view s) {
     std::size_t zero_even = 0, zero_odd = 0, c866 = 0, upper_half = 0, lower_half = 0;
@@ -140,7 +148,7 @@ Encoding judge_head(std::string_view head, Encoding asked, bool complete, const 
     if (head.substr(0, 2) == "\xFE\xFF") return Encoding::utf16be;
     if (head.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::utf8;
     if (asked == Encoding::cp1251) return Encoding::cp1251;
-    if (!valid_utf8(head, complete)) throw EncodingError(name + " is not UTF-8: it seems to be " + guess(head));
+    if (!valid_utf8(head, complete) || many_zeros(head)) throw EncodingError(name + " is not UTF-8: it seems to be " + guess(head));
     return Encoding::utf8;
 }
 

@@ -48,41 +48,62 @@ public:
     bool next(Field &f) noexcept {
         if (delimiter_ == 0) {
             if (pos_ >= line_.size()) return false;
+            const char *const p = line_.data();
+            // Up to the next byte at or below the space, one comparison a
+            // byte; a control byte there is part of the field.
+            const std::size_t n = line_.size();
             std::size_t e = pos_;
-            while (e < line_.size() && !is_blank(line_[e])) ++e;
-            f = {pos_, e, line_.substr(pos_, e - pos_), false};
+            for (;;) {
+                while (e < n && static_cast<unsigned char>(p[e]) > ' ') ++e;
+                if (e < n && !is_blank(p[e])) {
+                    ++e;
+                    continue;
+                }
+                break;
+            }
+            f.begin = pos_;
+            f.end = e;
+            f.text = std::string_view(p + pos_, e - pos_);
+            f.doubled_quotes = false;
             pos_ = skip_blanks(line_, e);
             return true;
         }
+        return next_delimited(f);
+    }
+
+    bool next_delimited(Field &f) noexcept {
         if (pos_ == npos) return false;
         const std::size_t b = pos_;
-        std::size_t open = skip_blanks(line_, b);
-        if (quoting_ && open < line_.size() && line_[open] == '"') {
-            bool doubled = false;
-            std::size_t close = open + 1;
-            for (;;) {
-                close = line_.find('"', close);
-                if (close == npos || close + 1 >= line_.size() || line_[close + 1] != '"') break;
-                doubled = true;
-                close += 2;
-            }
-            const std::size_t e = close == npos ? npos : line_.find(delimiter_, close + 1);
-            const std::size_t end = e == npos ? line_.size() : e;
-            pos_ = e == npos ? npos : e + 1;
-            // Only blanks may follow the closing quote; anything else makes
-            // the field its bytes as they stand, which read as no number.
-            if (close != npos && skip_blanks(line_, close + 1) == end)
-                f = {b, end, line_.substr(open + 1, close - open - 1), doubled};
-            else
-                f = {b, end, trim(line_.substr(b, end - b)), false};
-            return true;
-        }
+        const std::size_t open = quoting_ ? skip_blanks(line_, b) : b;
+        if (quoting_ && open < line_.size() && line_[open] == '"') return next_quoted(f, b, open);
         const std::size_t e = line_.find(delimiter_, b);
         const std::size_t end = e == npos ? line_.size() : e;
         f = {b, end, trim(line_.substr(b, end - b)), false};
         pos_ = e == npos ? npos : e + 1;
         return true;
     }
+
+    bool next_quoted(Field &f, std::size_t b, std::size_t open) noexcept {
+        bool doubled = false;
+        std::size_t close = open + 1;
+        for (;;) {
+            close = line_.find('"', close);
+            if (close == npos || close + 1 >= line_.size() || line_[close + 1] != '"') break;
+            doubled = true;
+            close += 2;
+        }
+        const std::size_t e = close == npos ? npos : line_.find(delimiter_, close + 1);
+        const std::size_t end = e == npos ? line_.size() : e;
+        pos_ = e == npos ? npos : e + 1;
+        // Only blanks may follow the closing quote; anything else makes the
+        // field its bytes as they stand, which read as no number.
+        if (close != npos && skip_blanks(line_, close + 1) == end)
+            f = {b, end, line_.substr(open + 1, close - open - 1), doubled};
+        else
+            f = {b, end, trim(line_.substr(b, end - b)), false};
+        return true;
+    }
+
     // Where the next field begins, npos if there is none.
     std::size_t position() const noexcept {
         if (delimiter_ == 0) return pos_ < line_.size() ? pos_ : npos;
@@ -406,14 +427,14 @@ private:
                 return false;
             }
             in[slot] = r.value;
-            if (syntax_.decimal_comma && syntax_.decimal_point) {
-                comma = comma || text.find(',') != npos;
-                point = point || (out_comma_ && text.find('.') != npos);
-            }
+            comma = comma || r.decimal_comma;
+            point = point || (out_comma_ && text.find('.') != npos);
         }
         // Results take the decimal separator the input's numbers have.
-        if (comma) out_comma_ = true;
-        if (point && !comma) out_comma_ = false;
+        if (syntax_.decimal_comma && syntax_.decimal_point) {
+            if (comma) out_comma_ = true;
+            if (point && !comma) out_comma_ = false;
+        }
         return true;
     }
 

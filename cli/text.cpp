@@ -2,6 +2,7 @@
 
 #include "encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -161,13 +162,11 @@ char32_t decode_utf8(std::string_view s, std::size_t &i) noexcept {
     return cp;
 }
 
-// The ASCII form of a code point in a number or an angle, or 0 if it has
-// none: the signs an office writes, in the spelling read_field() reads.
-char ascii_form(char32_t cp, const TextSyntax &syntax) noexcept {
+// The ASCII form of a code point beyond ASCII in a number or an angle, or
+// 0 if it has none: the signs an office writes, in the spelling
+// read_field() reads.
+char ascii_form(char32_t cp) noexcept {
     switch (cp) {
-        case U'.': return syntax.decimal_point ? '.' : '\x01';
-        case U',': return syntax.decimal_comma ? '.' : ',';
-        case U'\t':
         case 0x00A0:  // no-break space
         case 0x2009:  // thin space
         case 0x202F:  // narrow no-break space
@@ -192,35 +191,51 @@ char ascii_form(char32_t cp, const TextSyntax &syntax) noexcept {
 }  // namespace
 
 ReadResult read_field(std::string_view text, Quantity q, const TextSyntax &syntax) noexcept {
-    // The common field is plain ASCII digits, signs and points: read as it is.
-    bool plain = true;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == ' ' || c == '\t') {
-            plain = false;
-            break;
-        }
+    // The common field reads as it is: a text that read_field() takes has
+    // no comma, no blank and no sign beyond its own, and reads the same in
+    // the office forms. (Windows-1251 has to be looked at first: its bytes
+    // could pass for the UTF-8 signs.) A comma is looked for first: a
+    // number with a decimal comma would fail only after its integer part.
+    const bool comma = text.find(',') != std::string_view::npos;
+    if (!comma && (syntax.decimal_point || text.find('.') == std::string_view::npos) &&
+        (!syntax.cp1251 ||
+         std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))) {
+        const ReadResult r = read_field(text, q);
+        if (r.error == ReadError::none) return r;
     }
-    if (plain) {
-        if (!syntax.decimal_point && text.find('.') != std::string_view::npos) return {0, ReadError::not_a_number};
-        return read_field(text, q);
-    }
-    // Else its ASCII form, which is never longer.
+    // Else its ASCII form, which is never longer: ASCII bytes by a table,
+    // the others decoded and mapped.
     char buf[512];
     if (text.size() > sizeof buf) return {0, ReadError::not_a_number};
+    static constexpr auto ascii_tables = [] {
+        std::array<std::array<char, 128>, 4> t{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            for (std::size_t c = 0; c < 128; ++c) t[k][c] = static_cast<char>(c);
+            t[k]['\t'] = ' ';
+            if ((k & 1) == 0) t[k]['.'] = '\x01';  // no decimal point: no number
+            if ((k & 2) != 0) t[k][','] = '.';
+        }
+        return t;
+    }();
+    const std::array<char, 128> &ascii =
+        ascii_tables[(syntax.decimal_point ? 1u : 0u) | (syntax.decimal_comma ? 2u : 0u)];
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            buf[n++] = ascii[c];
+            ++i;
+            continue;
+        }
         const std::size_t from = i;
         char32_t cp = c;
-        if (c < 0x80) {
-            ++i;
-        } else if (syntax.cp1251) {
+        if (syntax.cp1251) {
             cp = cp1251_code_point(c);
             ++i;
         } else {
             cp = decode_utf8(text, i);
         }
-        const char a = ascii_form(cp, syntax);
+        const char a = ascii_form(cp);
         if (a != 0) {
             buf[n++] = a;
         } else {
@@ -231,7 +246,9 @@ ReadResult read_field(std::string_view text, Quantity q, const TextSyntax &synta
     std::string_view s(buf, n);
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return read_field(s, q);
+    ReadResult r = read_field(s, q);
+    r.decimal_comma = comma && syntax.decimal_comma;
+    return r;
 }
 
 namespace {

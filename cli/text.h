@@ -37,6 +37,7 @@ enum class ReadError : unsigned char {
 struct ReadResult {
     double value;
     ReadError error;
+    bool decimal_comma = false;  // the text has a decimal comma (read_field with a TextSyntax)
 };
 
 // A decimal number: optional sign, digits with an optional decimal point,
