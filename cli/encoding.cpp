@@ -154,9 +154,15 @@ Encoding judge_head(std::string_view head, Encoding asked, bool complete, const 
 
 TextSource::TextSource(ByteSource &raw, Encoding asked, const std::string &name, std::size_t capacity)
     : raw_(raw), in_(std::max<std::size_t>(capacity, 4)) {
-    // One read, or a few until the byte-order mark can be seen: a pipe gives
-    // what it has, and the tool must not wait for more than that.
-    while (end_ < 3 && refill()) {
+    // One read, or a few more while the bytes so far may be the start of a
+    // byte-order mark: a pipe gives what it has, and the tool must not wait
+    // for more than that.
+    auto may_be_mark = [this] {
+        const std::string_view head(in_.data(), end_);
+        return end_ == 0 || (end_ < 3 && std::string_view("\xEF\xBB\xBF").substr(0, end_) == head) ||
+               (end_ < 2 && (head[0] == '\xFF' || head[0] == '\xFE'));
+    };
+    while (may_be_mark() && refill()) {
     }
     found_ = judge_head(std::string_view(in_.data(), end_), asked, eof_, name);
     if (found_ == Encoding::utf16le || found_ == Encoding::utf16be) begin_ = 2;
