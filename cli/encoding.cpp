@@ -148,7 +148,8 @@ Encoding judge_head(std::string_view head, Encoding asked, bool complete, const 
     if (head.substr(0, 2) == "\xFE\xFF") return Encoding::utf16be;
     if (head.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::utf8;
     if (asked == Encoding::cp1251) return Encoding::cp1251;
-    if (!valid_utf8(head, complete) || many_zeros(head)) throw EncodingError(name + " is not UTF-8: it seems to be " + guess(head));
+    if (!valid_utf8(head, complete) || many_zeros(head))
+        throw EncodingError(name + " is not UTF-8: it seems to be " + guess(head));
     return Encoding::utf8;
 }
 

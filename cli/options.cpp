@@ -90,7 +90,8 @@ const Option options[] = {
      "the decimal separator of the input, used for the results too (default: the point, and the comma as "
      "well unless the delimiter is a comma; the results take the one the input's numbers have)",
      [](Settings &s, std::string_view v) {
-         if (v != "," && v != ".") throw UsageError("the decimal separator must be , or ., not \"" + std::string(v) + "\"");
+         if (v != "," && v != ".")
+             throw UsageError("the decimal separator must be , or ., not \"" + std::string(v) + "\"");
          s.run.decimal = v[0];
      }},
     {"header", 0, nullptr, record_commands,
@@ -141,9 +142,12 @@ const Option options[] = {
     {"dms", 0, nullptr, record_commands,
      "write angles as degrees:minutes:seconds with a hemisphere letter (55:45:30.500000N)",
      [](Settings &s, std::string_view) { s.run.format.dms = true; }},
-    {"strict", 0, nullptr, record_commands, "stop at the first line that fails (exit status 1)",
+    {"strict", 0, nullptr, record_commands,
+     "stop at the first line that fails (exit status 1; a file of -o keeps its earlier contents)",
      [](Settings &s, std::string_view) { s.run.strict = true; }},
-    {"output", 'o', "FILE", record_commands, "write to FILE instead of standard output",
+    {"output", 'o', "FILE", record_commands,
+     "write to FILE instead of standard output, through a temporary file that replaces FILE when the run ends; FILE "
+     "may not be an input",
      [](Settings &s, std::string_view v) { s.output = v; }},
     {"help", 'h', nullptr, ~0u, "show this help", [](Settings &s, std::string_view) { s.help = true; }},
 };

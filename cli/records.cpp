@@ -12,6 +12,8 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool is_blank(char c) noexcept { return c == ' ' || c == '\t'; }
 
+bool above_space(char c) noexcept { return static_cast<unsigned char>(c) > ' '; }
+
 std::size_t skip_blanks(std::string_view s, std::size_t i) noexcept {
     while (i < s.size() && is_blank(s[i])) ++i;
     return i;
@@ -54,7 +56,7 @@ public:
             const std::size_t n = line_.size();
             std::size_t e = pos_;
             for (;;) {
-                while (e < n && static_cast<unsigned char>(p[e]) > ' ') ++e;
+                while (e < n && above_space(p[e])) ++e;
                 if (e < n && !is_blank(p[e])) {
                     ++e;
                     continue;
@@ -120,8 +122,8 @@ private:
 // A field that may be a height: it starts like a number. Anything else (a
 // name, an identifier) is the first passthrough field.
 bool looks_numeric(std::string_view s) noexcept {
-    return !s.empty() && ((s[0] >= '0' && s[0] <= '9') || s[0] == '.' || s[0] == ',' || s[0] == '-' ||
-                          s[0] == '+' || s.substr(0, 3) == "\xE2\x88\x92");
+    return !s.empty() && ((s[0] >= '0' && s[0] <= '9') || s[0] == '.' || s[0] == ',' || s[0] == '-' || s[0] == '+' ||
+                          s.substr(0, 3) == "\xE2\x88\x92");
 }
 
 bool has_digit(std::string_view s) noexcept {
@@ -189,9 +191,8 @@ public:
         syntax_.cp1251 = options.encoding == Encoding::cp1251;
         const int slots = layout_.required + (layout_.optional_height ? 1 : 0);
         for (int j = 0; j < slots; ++j) {
-            width_[static_cast<std::size_t>(j)] = is_angle(layout_.inputs[static_cast<std::size_t>(j)])
-                                                      ? options.angle_fields
-                                                      : 1;
+            width_[static_cast<std::size_t>(j)] =
+                is_angle(layout_.inputs[static_cast<std::size_t>(j)]) ? options.angle_fields : 1;
             if (j < layout_.required) required_fields_ += width_[static_cast<std::size_t>(j)];
         }
         named_ = static_cast<int>(options.columns.size());
@@ -266,9 +267,9 @@ private:
                                   " bytes of the line");
         }
         if (count < required_fields_) {
-            return fail_front(line, npos,
-                              "too few fields: " + std::to_string(required_fields_) + " needed, " +
-                                  std::to_string(count) + " found");
+            return fail_front(
+                line, npos,
+                "too few fields: " + std::to_string(required_fields_) + " needed, " + std::to_string(count) + " found");
         }
         std::array<double, 4> in{};
         std::string message;

@@ -56,7 +56,7 @@ struct RunOptions {
     // the results taking their places; empty for the first fields, the
     // results written first.
     std::vector<int> columns;
-    int angle_fields = 1;               // the fields an angle spreads over: 1, 2 (d m) or 3 (d m s)
+    int angle_fields = 1;                // the fields an angle spreads over: 1, 2 (d m) or 3 (d m s)
     Encoding encoding = Encoding::utf8;  // of the bytes the loop reads: utf8 or cp1251
 };
 

@@ -178,7 +178,8 @@ char ascii_form(char32_t cp) noexcept {
         case 0x2032:  // prime
         case 0x2019:  // right single quotation mark
             return '\'';
-        case 0x2033: return '"';  // double prime
+        case 0x2033:
+            return '"';  // double prime
         // Cyrillic capitals: С(евер), Ю(г), В(осток), З(апад).
         case 0x0421: return 'N';
         case 0x042E: return 'S';

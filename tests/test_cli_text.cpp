@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -128,15 +128,29 @@ TEST(CliText, Utf16IsDecodedToUtf8) {
         std::string utf8;
     };
     const Row rows[] = {
-        {"LE: ASCII and Cyrillic", std::string("\xFF\xFE" "5\0,\0\x1C\x04\n\0", 10), "5,\xD0\x9C\n"},
+        {"LE: ASCII and Cyrillic",
+         std::string("\xFF\xFE"
+                     "5\0,\0\x1C\x04\n\0",
+                     10),
+         "5,\xD0\x9C\n"},
         {"BE: degree sign, minus sign", std::string("\xFE\xFF\0\xB0\x22\x12", 6), "\xC2\xB0\xE2\x88\x92"},
         {"LE: a surrogate pair (U+1F600)", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},
-        {"LE: a high surrogate without its low one", std::string("\xFF\xFE\x3D\xD8" "A\0", 6),
-         "\xEF\xBF\xBD" "A"},
-        {"LE: a low surrogate alone, then an odd byte", std::string("\xFF\xFE\x00\xDE" "B", 5),
+        {"LE: a high surrogate without its low one",
+         std::string("\xFF\xFE\x3D\xD8"
+                     "A\0",
+                     6),
+         "\xEF\xBF\xBD"
+         "A"},
+        {"LE: a low surrogate alone, then an odd byte",
+         std::string("\xFF\xFE\x00\xDE"
+                     "B",
+                     5),
          "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"UTF-8 with its mark: unchanged (the line reader skips the mark)", "\xEF\xBB\xBF" "55",
-         "\xEF\xBB\xBF" "55"},
+        {"UTF-8 with its mark: unchanged (the line reader skips the mark)",
+         "\xEF\xBB\xBF"
+         "55",
+         "\xEF\xBB\xBF"
+         "55"},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(decoded(r.bytes, false), r.utf8) << r.what;
@@ -154,8 +168,19 @@ TEST(CliText, OtherEncodingsAreNamed) {
         {"\xCC\xEE\xF1\xEA\xE2\xE0", "Windows-1251"},
         {"\xED\xCF\xD3\xCB\xD7\xC1", "KOI8-R"},
         {"\x8C\xAE\xE1\xAA\xA2\xA0", "CP866"},
-        {std::string("5\0" "5\0" " \0" "3\0", 8), "UTF-16LE without"},
-        {std::string("\0" "5\0" "5\0" " \0" "3", 8), "UTF-16BE without"},
+        {std::string("5\0"
+                     "5\0"
+                     " \0"
+                     "3\0",
+                     8),
+         "UTF-16LE without"},
+        {std::string("\0"
+                     "5\0"
+                     "5\0"
+                     " \0"
+                     "3",
+                     8),
+         "UTF-16BE without"},
     };
     for (const Row &r : rows) {
         try {

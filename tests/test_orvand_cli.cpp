@@ -188,14 +188,14 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
                                 deg9(calc_vincent_reverse_bearing(a, b, c, d, 22));
     run_table({
         // Decimal commas.
-        {"semicolons and decimal commas: results in decimal commas", semicolons, "55,75;37,62\n", semi_comma + "\n",
-         "", 0},
+        {"semicolons and decimal commas: results in decimal commas", semicolons, "55,75;37,62\n", semi_comma + "\n", "",
+         0},
         {"tab and decimal commas", with(to_gk, {"-d", "tab"}), "55,75\t37,62\n", tab_comma + "\n", "", 0},
         {"blanks and decimal commas", to_gk, "55,75 37,62 \xD0\x9C\n", tab_comma + "\t\xD0\x9C\n", "", 0},
         {"a decimal point in a semicolon file stays a point", semicolons, "55.75;37.62\n", semi + "\n", "", 0},
         {"each line's results take its separator", semicolons, "55,75;37,62\n55.75;37.62\n55;37,62\n",
-         semi_comma + "\n" + semi + "\n" + comma(m4(gauss_kruger_x(55, 37.62)) + ";" + m4(gauss_kruger_y(55, 37.62)) +
-                                               ";" + m4(0)) + "\n",
+         semi_comma + "\n" + semi + "\n" +
+             comma(m4(gauss_kruger_x(55, 37.62)) + ";" + m4(gauss_kruger_y(55, 37.62)) + ";" + m4(0)) + "\n",
          "", 0},
         {"a comma delimiter has no decimal comma", with(to_gk, {"-d", ","}), "\"55,75\",37.62\n", "*,*,*\n",
          "orvand: line 1: \"55,75\" is not a number\n", 1},
@@ -212,8 +212,7 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
          "lat;lon;name\n# note\n55,75;37,62;Moscow\n", "x;y;h;name\n# note\n" + semi_comma + ";Moscow\n", "", 0},
         {"--header with a height column", with(semicolons, {"--header"}), "lat;lon;h;name\n55,75;37,62;150;Moscow\n",
          "x;y;h;name\n" + h150 + ";Moscow\n", "", 0},
-        {"--header: a file of a header only", with(to_gk, {"--header"}), "lat lon\n",
-         "x\ty\th\n", "", 0},
+        {"--header: a file of a header only", with(to_gk, {"--header"}), "lat lon\n", "x\ty\th\n", "", 0},
         {"no --header: the header fails and says so", semicolons, "lat;lon;name\n55,75;37,62;Moscow\n",
          "*;*;*;name\n" + semi_comma + ";Moscow\n",
          "orvand: line 1: \"lat\" is not a number (a header line? see --header)\n", 1},
@@ -226,8 +225,7 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
              comma(m4(gauss_kruger_x(55.75, 37.62))) + ";0,0000\n",
          "", 0},
         {"--columns on blanks keeps the spacing", with(to_gk, {"--columns", "2,3"}), "p1   55.75  37.62 x\n",
-         "p1   " + m4(gauss_kruger_x(55.75, 37.62)) + "  " + m4(gauss_kruger_y(55.75, 37.62)) + " x\t0.0000\n", "",
-         0},
+         "p1   " + m4(gauss_kruger_x(55.75, 37.62)) + "  " + m4(gauss_kruger_y(55.75, 37.62)) + " x\t0.0000\n", "", 0},
         {"--columns: fewer results than coordinates leave fields empty",
          {"inverse", "-d", ";", "--columns", "2,3,4,5"},
          "a;55.75;37.62;59.93;30.34;b\n",
@@ -267,7 +265,9 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
          "37\xC2\xB0"
          "30\xE2\x80\xB2 \xE2\x88\x92"
          "1,5\n",
-         comma(fixed(-(55 + 45 / 60.0 + 30 / 3600.0), 7) + "\t" + fixed(-37.5, 7) + "\t-1.50\n"), "", 0},
+         comma(fixed(-(55 + 45 / 60.0 + 30 / 3600.0), 7) + "\t" + fixed(-37.5, 7) + "\t-1.50\n"),
+         "",
+         0},
         {"a Cyrillic letter that does not fit", to_gk, "37\xC2\xB0\xD0\x92 55\n", "*\t*\t*\n",
          "orvand: line 1: \"37\xC2\xB0\xD0\x92\" has a hemisphere letter that does not fit a latitude\n", 1},
         {"UTF-16LE with a mark: decoded, written as UTF-8, with a note", with(to_gk, {"-d", "tab", "--header"}),
@@ -295,8 +295,8 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
         // Angles split over fields.
         {"--angle-fields 3", with(to_gk, {"--angle-fields", "3"}), "55 45 00 37 37 12 150 name\n",
          moscow_gk("\t", 150) + "\tname\n", "", 0},
-        {"--angle-fields 2 with decimal comma minutes and a hemisphere letter", with(semicolons, {"--angle-fields", "2"}),
-         "55;45N;37;37,2;x\n", semi_comma + ";x\n", "", 0},
+        {"--angle-fields 2 with decimal comma minutes and a hemisphere letter",
+         with(semicolons, {"--angle-fields", "2"}), "55;45N;37;37,2;x\n", semi_comma + ";x\n", "", 0},
         {"--angle-fields 3 with --columns", with(semicolons, {"--angle-fields", "3", "--columns", "2,5"}),
          "p;55;45;0;37;37;12;q\n",
          "p;" + m4(gauss_kruger_x(55.75, 37.62)) + ";;;" + m4(gauss_kruger_y(55.75, 37.62)) + ";;;q;0.0000\n", "", 0},
@@ -353,7 +353,8 @@ TEST(OrvandCli, OfficeFilesGiveThePlainFilesNumbers) {
          {"-d", "tab", "--header", "--columns", "2,3,4"},
          '\t',
          1,
-         "orvand: " + dir + "/spreadsheet_utf16.txt: UTF-16LE (byte-order mark) read; its lines are written as UTF-8\n"},
+         "orvand: " + dir +
+             "/spreadsheet_utf16.txt: UTF-16LE (byte-order mark) read; its lines are written as UTF-8\n"},
         {"dms_cyrillic.txt", {}, '\t', 0, ""},
     };
     const char *const names[] = {"Москва", "Санкт-Петербург", "Владивосток", "Уэлен"};
@@ -556,7 +557,10 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          2},
         {{"inverse", "--strict=yes"}, "", "orvand: --strict takes no value\nTry `orvand inverse --help`.\n", 2},
         {{"inverse", "-o"}, "", "orvand: -o needs a value (FILE)\nTry `orvand inverse --help`.\n", 2},
-        {{"inverse", "/nonexistent/a.txt", "b.txt"}, "", "orvand: cannot open /nonexistent/a.txt: No such file or directory\n", 3},
+        {{"inverse", "/nonexistent/a.txt", "b.txt"},
+         "",
+         "orvand: cannot open /nonexistent/a.txt: No such file or directory\n",
+         3},
         {{"inverse", "/nonexistent/points.txt"},
          "",
          "orvand: cannot open /nonexistent/points.txt: No such file or directory\n",
@@ -635,13 +639,11 @@ TEST(OrvandCli, TheInputIsNeverHarmed) {
     const Row rows[] = {
         {"-o naming the input", wgs + " same.txt -o same.txt" + unchanged, "status 2\nunchanged\n",
          "orvand: the output same.txt is the input same.txt (the same file): nothing was written\n"},
-        {"-o naming the input through a symbolic link", "ln -s same.txt link.txt; " + wgs + " same.txt -o link.txt" +
-                                                             unchanged,
-         "status 2\nunchanged\n",
+        {"-o naming the input through a symbolic link",
+         "ln -s same.txt link.txt; " + wgs + " same.txt -o link.txt" + unchanged, "status 2\nunchanged\n",
          "orvand: the output link.txt is the input same.txt (the same file): nothing was written\n"},
-        {"-o naming the input through a hard link, another spelling", "ln same.txt hard.txt; " + wgs +
-                                                                           " ./hard.txt -o ../$(basename $PWD)/same.txt" +
-                                                                           unchanged,
+        {"-o naming the input through a hard link, another spelling",
+         "ln same.txt hard.txt; " + wgs + " ./hard.txt -o ../$(basename $PWD)/same.txt" + unchanged,
          "status 2\nunchanged\n", ""},
         {"standard input redirected from the output", wgs + " -o same.txt < same.txt" + unchanged,
          "status 2\nunchanged\n",
