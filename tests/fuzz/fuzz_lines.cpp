@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TextSource decoder(source, asked, "input", small ? 16 : std::size_t(1) << 16);
         text = decoded(input, asked);
         options.encoding = decoder.text_encoding();
-        LineReader reader(decoder, small ? 16 : std::size_t(1) << 20);
+        LineReader reader(decoder, small ? 16 : std::size_t(1) << 16);  // inputs are at most 4 KiB
         Writer writer(sink, small ? max_field_chars : std::size_t(1) << 16);
         summary = run(reader, writer, job, options, messages);
     } catch (const EncodingError &) {
