@@ -22,14 +22,16 @@
 // derived by scripts/derive_tm_series.py (transverse_mercator_series.h).
 // The conformal latitude's series replaces the closed form through tan and
 // atanh (and, inverse, Newton's iteration on it): its truncation after n^6
-// leaves some 1e-18 rad, far below the projection series' own error, at the
-// cost of one sine and cosine of 2 phi.
+// leaves some 1e-18 rad, far below the projection series' own error.
 //
-// Every sum is Clenshaw's recurrence, innermost (j = 6) first. The sines and
-// cosines of 2 xi' and the hyperbolic functions of 2 eta' come from those of
-// chi and lam by identities (1 - t^2 = sin^2 chi + cos^2 chi cos^2 lam, with
-// t = cos chi sin lam = tanh eta'), which saves four transcendental calls a
-// point.
+// Every sum is Clenshaw's recurrence, innermost (j = 6) first. Few
+// transcendental calls: forward, the sines and cosines of 2 xi' and the
+// hyperbolic functions of 2 eta' come from those of chi and lam by
+// identities (1 - t^2 = sin^2 chi + cos^2 chi cos^2 lam, with t = cos chi
+// sin lam = tanh eta'), and chi's sine and cosine from phi's by a rotation
+// through the small chi - phi; inverse, xi' and eta' are xi and eta rotated
+// by the small sums of the beta series. A point costs, forward, two sincos,
+// an atanh and an atan2; inverse, one sincos, one expm1 and two atan2.
 //
 // Naming as in internal.h; zeta = xi + i eta is kept as two reals (no
 // std::complex, whose product checks for NaN and infinities on each call).
@@ -119,9 +121,30 @@ Hyperbolic hyperbolic(real x) noexcept {
     return {sh, sh + inv};
 }
 
+// sin, cos, sinh and cosh of a small angle d (|d| < 0.01 in the domain:
+// the series' corrections xi - xi' and eta - eta' stay below 0.004) by their
+// Taylor polynomials to d^7, whose remainders (below 1e-22) are far beneath
+// round-off: a rotation by d then replaces a sine and cosine or an
+// exponential of the rotated angle.
+struct SmallAngle {
+    real s, c, sh, ch;
+};
+
+SmallAngle small_angle(real d) noexcept {
+    const real d2 = d * d;
+    const real odd = d * (1 + d2 * (real(1) / 6 + d2 * (real(1) / 120 + d2 * (real(1) / 5040))));
+    const real even = d2 * (real(1) / 2 + d2 * (real(1) / 24 + d2 * (real(1) / 720)));
+    const real odd_alternating = d * (1 - d2 * (real(1) / 6 - d2 * (real(1) / 120 - d2 * (real(1) / 5040))));
+    const real even_alternating = d2 * (real(1) / 2 - d2 * (real(1) / 24 - d2 * (real(1) / 720)));
+    return {odd_alternating, 1 - even_alternating, odd, 1 + even};
+}
+
 // The longitude difference lon - lon0 in [-180, 180] (exact for finite
 // values: remainder has no rounding).
-real longitude_difference(real lon, real lon0) noexcept { return std::remainder(lon - lon0, real(360)); }
+real longitude_difference(real lon, real lon0) noexcept {
+    const real d = lon - lon0;
+    return std::abs(d) <= 180 ? d : std::remainder(d, real(360));
+}
 
 }  // namespace
 
@@ -160,8 +183,11 @@ PlanePointScale TransverseMercator::project(real lat, real lon) const noexcept {
     if (!(std::abs(lat) <= 90)) return {nan, nan, nan, nan};
     const real phi = lat * deg;
     const real lam = longitude_difference(lon, p_.lon0) * deg;
-    const real chi = phi + sine_sum(conformal_, std::sin(2 * phi), std::cos(2 * phi));
-    const real schi = std::sin(chi), cchi = std::cos(chi);
+    // chi = phi + delta; sin chi and cos chi by rotating phi's by delta.
+    const real sphi = std::sin(phi), cphi = std::cos(phi);
+    const real delta = sine_sum(conformal_, 2 * sphi * cphi, (cphi - sphi) * (cphi + sphi));
+    const SmallAngle d = small_angle(delta);
+    const real schi = sphi * d.c + cphi * d.s, cchi = cphi * d.c - sphi * d.s;
     const real slam = std::sin(lam), clam = std::cos(lam);
     const real t = cchi * slam;  // tanh eta'
     // tanh(max_eta): the domain's edge, where t approaches 1 (eta' grows
@@ -188,7 +214,7 @@ PlanePointScale TransverseMercator::project(real lat, real lon) const noexcept {
         // zeta.
         const real p = 1 + derivative.re, qq = derivative.im;
         r.gamma = (std::atan2(schi * slam, clam) - std::atan2(qq, p)) * rad_to_deg;
-        r.k = (k0a_ * conformal_scale(std::sin(phi))) / std::sqrt(q) * std::hypot(p, qq);
+        r.k = (k0a_ * conformal_scale(sphi)) / std::sqrt(q) * std::sqrt(p * p + qq * qq);
     }
     return r;
 }
@@ -199,23 +225,26 @@ LatLonScale TransverseMercator::unproject(real x, real y) const noexcept {
     const real eta = (y - p_.false_easting) / k0a_;
     if (!(std::abs(eta) <= max_eta + real(0.01)) || !std::isfinite(xi)) return {nan, nan, nan, nan};
     const Hyperbolic h = hyperbolic(eta);
-    const real s2xi = std::sin(2 * xi), c2xi = std::cos(2 * xi);
+    const real sxi = std::sin(xi), cxi = std::cos(xi);
+    const real s2xi = 2 * sxi * cxi, c2xi = (cxi - sxi) * (cxi + sxi);
     const real sh2 = 2 * h.sh * h.ch, ch2 = h.sh * h.sh + h.ch * h.ch;
     const Complex s2{s2xi * ch2, c2xi * sh2};
     const Complex c2{c2xi * ch2, -(s2xi * sh2)};
     Complex sum{}, derivative{};
     complex_sums<with_scale>(beta_, s2, c2, sum, derivative);
-    const real xip = xi - sum.re;
-    const real etap = eta - sum.im;
-    const real sxip = std::sin(xip), cxip = std::cos(xip);
-    const Hyperbolic hp = hyperbolic(etap);
+    // xi' = xi - sum.re and eta' = eta - sum.im: their sines, cosines and
+    // hyperbolic functions by rotating xi's and eta's by the small sums.
+    const SmallAngle dxi = small_angle(sum.re), deta = small_angle(sum.im);
+    const real sxip = sxi * dxi.c - cxi * dxi.s, cxip = cxi * dxi.c + sxi * dxi.s;
+    const Hyperbolic hp{h.sh * deta.ch - h.ch * deta.sh, h.ch * deta.ch - h.sh * deta.sh};
     // sin chi = sin xi' / cosh eta', cos chi = sqrt(sinh^2 eta' + cos^2
     // xi') / cosh eta': the common factor 1 / cosh eta' cancels in chi.
-    const real r = std::hypot(hp.sh, cxip);
+    const real r = std::sqrt(hp.sh * hp.sh + cxip * cxip);
     const real chi = std::atan2(sxip, r);
     const real lam = std::atan2(hp.sh, cxip);
-    const real schi = sxip / hp.ch, cchi = r / hp.ch;
-    const real phi = chi + sine_sum(geodetic_, 2 * schi * cchi, (cchi - schi) * (cchi + schi));
+    // sin 2chi and cos 2chi with the factor 1 / cosh^2 eta' taken once.
+    const real ich2 = 1 / (hp.ch * hp.ch);
+    const real phi = chi + sine_sum(geodetic_, (2 * sxip * r) * ich2, ((r - sxip) * (r + sxip)) * ich2);
     real lon = p_.lon0 + lam * rad_to_deg;
     if (lon > 180) lon -= 360;
     if (lon < -180) lon += 360;
@@ -226,7 +255,7 @@ LatLonScale TransverseMercator::unproject(real x, real y) const noexcept {
         // The sphere's convergence atan(sin chi tan lam), with sin lam and
         // cos lam in proportion to sinh eta' and cos xi'.
         out.gamma = (std::atan2(sxip * hp.sh, cxip * hp.ch) + std::atan2(qq, p)) * rad_to_deg;
-        out.k = (k0a_ * conformal_scale(std::sin(phi))) * hp.ch / std::hypot(p, qq);
+        out.k = (k0a_ * conformal_scale(std::sin(phi))) * hp.ch / std::sqrt(p * p + qq * qq);
     }
     return out;
 }

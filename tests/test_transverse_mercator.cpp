@@ -44,16 +44,18 @@ TransverseMercatorParameters on_row(int row) {
     return p;
 }
 
-// The tolerance of a comparison with the exact projection: Karney's bound
-// for the series truncated after n^6 within 3,900 km, 5 nm, plus four units
-// in the last place of the coordinate. The second term is the reference's
-// own rounding in binary64: evaluated in x87 extended precision, the series
-// still differ from TransverseMercatorExact by up to 9.7 nm at northings
-// near 10,000 km, also 3.5 degrees from the central meridian, where the
-// truncation error is far below 0.01 nm (measured over the grid below).
+// The tolerance of a comparison with the exact projection: 6 nm for the
+// series truncated after n^6, plus four units in the last place of the
+// coordinate for the rounding of both computations in binary64. Karney
+// gives 5 nm within 3,900 km as the truncation error; evaluated in x87
+// extended precision the series differ from TransverseMercatorExact by up to
+// 5.6 nm in an easting (PZ-90, 3,478 km from the central meridian at
+// 59.5 S), and by up to 9.7 nm in northings near 10,000 km, also 3.5
+// degrees from the central meridian where the truncation error is far below
+// 0.01 nm: there it is the binary64 reference's own rounding (5 ulps).
 double tolerance(double coordinate) {
     const double ulp = std::nextafter(std::abs(coordinate), 1e300) - std::abs(coordinate);
-    return 5e-9 + 4 * ulp;
+    return 6e-9 + 4 * ulp;
 }
 
 // Metres of the difference of two geographic points (latitude and longitude
