@@ -65,6 +65,7 @@ const char *kind_name(SystemKind k) {
         case SystemKind::geodetic: return "geodetic";
         case SystemKind::gauss_kruger: return "Gauss-Kruger";
         case SystemKind::geocentric: return "geocentric";
+        case SystemKind::projected: return "projected";
     }
     return "";
 }
@@ -75,10 +76,12 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 std::string list_systems() {
-    std::string t = "SYSTEM       KIND          DATUM    ELLIPSOID (ROW)    DESCRIPTION\n";
+    std::size_t width = 0;
+    for (const SystemInfo &s : systems()) width = std::max(width, std::string_view(s.name).size() + 2);
+    std::string t = padded("SYSTEM", width) + "KIND          DATUM    ELLIPSOID (ROW)    DESCRIPTION\n";
     for (const SystemInfo &s : systems()) {
         const EllipsoidInfo &e = ellipsoid_of(s);
-        t += padded(s.name, 13) + padded(kind_name(s.kind), 14) + padded(s.datum, 9) +
+        t += padded(s.name, width) + padded(kind_name(s.kind), 14) + padded(s.datum, 9) +
              padded(std::string(e.name) + " (" + std::to_string(e.row) + ")", 19) + s.description + "\n";
     }
     return t;
@@ -191,12 +194,20 @@ int process(const Settings &s) {
     switch (s.command) {
         case cmd_convert: {
             ConversionOptions options;
-            options.zone = s.zone;
+            // --zone is the target's zone where the target has zones, else the
+            // source's (eastings without the prefix); --from-zone the source's.
+            const SystemInfo &from = system_named(s.from);
+            const SystemInfo &to = system_named(s.to);
+            if (s.zone && !to.zones && from.zones && !s.from_zone)
+                options.from_zone = s.zone;
+            else
+                options.zone = s.zone;
+            if (s.from_zone) options.from_zone = s.from_zone;
             options.method = s.datum_method;
             options.edition = s.edition;
             options.path = s.path;
             try {
-                conversion = std::make_unique<Conversion>(system_named(s.from), system_named(s.to), options);
+                conversion = std::make_unique<Conversion>(from, to, options);
             } catch (const std::invalid_argument &e) {
                 throw UsageError(e.what());
             }

@@ -27,6 +27,7 @@ const char *kind_name(SystemKind kind) {
         case SystemKind::geodetic: return "geodetic";
         case SystemKind::gauss_kruger: return "gauss_kruger";
         case SystemKind::geocentric: return "geocentric";
+        case SystemKind::projected: return "projected";
     }
     return "?";
 }
