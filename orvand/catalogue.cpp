@@ -20,17 +20,19 @@ namespace {
 // meridian 6n - 3, three-degree zone n on 3n, scale 1, false easting 500 km,
 // with the zone in the easting's millions, or without it in the "CM"
 // variants (EPSG's "Gauss-Kruger CM" systems, one per central meridian).
-// UTM: zone n on 6n - 183, scale 0.9996, false northing 10,000 km in the
-// south. CS63 (EPSG 2935-2941, 3350-3352, 7825-7831): four districts of
+// GSK-2011's three-degree zones (EPSG's "GSK 3GK", 21207-21264 and
+// 21307-21364) have a false easting of 250 km. UTM: zone n on 6n - 183,
+// scale 0.9996, false northing 10,000 km in the south. CS63 (EPSG 2935-2941, 3350-3352, 7825-7831): four districts of
 // three-degree zones, each with its own origin latitude, the zone in the
 // easting's millions and 300 km (250 km in district C) more; the central
 // meridians and origins in degrees and minutes as EPSG gives them.
 constexpr ZoneFamily gk6_gost_zones{1, 60, 3, 6, 0, 1, 500000, 0, true, true, true};
-constexpr ZoneFamily gk6_gost_cm_zones{1, 60, 3, 6, 0, 1, 500000, 0, false, true, true};
 constexpr ZoneFamily gk6_zones{1, 60, 3, 6, 0, 1, 500000, 0, true, true, false};
 constexpr ZoneFamily gk6_cm_zones{1, 60, 3, 6, 0, 1, 500000, 0, false, true, false};
 constexpr ZoneFamily gk3_zones{1, 120, 3, 3, 0, 1, 500000, 0, true, true, false};
 constexpr ZoneFamily gk3_cm_zones{1, 120, 3, 3, 0, 1, 500000, 0, false, true, false};
+constexpr ZoneFamily gsk_gk3_zones{1, 120, 3, 3, 0, 1, 250000, 0, true, true, false};
+constexpr ZoneFamily gsk_gk3_cm_zones{1, 120, 3, 3, 0, 1, 250000, 0, false, true, false};
 constexpr ZoneFamily utm_north_zones{1, 60, -177, 6, 0, 0.9996, 500000, 0, false, true, false};
 constexpr ZoneFamily utm_south_zones{1, 60, -177, 6, 0, 0.9996, 500000, 10000000, false, true, false};
 constexpr ZoneFamily cs63_a_zones{1, 4, 41 + 32.0 / 60, 3, 7.0 / 60, 1, 300000, 0, true, false, false};
@@ -62,9 +64,9 @@ constexpr std::array<SystemInfo, 34> system_table = {{
     {"SK95-GK", SystemKind::gauss_kruger, "SK95", row_krassovsky,
      "SK-95 Gauss-Kruger x northing, y easting with zone prefix, height (m); six-degree zones", &gk6_gost_zones},
     {"SK42-GK-CM", SystemKind::projected, "SK42", row_krassovsky,
-     "SK-42 Gauss-Kruger six-degree zone given by --zone, easting without zone prefix", &gk6_gost_cm_zones},
+     "SK-42 Gauss-Kruger six-degree zone given by --zone, easting without zone prefix", &gk6_cm_zones},
     {"SK95-GK-CM", SystemKind::projected, "SK95", row_krassovsky,
-     "SK-95 Gauss-Kruger six-degree zone given by --zone, easting without zone prefix", &gk6_gost_cm_zones},
+     "SK-95 Gauss-Kruger six-degree zone given by --zone, easting without zone prefix", &gk6_cm_zones},
     {"SK42-GK3", SystemKind::projected, "SK42", row_krassovsky,
      "SK-42 Gauss-Kruger three-degree zones, easting with zone prefix", &gk3_zones},
     {"SK42-GK3-CM", SystemKind::projected, "SK42", row_krassovsky,
@@ -78,9 +80,10 @@ constexpr std::array<SystemInfo, 34> system_table = {{
     {"GSK2011-GK-CM", SystemKind::projected, "GSK2011", row_gsk2011,
      "GSK-2011 Gauss-Kruger six-degree zone given by --zone, easting without zone prefix", &gk6_cm_zones},
     {"GSK2011-GK3", SystemKind::projected, "GSK2011", row_gsk2011,
-     "GSK-2011 Gauss-Kruger three-degree zones, easting with zone prefix", &gk3_zones},
+     "GSK-2011 Gauss-Kruger three-degree zones, easting with zone prefix (false easting 250 km)", &gsk_gk3_zones},
     {"GSK2011-GK3-CM", SystemKind::projected, "GSK2011", row_gsk2011,
-     "GSK-2011 Gauss-Kruger three-degree zone given by --zone, easting without zone prefix", &gk3_cm_zones},
+     "GSK-2011 Gauss-Kruger three-degree zone given by --zone, easting without zone prefix (false easting 250 km)",
+     &gsk_gk3_cm_zones},
     {"WGS84-UTM-N", SystemKind::projected, "WGS84", row_wgs84, "WGS-84 UTM zone given by --zone, northern hemisphere",
      &utm_north_zones},
     {"WGS84-UTM-S", SystemKind::projected, "WGS84", row_wgs84,
@@ -279,8 +282,7 @@ const char *describe(PointFault fault) noexcept {
         case PointFault::beyond_projection:
             return "the point is too far from the zone's central meridian for the transverse Mercator projection";
         case PointFault::beyond_zone_prefix:
-            return "the easting would leave its zone's million (500 km or more from the central meridian) and "
-                   "read back as another zone";
+            return "the easting would leave its zone's million and read back as another zone";
         case PointFault::not_finite: return "no finite result (a point outside the domain of the formulas)";
     }
     return "";
@@ -303,12 +305,7 @@ PointFault Conversion::Zones::forward(real lat, real lon, PlanePoint &out) const
         const real lon360 = around_the_globe(lon);
         const int own = std::min(gauss_kruger_zone_of(lon360), 60);
         n = zone_ ? *zone_ : own;
-        if (n == own) {
-            out = gauss_kruger_forward_in(lat, lon360, own);
-            if (!f.prefix) out.y -= 1000000.0 * n;
-        } else {
-            out = zone(n).forward(lat, lon);
-        }
+        out = n == own ? gauss_kruger_forward_in(lat, lon360, own) : zone(n).forward(lat, lon);
     } else {
         const std::optional<int> own = zone_of_longitude(f, lon);
         if (!zone_ && !own) return PointFault::no_zone_for_longitude;
@@ -333,9 +330,9 @@ PointFault Conversion::Zones::inverse(real x, real y, LatLon &out) const noexcep
     }
     const TransverseMercatorParameters &p = zone(n).parameters();
     if (f.gost_in_zone && std::abs(y - p.false_easting) <= gost_inverse_reach) {
-        // The GOST inverse wants the easting with its prefix; its result is
+        // The GOST inverse reads the zone from the prefix; its result is
         // taken where it falls inside the zone, 6n - 6 to 6n degrees.
-        const LatLon g = gauss_kruger_inverse(x, f.prefix ? y : y + 1000000.0 * n);
+        const LatLon g = gauss_kruger_inverse(x, y);
         if (std::abs(g.lon - (6.0 * n - 3)) <= 3) {
             out = g;
             return std::isfinite(g.lat) && std::isfinite(g.lon) ? PointFault::none : PointFault::not_finite;

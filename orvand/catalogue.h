@@ -59,8 +59,9 @@ struct ZoneFamily {
     double false_northing;
     bool prefix;        // the easting carries zone * 10^6
     bool global;        // the zones go round the globe: zone numbers wrap, every longitude has one
-    bool gost_in_zone;  // Krassovsky six-degree zones: inside its own zone a point takes the GOST R 51794
-                        // series of the exports, elsewhere (a forced zone) Krueger's
+    bool gost_in_zone;  // SK42-GK and SK95-GK (Krassovsky six-degree zones with the prefix): inside its own
+                        // zone a point takes the GOST R 51794 series of the exports, elsewhere (a forced
+                        // zone) Krueger's
 };
 
 struct SystemInfo {
@@ -163,8 +164,9 @@ enum class PointFault {
     no_zone_in_easting,           // an easting whose millions are no zone of the source's family
     no_zone_for_longitude,        // a longitude in none of the target family's zones
     beyond_projection,            // farther from the central meridian than the projection serves within 1 mm
-    beyond_zone_prefix,           // an easting that would leave its zone's million (500 km or more from the
-                                  // central meridian), which would be read back as another zone
+    beyond_zone_prefix,           // an easting that would leave its zone's million (500 km or more west or
+                                  // east of the central meridian with a false easting of 500 km), which
+                                  // would be read back as another zone
     not_finite,                   // no finite result (outside the domain of the formulas)
 };
 
