@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,6 +160,26 @@ TEST(TransverseMercator, ParametersOfTheProjection) {
         const PlanePoint origin = tm.forward(r.lat0, r.lon0);
         EXPECT_NEAR(origin.x, r.false_northing, 1e-8) << r.name << ": the origin's northing";
         EXPECT_NEAR(origin.y, r.false_easting, 1e-8) << r.name << ": the origin's easting";
+    }
+}
+
+// Past the pole: points on the far side of the central meridian
+// (|lon - lon0| > 90) near a pole are within 3,900 km of it and project
+// beyond the pole's northing, as the exact projection does.
+TEST(TransverseMercator, PastThePole) {
+    const TransverseMercatorParameters p = on_row(orvand::row_krassovsky);
+    const TransverseMercator tm(p);
+    const GeographicLib::TransverseMercatorExact exact(p.a, p.f, 1.0);
+    for (const auto &[lat, lon] : {std::pair{55.75, 178.62}, {70.0, -120.0}, {-80.0, 135.0}, {89.0, 179.0}}) {
+        double easting = 0, northing = 0;
+        exact.Forward(0, lat, lon, easting, northing);
+        const PlanePoint g = tm.forward(lat, lon);
+        EXPECT_NEAR(g.x, northing, tolerance(northing)) << lat << ", " << lon;
+        EXPECT_NEAR(g.y, easting, tolerance(easting)) << lat << ", " << lon;
+        EXPECT_GT(std::abs(g.x), tm.forward(90, 0).x) << lat << ", " << lon << ": beyond the pole's northing";
+        const LatLon back = tm.inverse(g.x, g.y);
+        EXPECT_NEAR(back.lat, lat, 1e-12) << lat << ", " << lon;
+        EXPECT_NEAR(back.lon, lon, 1e-12) << lat << ", " << lon;
     }
 }
 
