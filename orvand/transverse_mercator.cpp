@@ -121,22 +121,25 @@ Hyperbolic hyperbolic(real x) noexcept {
     return {sh, sh + inv};
 }
 
-// sin, cos, sinh and cosh of a small angle d (|d| < 0.01 in the domain:
-// the series' corrections xi - xi' and eta - eta' stay below 0.004) by their
-// Taylor polynomials to d^7, whose remainders (below 1e-22) are far beneath
-// round-off: a rotation by d then replaces a sine and cosine or an
-// exponential of the rotated angle.
-struct SmallAngle {
-    real s, c, sh, ch;
+// The sine and cosine, or the hyperbolic sine and cosine, of a small angle
+// d (|d| < 0.01 in the domain: the series' corrections xi - xi' and
+// eta - eta' stay below 0.004) by their Taylor polynomials to d^7, whose
+// remainders (below 1e-22) are far beneath round-off: a rotation by d then
+// replaces a sine and cosine or an exponential of the rotated angle.
+struct SineCosine {
+    real s, c;
 };
 
-SmallAngle small_angle(real d) noexcept {
+SineCosine small_rotation(real d) noexcept {
     const real d2 = d * d;
-    const real odd = d * (1 + d2 * (real(1) / 6 + d2 * (real(1) / 120 + d2 * (real(1) / 5040))));
-    const real even = d2 * (real(1) / 2 + d2 * (real(1) / 24 + d2 * (real(1) / 720)));
-    const real odd_alternating = d * (1 - d2 * (real(1) / 6 - d2 * (real(1) / 120 - d2 * (real(1) / 5040))));
-    const real even_alternating = d2 * (real(1) / 2 - d2 * (real(1) / 24 - d2 * (real(1) / 720)));
-    return {odd_alternating, 1 - even_alternating, odd, 1 + even};
+    return {d * (1 - d2 * (real(1) / 6 - d2 * (real(1) / 120 - d2 * (real(1) / 5040)))),
+            1 - d2 * (real(1) / 2 - d2 * (real(1) / 24 - d2 * (real(1) / 720)))};
+}
+
+Hyperbolic small_boost(real d) noexcept {
+    const real d2 = d * d;
+    return {d * (1 + d2 * (real(1) / 6 + d2 * (real(1) / 120 + d2 * (real(1) / 5040)))),
+            1 + d2 * (real(1) / 2 + d2 * (real(1) / 24 + d2 * (real(1) / 720)))};
 }
 
 // The longitude difference lon - lon0 in [-180, 180] (exact for finite
@@ -186,7 +189,7 @@ PlanePointScale TransverseMercator::project(real lat, real lon) const noexcept {
     // chi = phi + delta; sin chi and cos chi by rotating phi's by delta.
     const real sphi = std::sin(phi), cphi = std::cos(phi);
     const real delta = sine_sum(conformal_, 2 * sphi * cphi, (cphi - sphi) * (cphi + sphi));
-    const SmallAngle d = small_angle(delta);
+    const SineCosine d = small_rotation(delta);
     const real schi = sphi * d.c + cphi * d.s, cchi = cphi * d.c - sphi * d.s;
     const real slam = std::sin(lam), clam = std::cos(lam);
     const real t = cchi * slam;  // tanh eta'
@@ -234,7 +237,8 @@ LatLonScale TransverseMercator::unproject(real x, real y) const noexcept {
     complex_sums<with_scale>(beta_, s2, c2, sum, derivative);
     // xi' = xi - sum.re and eta' = eta - sum.im: their sines, cosines and
     // hyperbolic functions by rotating xi's and eta's by the small sums.
-    const SmallAngle dxi = small_angle(sum.re), deta = small_angle(sum.im);
+    const SineCosine dxi = small_rotation(sum.re);
+    const Hyperbolic deta = small_boost(sum.im);
     const real sxip = sxi * dxi.c - cxi * dxi.s, cxip = cxi * dxi.c + sxi * dxi.s;
     const Hyperbolic hp{h.sh * deta.ch - h.ch * deta.sh, h.ch * deta.ch - h.sh * deta.sh};
     // sin chi = sin xi' / cosh eta', cos chi = sqrt(sinh^2 eta' + cos^2
