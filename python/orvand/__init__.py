@@ -49,7 +49,8 @@ __all__ = [
     "get_num_threads",
 ]
 
-__version__ = "1.0.0"
+# The library's version, as include/orvand.h defines it.
+__version__: str = _orvand.version
 
 
 # ---- Threads ----------------------------------------------------------------

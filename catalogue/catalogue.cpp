@@ -2,6 +2,7 @@
 // datum-transformation sets, and prepared conversions.
 
 #include "catalogue.h"
+#include "names.h"
 
 #include <algorithm>
 #include <array>
@@ -167,13 +168,6 @@ bool equal_ignoring_case(std::string_view x, std::string_view y) noexcept {
 }
 
 bool same_datum(const char *x, const char *y) noexcept { return std::strcmp(x, y) == 0; }
-
-// An accuracy in metres as the dataset states it: "4 m", "0.17 m".
-std::string metres(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g m", v);
-    return text;
-}
 
 constexpr const char *hub_datum = "PZ90";
 
@@ -358,7 +352,7 @@ std::string Path::describe() const {
         text += s.reverse ? " [reverse of " : " [";
         text += s.reference;
         if (s.set->epsg != 0) text += "; EPSG " + std::to_string(s.set->epsg);
-        if (!std::isnan(s.set->accuracy)) text += ", " + metres(s.set->accuracy);
+        if (!std::isnan(s.set->accuracy)) text += ", " + accuracy_text(s.set->accuracy);
         text += "]";
     }
     return text;
@@ -507,8 +501,7 @@ ConversionOutcome Conversion::apply_rigorous(const Triple &in) const noexcept {
         }
         case SystemKind::geocentric: c = {in.a, in.b, in.c}; break;
     }
-    for (const SimilarityStep &s : similarities_)
-        c = s.reverse ? similarity_reverse(s.similarity, c) : similarity_forward(s.similarity, c);
+    c = apply_similarities(similarities_, c);
     if (to_->kind == SystemKind::geocentric) return finished({c.x, c.y, c.z});
     Geodetic p = geodetic_exact(datum_row(to_->ellipsoid_row), c);
     if (given_lon) p.lon = longitude_near(p.lon, *given_lon);
