@@ -7,6 +7,7 @@
 #include "listings.h"
 #include "options.h"
 #include "records.h"
+#include "vector.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,6 +61,8 @@ int process(const Settings &s) {
     std::unique_ptr<Job> job;
     switch (s.command) {
         case cmd_convert: {
+            if (vector_requested(s)) return convert_vector(s);
+            if (s.from.empty()) throw UsageError("convert needs --from and --to");
             ConversionOptions options;
             // --zone is the target's zone where the target has zones, else the
             // source's (eastings without the prefix); --from-zone the source's.
