@@ -282,7 +282,7 @@ private:
             finite = put_result(out[static_cast<std::size_t>(j)], j) && finite;
         }
         passthrough(line, rest);
-        if (!finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite());
+        if (!finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite(in.data()));
         return finite;
     }
 
