@@ -4,6 +4,10 @@
 #include "bindings.h"
 
 #include "catalogue.h"
+#include "checks.h"
+
+#include <array>
+#include <limits>
 
 #include <stdexcept>
 #include <string>
@@ -127,17 +131,28 @@ Conversion make_conversion(const std::string &from, const std::string &to, const
     }
 }
 
-py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, const Reals &c) {
+// Every point through the conversion, each thread with a copy of its own
+// (the prepared steps are read for every point). A point the checks refuse
+// (checks.h: what the tool's reader refuses) is NaN in all three results.
+py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, const Reals &c,
+                const py::tuple &results) {
     const std::size_t n = point_count({a.size(), b.size(), c.size()});
     const Column<double> ca(a), cb(b), cc(c);
-    Results<3> out(n);
-    compute(n, [&](std::size_t i) {
-        const Triple t = conversion.apply({ca[i], cb[i], cc[i]});
-        out[0][i] = t.a;
-        out[1][i] = t.b;
-        out[2][i] = t.c;
-    });
-    return out.tuple();
+    const Sinks<3> out(results, n);
+    const SystemKind kind = conversion.from().kind;
+    return verdict(compute(n, [conversion, kind, ca, cb, cc, out](std::size_t i) {
+        const Triple in{ca[i], cb[i], cc[i]};
+        const Verdict v = check_point(kind, in);
+        if (v != Verdict::ok) {
+            for (std::size_t k = 0; k < 3; ++k) out.put(k, i, std::numeric_limits<double>::quiet_NaN());
+            return static_cast<int>(v);
+        }
+        const Triple t = conversion.apply(in);
+        std::array<double, 3> r{t.a, t.b, t.c};
+        const Verdict w = whole_answer(r.data(), 3);
+        for (std::size_t k = 0; k < 3; ++k) out.put(k, i, r[k]);
+        return static_cast<int>(w);
+    }));
 }
 
 }  // namespace
@@ -163,7 +178,7 @@ void bind_catalogue(py::module_ &m) {
     py::class_<Conversion>(m, "Conversion")
         .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true), arg("edition").none(true),
              arg("path"), arg("zone").none(true))
-        .def("apply", &apply, arg("a"), arg("b"), arg("c"))
+        .def("apply", &apply, arg("a"), arg("b"), arg("c"), arg("results"))
         .def_property_readonly("path", [](const Conversion &c) { return path_dict(c.path()); });
 }
 
