@@ -119,7 +119,8 @@ def results(out: Any, count: int, shape: Tuple[int, ...], inputs: Sequence[np.nd
             if view is None:
                 continue
             for a in inputs:
-                if a.size > 1 and np.may_share_memory(view, a) and not _same_values(view, a):
+                if (a.size > 1 and np.may_share_memory(view, a) and not _same_values(view, a)
+                        and np.shares_memory(view, a)):
                     raise ValueError(f"out[{k}] overlaps an input without being that input")
     return arrays, views
 
