@@ -45,8 +45,9 @@ def _compiled_module_missing(error: ImportError) -> ImportError:
     return ImportError(
         f"orvand is imported from {here}, a folder without its compiled module (orvand._orvand): "
         "the package's source folder, most likely. Install the package and run from another folder: "
-        "pip install ./python (from the project's root; see python/README.md), or build it with CMake "
-        "and put <build>/python first on PYTHONPATH."
+        "/usr/bin/python3 -m venv --system-site-packages ~/orvand-env, then "
+        "~/orvand-env/bin/pip install --no-build-isolation --no-index ./python from the project's root "
+        "(docs/python.md, 'Installing'); or build it with CMake and put <build>/python first on PYTHONPATH."
     )
 
 

@@ -115,5 +115,5 @@ def test_importing_the_source_folder_says_how_to_install():
     done = subprocess.run([sys.executable, "-c", "import orvand"], cwd=source, capture_output=True, text=True,
                           env={"PATH": "/usr/bin:/bin"}, timeout=60)
     assert done.returncode != 0
-    assert "source folder" in done.stderr and "pip install ./python" in done.stderr
+    assert "source folder" in done.stderr and "pip install --no-build-isolation --no-index ./python" in done.stderr
     assert "circular import" not in done.stderr
