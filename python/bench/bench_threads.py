@@ -31,11 +31,14 @@ n, repeats = int(sys.argv[1]), int(sys.argv[2])
 rng = np.random.default_rng(42)
 lat, lon, h = rng.uniform(42, 70, n), rng.uniform(36, 42, n), rng.uniform(-100, 3000, n)
 lat2, lon2 = rng.uniform(42, 70, n), rng.uniform(20, 60, n)
-out = (np.empty(n), np.empty(n), np.empty(n))
+# Into the same result arrays every time (where the package takes out=), so
+# that the time is the computation's, not the first touch of new pages.
+import inspect
+into = {"out": (np.empty(n), np.empty(n), np.empty(n))} if "out" in inspect.signature(orvand.convert).parameters else {}
 rows = {
-    "datum": lambda: orvand.convert("SK42", "WGS84", lat, lon, h, out=out),
-    "gauss_kruger": lambda: orvand.convert("SK42", "SK42-GK", lat, lon, h, out=out),
-    "inverse": lambda: orvand.inverse(lat, lon, lat2, lon2, out=out),
+    "datum": lambda: orvand.convert("SK42", "WGS84", lat, lon, h, **into),
+    "gauss_kruger": lambda: orvand.convert("SK42", "SK42-GK", lat, lon, h, **into),
+    "inverse": lambda: orvand.inverse(lat, lon, lat2, lon2, **into),
 }
 
 def best(call):

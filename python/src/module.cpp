@@ -1,9 +1,12 @@
 // orvand._orvand: the extension module under the Python package. Each
 // function runs one of the core's whole-answer routines over every point of
 // its inputs, with the interpreter lock released and, for large inputs, on
-// several threads (threads.h). Argument checking, broadcasting and shapes
-// are the Python layer's (orvand/_arrays.py); what arrives here is described
-// in arrays.h.
+// several threads (threads.h). A point is first put to the catalogue's
+// checks (checks.h), the ones the command-line tool's reader applies: one
+// they refuse, or whose answer is not whole, is NaN in every result, and
+// the first such point is reported back with its reason. Argument checking,
+// broadcasting and shapes are the Python layer's (orvand/_arrays.py); what
+// arrives here is described in arrays.h.
 #include "arrays.h"
 #include "bindings.h"
 
