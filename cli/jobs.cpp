@@ -67,7 +67,7 @@ std::string_view DirectJob::why_not_finite() const noexcept {
     return "Vincenty's direct problem has no finite result (a distance beyond the formulas' range)";
 }
 
-DistanceJob::DistanceJob(DistanceMethod method, int ellipsoid_row) : method_(method) {
+DistanceJob::DistanceJob(DistanceMethod method, int ellipsoid_row) : method_(method), row_(ellipsoid_row) {
     const Ellipsoid &e = datum_row(ellipsoid_row);
     a_ = e.a;
     e2_ = eccentricity_squared(e.f);
@@ -82,6 +82,7 @@ const Layout &DistanceJob::layout() const noexcept {
 void DistanceJob::compute(const double *in, double *out) const noexcept {
     real s = 0;
     switch (method_) {
+        case DistanceMethod::vincenty: s = vincenty_distance(in[0], in[1], in[2], in[3], row_); break;
         case DistanceMethod::haversine: s = haversine_distance(in[0], in[1], in[2], in[3], a_); break;
         case DistanceMethod::atan: s = great_circle_distance(in[0], in[1], in[2], in[3], a_); break;
         case DistanceMethod::euler: s = euler_distance(in[0], in[1], in[2], in[3], e2_, a_); break;

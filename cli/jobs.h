@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue.h"
+#include "names.h"
 #include "records.h"
 
 #include <cstdint>
@@ -48,10 +49,9 @@ private:
     std::int32_t row_;
 };
 
-enum class DistanceMethod { haversine, atan, euler };
-
-// `distance`: on the sphere of the ellipsoid's semi-major axis by the
-// haversine or the arctangent formula, or by Euler's radius of curvature.
+// `distance`: by Vincenty on the ellipsoid, on the sphere of the ellipsoid's
+// semi-major axis by the haversine or the arctangent formula, or by Euler's
+// radius of curvature.
 class DistanceJob final : public Job {
 public:
     DistanceJob(DistanceMethod method, int ellipsoid_row);
@@ -61,6 +61,7 @@ public:
 
 private:
     DistanceMethod method_;
+    std::int32_t row_;
     real a_, e2_;
 };
 

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orvand::cli {
@@ -12,7 +13,7 @@ struct Option {
     char short_name;    // 0 if none
     const char *value;  // the value's name in the help, nullptr for a flag
     unsigned commands;  // the subcommands that take it
-    const char *help;
+    std::string help;
     void (*apply)(Settings &, std::string_view value);
 };
 
@@ -25,6 +26,11 @@ int read_int(std::string_view text, const char *what, int lo, int hi) {
     return v;
 }
 
+// The choices of the options that name the catalogue's methods, as the
+// catalogue spells them.
+const std::string datum_method_choices = joined(datum_method_names(), "|", "|");
+const std::string distance_method_choices = joined(non_geodesic_distance_method_names(), "|", "|");
+
 const Option options[] = {
     {"from", 0, "SYSTEM", cmd_convert | cmd_list, "the system of the input points (see `orvand list systems`)",
      [](Settings &s, std::string_view v) { s.from = v; }},
@@ -32,24 +38,21 @@ const Option options[] = {
      [](Settings &s, std::string_view v) { s.to = v; }},
     {"zone", 0, "N", cmd_convert, "project into Gauss-Kruger zone N (1 to 60) instead of each point's own zone",
      [](Settings &s, std::string_view v) { s.zone = read_int(v, "--zone", 1, 60); }},
-    {"method", 0, "rigorous|differential", cmd_convert | cmd_list,
+    {"method", 0, datum_method_choices.c_str(), cmd_convert | cmd_list,
      "the datum transformation: rigorous (through geocentric coordinates, exact; the default) or the "
      "differential formulas of GOST R 51794 (within 1 to 2 cm of it; with --set gost2001 bit for bit the "
      "library's fixed-transformation exports)",
      [](Settings &s, std::string_view v) {
-         if (v == "rigorous")
-             s.datum_method = Method::rigorous;
-         else if (v == "differential")
-             s.datum_method = Method::differential;
-         else
-             throw UsageError("unknown method \"" + std::string(v) + "\": rigorous or differential");
+         const DatumMethodName *m = find_datum_method(v);
+         if (!m) throw UsageError("unknown method \"" + std::string(v) + "\": " + joined(datum_method_names()));
+         s.datum_method = m->method;
      }},
     {"set", 0, "NAME", cmd_convert | cmd_list,
-     "prefer the parameter sets of NAME: gost2001, gost2008 or pz90.11 (see `orvand list sets`); default: the "
-     "most recent sources",
+     "prefer the parameter sets of NAME: " + joined(edition_names()) +
+         " (see `orvand list sets`); default: the most recent sources",
      [](Settings &s, std::string_view v) {
          const EditionInfo *e = find_edition(v);
-         if (!e) throw UsageError("unknown set \"" + std::string(v) + "\": gost2001, gost2008 or pz90.11");
+         if (!e) throw UsageError("unknown set \"" + std::string(v) + "\": " + joined(edition_names()));
          s.edition = e->name;
      }},
     {"path", 0, "N", cmd_convert,
@@ -64,18 +67,15 @@ const Option options[] = {
          if (!row) throw UsageError("unknown ellipsoid \"" + std::string(v) + "\" (see `orvand list ellipsoids`)");
          s.ellipsoid_row = *row;
      }},
-    {"method", 0, "haversine|atan|euler", cmd_distance,
+    {"method", 0, distance_method_choices.c_str(), cmd_distance,
      "haversine or arctangent formula on the sphere of radius a, or Euler's radius of curvature on the "
-     "ellipsoid; default haversine",
+     "ellipsoid; default haversine (`orvand inverse` solves the geodesic on the ellipsoid)",
      [](Settings &s, std::string_view v) {
-         if (v == "haversine")
-             s.distance_method = DistanceMethod::haversine;
-         else if (v == "atan")
-             s.distance_method = DistanceMethod::atan;
-         else if (v == "euler")
-             s.distance_method = DistanceMethod::euler;
-         else
-             throw UsageError("unknown distance method \"" + std::string(v) + "\": haversine, atan or euler");
+         const DistanceMethodName *m = find_distance_method(v);
+         if (!m || m->geodesic)
+             throw UsageError("unknown distance method \"" + std::string(v) +
+                              "\": " + joined(non_geodesic_distance_method_names()));
+         s.distance_method = m->method;
      }},
     {"delimiter", 'd', "CHAR", record_commands,
      "fields are separated by CHAR: , ; | or tab (default: runs of blanks); results are written with the same "
@@ -129,7 +129,7 @@ const CommandInfo commands[] = {
     {cmd_direct, "direct", "orvand direct [OPTION]... [FILE]",
      "Vincenty's direct problem: reads lat1 lon1 azimuth distance (degrees, metres) and writes the\n"
      "latitude and longitude of the end point and the azimuth there, degrees.\n"},
-    {cmd_distance, "distance", "orvand distance [--method haversine|atan|euler] [OPTION]... [FILE]",
+    {cmd_distance, "distance", "orvand distance [--method METHOD] [OPTION]... [FILE]",
      "Distance between two points: reads lat1 lon1 lat2 lon2 (degrees) and writes metres.\n"},
     {cmd_list, "list",
      "orvand list [systems|ellipsoids|sets] | orvand list --from SYSTEM --to SYSTEM [--set NAME] [--method M]",
@@ -173,6 +173,19 @@ const Option *find_short(char c, Command command) noexcept {
 }
 
 }  // namespace
+
+std::vector<std::string> option_names() {
+    std::vector<std::string> names;
+    for (const Option &o : options)
+        if (std::find(names.begin(), names.end(), o.name) == names.end()) names.emplace_back(o.name);
+    return names;
+}
+
+const SystemInfo &system_named(const std::string &name) {
+    const SystemInfo *s = find_system(name);
+    if (!s) throw UsageError("unknown system \"" + name + "\" (see `orvand list systems`)");
+    return *s;
+}
 
 const char *command_name(Command command) noexcept {
     for (const CommandInfo &c : commands)

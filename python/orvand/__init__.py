@@ -77,7 +77,8 @@ __all__ = [
     "PointError",
 ]
 
-__version__ = "1.0.0"
+# The library's version, as include/orvand.h defines it.
+__version__: str = _orvand.version
 
 
 # ---- Threads ----------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "checks.h"
 #include "core.h"
+#include "names.h"
 
 #include <array>
 #include <limits>
@@ -136,6 +137,10 @@ py::tuple distance(std::string_view method, const Reals &lat1, const Reals &lon1
     const Ellipsoid *e = ellipsoid_row(row);
     if (!e) throw py::value_error("no ellipsoid row " + std::to_string(row));
     const real radius = sphere_radius ? *sphere_radius : e->a;  // the sphere of the semi-major axis
+    const DistanceMethodName *m = find_distance_method(method);
+    if (!m)
+        throw py::value_error("unknown distance method '" + std::string(method) +
+                              "'; known: " + joined(distance_method_names(), ", ", ", "));
     const auto each = [&](auto s) {
         return verdict(compute(n, [a1, o1, a2, o2, out, s](std::size_t i) {
             Verdict v = check_latitude_longitude(a1[i], o1[i]);
@@ -144,19 +149,21 @@ py::tuple distance(std::string_view method, const Reals &lat1, const Reals &lon1
             return give<1>(out, i, {s(a1[i], o1[i], a2[i], o2[i])});
         }));
     };
-    if (method == "vincenty")
-        return each([row](real p1, real l1, real p2, real l2) { return vincenty_distance(p1, l1, p2, l2, row); });
-    if (method == "haversine")
-        return each([radius](real p1, real l1, real p2, real l2) { return haversine_distance(p1, l1, p2, l2, radius); });
-    if (method == "atan")
-        return each(
-            [radius](real p1, real l1, real p2, real l2) { return great_circle_distance(p1, l1, p2, l2, radius); });
-    if (method == "euler") {
-        const real a = e->a, e2 = eccentricity_squared(e->f);
-        return each([a, e2](real p1, real l1, real p2, real l2) { return euler_distance(p1, l1, p2, l2, e2, a); });
+    switch (m->method) {
+        case DistanceMethod::vincenty:
+            return each([row](real p1, real l1, real p2, real l2) { return vincenty_distance(p1, l1, p2, l2, row); });
+        case DistanceMethod::haversine:
+            return each(
+                [radius](real p1, real l1, real p2, real l2) { return haversine_distance(p1, l1, p2, l2, radius); });
+        case DistanceMethod::atan:
+            return each(
+                [radius](real p1, real l1, real p2, real l2) { return great_circle_distance(p1, l1, p2, l2, radius); });
+        case DistanceMethod::euler: {
+            const real a = e->a, e2 = eccentricity_squared(e->f);
+            return each([a, e2](real p1, real l1, real p2, real l2) { return euler_distance(p1, l1, p2, l2, e2, a); });
+        }
     }
-    throw py::value_error("unknown distance method '" + std::string(method) +
-                          "'; known: vincenty, haversine, atan, euler");
+    throw py::value_error("distance method '" + std::string(method) + "' has no routine");
 }
 
 py::list verdict_reasons() {
@@ -172,6 +179,7 @@ PYBIND11_MODULE(_orvand, m) {
     namespace op = orvand::python;
     using op::py::arg;
     m.doc() = "The compiled core of the orvand package: call it through orvand's own functions.";
+    m.attr("version") = ORVAND_VERSION;
     m.def("configured_thread_count", &op::configured_thread_count);
     m.def("set_thread_count", &op::set_thread_count, arg("n"));
     m.def("threads_for_call", &op::threads_for_call);
