@@ -6,8 +6,9 @@
 #include "catalogue.h"
 #include "checks.h"
 #include "names.h"
+#include "system_srs.h"
 
-#include <array>
+#include <cmath>
 #include <limits>
 
 #include <stdexcept>
@@ -122,12 +123,32 @@ py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, co
             for (std::size_t k = 0; k < 3; ++k) out.put(k, i, std::numeric_limits<double>::quiet_NaN());
             return static_cast<int>(v);
         }
+        // apply gives a whole answer or NaN in all three coordinates.
         const Triple t = conversion.apply(in);
-        std::array<double, 3> r{t.a, t.b, t.c};
-        const Verdict w = whole_answer(r.data(), 3);
-        for (std::size_t k = 0; k < 3; ++k) out.put(k, i, r[k]);
-        return static_cast<int>(w);
+        out.put(0, i, t.a);
+        out.put(1, i, t.b);
+        out.put(2, i, t.c);
+        return static_cast<int>(std::isnan(t.a) ? Verdict::no_result : Verdict::ok);
     }));
+}
+
+// A system's definition for a file or a GeoDataFrame: ("EPSG:4284", None) or
+// (None, "+proj=..."), as the tool writes it.
+py::tuple srs_of(const std::string &name, std::optional<int> zone) {
+    try {
+        const SystemSrs def = srs_for(system_named(name), zone);
+        if (def.epsg != 0) return py::make_tuple("EPSG:" + std::to_string(def.epsg), py::none());
+        return py::make_tuple(py::none(), def.proj);
+    } catch (const std::invalid_argument &e) {
+        throw py::value_error(e.what());
+    }
+}
+
+// The catalogue system (name, zone or None) an EPSG code names, or None.
+py::object system_of_epsg(int code) {
+    const std::optional<SystemAndZone> s = system_for_epsg(code);
+    if (!s) return py::none();
+    return py::make_tuple(s->system->name, s->zone ? py::object(py::int_(*s->zone)) : py::object(py::none()));
 }
 
 }  // namespace
@@ -145,6 +166,8 @@ void bind_catalogue(py::module_ &m) {
     });
     m.def("paths", &path_list, arg("src"), arg("dst"), arg("edition").none(true));
     m.def("editions", &edition_list);
+    m.def("srs_for", &srs_of, arg("system"), arg("zone").none(true));
+    m.def("system_for_epsg", &system_of_epsg, arg("code"));
     py::class_<Conversion>(m, "Conversion")
         .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true), arg("edition").none(true),
              arg("path"), arg("zone").none(true))
