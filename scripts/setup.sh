@@ -21,6 +21,7 @@ orvand_packages=(
   # pyproj as the reference, Dask's distributed scheduler) and the venv module.
   python3-dev pybind11-dev python3-pybind11 python3-setuptools python3-wheel python3-venv
   python3-numpy python3-pandas python3-dask python3-distributed python3-pyproj python3-pytest
+  python3-sympy  # scripts/derive_geodesic_series.py and its test: the series of the geodesics
 )
 
 orvand_as_root() {
