@@ -104,8 +104,9 @@ private:
     Start inverse_start(real sbet1, real cbet1, real dn1, real sbet2, real cbet2, real dn2, real lam12, real slam12,
                         real clam12) const noexcept;
     struct Lambda;
-    Lambda lambda12(real sbet1, real cbet1, real dn1, real sbet2, real cbet2, real dn2, real salp1, real calp1,
-                    real slam120, real clam120, bool with_derivative) const noexcept;
+    Lambda lambda12(real sbet1, real cbet1, real sbet2, real cbet2, real salp1, real calp1, real slam120,
+                    real clam120) const noexcept;
+    real lambda12_slope(const Lambda &r, real sbet1, real cbet1, real dn1, real cbet2, real dn2) const noexcept;
     // The inverse problem in the sines and cosines of the azimuths, before
     // they become degrees (shared with line_between).
     struct InverseRaw;
