@@ -103,9 +103,13 @@ int main(int argc, char **argv) {
         k_m[kind].add(r.m12, r.m12 - m12);
         k_S[kind].add(r.S12, r.S12 - S12);
         const orvand::InverseSolution v = orvand::vincenty_inverse(lat1, lon1, lat2, lon2, orvand::row_wgs84);
+        // Vincenty's azimuths where it gives a distance (the tool writes no
+        // azimuth without one).
         v_s[kind].add(v.s12, v.s12 - s12);
-        v_a1[kind].add(v.azi1, angle_diff(v.azi1, azi1));
-        v_a2[kind].add(v.azi2, angle_diff(v.azi2 - 180, azi2));
+        if (std::isfinite(v.s12)) {
+            v_a1[kind].add(v.azi1, angle_diff(v.azi1, azi1));
+            v_a2[kind].add(v.azi2, angle_diff(v.azi2 - 180, azi2));
+        }
     }
     std::printf("%ld lines on WGS-84, seed %llu; reference GeographicLib %d.%d Geodesic, computed in the run.\n\n",
                 lines, static_cast<unsigned long long>(seed), GEOGRAPHICLIB_VERSION_MAJOR,
@@ -119,6 +123,6 @@ int main(int argc, char **argv) {
     for (int k = 0; k < 4; ++k)
         std::printf("| Vincenty (`--method vincenty`) | %s | %.3g | %.2g (median %.2g) | | | %zu |\n", kind_names[k],
                     v_s[k].max() * 1e9, std::max(v_a1[k].max(), v_a2[k].max()),
-                    std::max(v_a1[k].median(), v_a2[k].median()), std::max(v_s[k].nan, v_a1[k].nan));
+                    std::max(v_a1[k].median(), v_a2[k].median()), v_s[k].nan);
     return 0;
 }

@@ -188,6 +188,7 @@ int list(const Settings &s) {
 int process(const Settings &s) {
     std::unique_ptr<Conversion> conversion;
     std::unique_ptr<Job> job;
+    std::unique_ptr<PolygonJob> polygons;
     switch (s.command) {
         case cmd_convert: {
             ConversionOptions options;
@@ -207,9 +208,11 @@ int process(const Settings &s) {
             job = std::make_unique<ConvertJob>(*conversion);
             break;
         }
-        case cmd_inverse: job = std::make_unique<InverseJob>(s.ellipsoid_row); break;
-        case cmd_direct: job = std::make_unique<DirectJob>(s.ellipsoid_row); break;
+        case cmd_inverse: job = std::make_unique<InverseJob>(s.geodesic_method, s.ellipsoid_row); break;
+        case cmd_direct: job = std::make_unique<DirectJob>(s.geodesic_method, s.ellipsoid_row); break;
         case cmd_distance: job = std::make_unique<DistanceJob>(s.distance_method, s.ellipsoid_row); break;
+        case cmd_line: job = std::make_unique<LineJob>(s.ellipsoid_row, s.waypoint_count, s.waypoint_step); break;
+        case cmd_area: polygons = std::make_unique<AreaJob>(s.ellipsoid_row); break;
         default: return usage;
     }
 
@@ -240,7 +243,10 @@ int process(const Settings &s) {
     Writer writer(sink);
     StderrDiagnostics diagnostics;
     try {
-        run(reader, writer, *job, s.run, diagnostics);
+        if (polygons)
+            run_polygons(reader, writer, *polygons, s.run, diagnostics);
+        else
+            run(reader, writer, *job, s.run, diagnostics);
         if (out_fd != STDOUT_FILENO && ::close(out_fd) != 0)
             throw IoError("cannot write " + out_name + ": " + std::strerror(errno));
     } catch (const ClosedPipe &) {

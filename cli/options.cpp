@@ -5,7 +5,7 @@
 namespace orvand::cli {
 namespace {
 
-constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance;
+constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance | cmd_line | cmd_area;
 
 struct Option {
     const char *name;   // long name, without "--"
@@ -57,7 +57,7 @@ const Option options[] = {
      [](Settings &s, std::string_view v) { s.path = static_cast<std::size_t>(read_int(v, "--path", 0, 999)); }},
     {"verbose", 'v', nullptr, cmd_convert, "write the method and the datum path taken to standard error, once",
      [](Settings &s, std::string_view) { s.verbose = true; }},
-    {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance,
+    {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance | cmd_line | cmd_area,
      "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
      [](Settings &s, std::string_view v) {
          const std::optional<int> row = find_ellipsoid(v);
@@ -76,6 +76,34 @@ const Option options[] = {
              s.distance_method = DistanceMethod::euler;
          else
              throw UsageError("unknown distance method \"" + std::string(v) + "\": haversine, atan or euler");
+     }},
+    {"method", 0, "karney|vincenty", cmd_inverse | cmd_direct,
+     "karney (the default): Karney's algorithms, for every pair of points, antipodal ones included; within "
+     "4 nm of GeographicLib in distance and 1e-12 degree in azimuth (1,000,000 random lines, see "
+     "docs/performance.md). vincenty: the library's exports bit for bit (Vincenty's formulae): distances "
+     "within 0.3 mm, but azimuths from a single correction pass, off by up to 3.2e-4 degree (1.2 seconds of "
+     "arc) on lines under 100 km and by up to 2 degrees on long lines, and no result for about one pair in "
+     "seven within a degree of the antipode",
+     [](Settings &s, std::string_view v) {
+         if (v == "karney")
+             s.geodesic_method = GeodesicMethod::karney;
+         else if (v == "vincenty")
+             s.geodesic_method = GeodesicMethod::vincenty;
+         else
+             throw UsageError("unknown geodesic method \"" + std::string(v) + "\": karney or vincenty");
+     }},
+    {"count", 'n', "N", cmd_line, "N waypoints equally spaced along the line, both ends included (2 to 10000000)",
+     [](Settings &s, std::string_view v) {
+         s.waypoint_count = static_cast<std::size_t>(read_int(v, "--count", 2, 10000000));
+     }},
+    {"step", 0, "METRES", cmd_line,
+     "a waypoint every METRES along the line from point 1, and point 2 after them (at most 10000000 waypoints "
+     "a line)",
+     [](Settings &s, std::string_view v) {
+         const ReadResult r = read_number(v);
+         if (r.error != ReadError::none || !(r.value > 0))
+             throw UsageError("--step must be a positive number of metres, not \"" + std::string(v) + "\"");
+         s.waypoint_step = r.value;
      }},
     {"delimiter", 'd', "CHAR", record_commands,
      "fields are separated by CHAR: , ; | or tab (default: runs of blanks); results are written with the same "
@@ -123,12 +151,28 @@ const CommandInfo commands[] = {
      "and the results in the target's order. The datum transformation follows the first path (or\n"
      "--path N) that `orvand list --from SYSTEM --to SYSTEM` shows, rigorously through geocentric\n"
      "coordinates unless --method differential is given.\n"},
-    {cmd_inverse, "inverse", "orvand inverse [OPTION]... [FILE]",
-     "Vincenty's inverse problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres),\n"
-     "the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180), degrees.\n"},
-    {cmd_direct, "direct", "orvand direct [OPTION]... [FILE]",
-     "Vincenty's direct problem: reads lat1 lon1 azimuth distance (degrees, metres) and writes the\n"
-     "latitude and longitude of the end point and the azimuth there, degrees.\n"},
+    {cmd_inverse, "inverse", "orvand inverse [--method karney|vincenty] [OPTION]... [FILE]",
+     "The inverse geodesic problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres)\n"
+     "and two azimuths (degrees clockwise from north, in [0, 360)): by Karney's method the azimuth at\n"
+     "point 1 and the azimuth at point 2 (the direction of travel there, as GeodSolve gives it); with\n"
+     "--method vincenty the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180),\n"
+     "as the library's exports give them. A line a method cannot solve gives nan in every field.\n"},
+    {cmd_direct, "direct", "orvand direct [--method karney|vincenty] [OPTION]... [FILE]",
+     "The direct geodesic problem: reads lat1 lon1 azimuth distance (degrees, metres) and writes the\n"
+     "latitude and longitude of the end point and the azimuth there (degrees): by Karney's method the\n"
+     "longitude in [-180, 180] and the direction of travel in [0, 360); with --method vincenty the\n"
+     "exports' numbers (the longitude not reduced, the azimuth plus 180).\n"},
+    {cmd_line, "line", "orvand line --count N | --step METRES [OPTION]... [FILE]",
+     "Waypoints of the shortest geodesic (Karney's method): reads lat1 lon1 lat2 lon2 (degrees) and\n"
+     "writes one line per waypoint: latitude, longitude, azimuth of the line there (degrees, [0, 360))\n"
+     "and distance from point 1 (metres), each followed by the input line's further fields.\n"},
+    {cmd_area, "area", "orvand area [OPTION]... [FILE]",
+     "Area and perimeter of geodesic polygons (Karney's method, as GeographicLib's Planimeter): reads\n"
+     "vertices lat lon (degrees) one per line, a blank line or the end of the input ending a polygon,\n"
+     "and writes one line per polygon: the number of vertices, the perimeter (metres) and the area\n"
+     "(square metres; positive counter-clockwise, negative clockwise; a polygon round a pole is the\n"
+     "area on its left), followed by the further fields of the polygon's first vertex line (a name).\n"
+     "Areas agree with GeographicLib within 0.1 m^2 + 1e-12 of the area, from a parcel to a continent.\n"},
     {cmd_distance, "distance", "orvand distance [--method haversine|atan|euler] [OPTION]... [FILE]",
      "Distance between two points: reads lat1 lon1 lat2 lon2 (degrees) and writes metres.\n"},
     {cmd_list, "list",
@@ -183,7 +227,7 @@ const char *command_name(Command command) noexcept {
 namespace {
 
 Settings parse(int argc, const char *const *argv, Settings &s) {
-    if (argc < 2) throw UsageError("a subcommand is needed: convert, inverse, direct, distance or list");
+    if (argc < 2) throw UsageError("a subcommand is needed: convert, inverse, direct, distance, line, area or list");
     const std::string_view first = argv[1];
     if (first == "--help" || first == "-h") {
         s.help = true;
@@ -246,6 +290,8 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
     }
     if (s.positional.size() > 1) throw UsageError("one input file at most, not " + std::to_string(s.positional.size()));
     if (s.command == cmd_convert && (s.from.empty() || s.to.empty())) throw UsageError("convert needs --from and --to");
+    if (s.command == cmd_line && (s.waypoint_count != 0) == (s.waypoint_step != 0))
+        throw UsageError("line needs either --count N or --step METRES");
     return s;
 }
 

@@ -1,7 +1,9 @@
 #include "records.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace orvand::cli {
 namespace {
@@ -167,19 +169,38 @@ private:
             in[i] = r.value;
         }
 
-        std::array<double, 3> out{};
-        job_.compute(in.data(), out.data());
-        bool finite = true;
-        for (int j = 0; j < layout_.output_count; ++j) {
-            const auto i = static_cast<std::size_t>(j);
-            if (j > 0) writer_.put(out_delimiter_);
-            char *p = writer_.reserve(max_field_chars);
-            writer_.commit(static_cast<std::size_t>(write_field(p, out[i], layout_.outputs[i], options_.format) - p));
-            finite = finite && std::isfinite(out[i]);
-        }
-        passthrough(line, f.rest);
-        if (!finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite());
-        return finite;
+        // One output line per result row (several for the waypoints of
+        // `line`), each with the record's further fields.
+        struct Rows final : RowSink {
+            Loop &loop;
+            std::string_view line;
+            std::size_t rest;
+            bool finite = true;
+            bool first = true;
+            Rows(Loop &l, std::string_view text, std::size_t r) : loop(l), line(text), rest(r) {}
+            void row(const double *out) override {
+                if (!first) loop.writer_.put('\n');
+                for (int j = 0; j < loop.layout_.output_count; ++j) {
+                    const auto i = static_cast<std::size_t>(j);
+                    if (j > 0) loop.writer_.put(loop.out_delimiter_);
+                    char *p = loop.writer_.reserve(max_field_chars);
+                    loop.writer_.commit(static_cast<std::size_t>(
+                        write_field(p, out[i], loop.layout_.outputs[i], loop.options_.format) - p));
+                    finite = finite && std::isfinite(out[i]);
+                }
+                // The further fields after every row; the rest of a cut line
+                // only after the last (passthrough reads it).
+                if (rest != npos) {
+                    loop.writer_.put(loop.out_delimiter_);
+                    loop.writer_.append(line.substr(rest));
+                }
+                first = false;
+            }
+        } rows(*this, line, f.rest);
+        job_.compute_rows(in.data(), rows);
+        finish_line();
+        if (!rows.finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite());
+        return rows.finite;
     }
 
     bool fail(std::string_view line, std::size_t rest, const std::string &message) {
@@ -224,11 +245,141 @@ private:
     RunSummary summary_;
 };
 
+// The loop of `area`: many lines make one record, a polygon.
+class PolygonLoop {
+public:
+    PolygonLoop(LineReader &reader, Writer &writer, PolygonJob &job, const RunOptions &options,
+                Diagnostics &diagnostics)
+        : reader_(reader),
+          writer_(writer),
+          job_(job),
+          options_(options),
+          diagnostics_(diagnostics),
+          out_delimiter_(options.delimiter ? options.delimiter : '\t') {}
+
+    RunSummary run() {
+        std::string_view line;
+        while (reader_.next(line)) {
+            ++summary_.lines;
+            const std::size_t first = skip_blanks(line, 0);
+            if (first == line.size() && !reader_.cut()) {
+                // A blank line ends the polygon; it follows the result.
+                if (open_ && !finish()) break;
+                writer_.append(line);
+                rest_of_line();
+                continue;
+            }
+            if (first < line.size() && line[first] == '#') {
+                writer_.append(line);
+                rest_of_line();
+                continue;
+            }
+            vertex(line);
+        }
+        if (open_ && !summary_.stopped) finish();
+        writer_.flush();
+        return summary_;
+    }
+
+private:
+    void vertex(std::string_view line) {
+        const bool first_vertex = !open_;
+        open_ = true;
+        const Fields f = split(line, options_.delimiter, 2);
+        if (first_vertex) label_ = f.rest == npos ? std::string() : std::string(line.substr(f.rest));
+        std::string_view piece;
+        while (reader_.next_piece(piece))
+            if (first_vertex) label_ += piece;
+        if (failed_) return;
+        if (f.count < 2) {
+            fail("too few fields: 2 needed, " + std::to_string(f.count) + " found");
+            return;
+        }
+        const Quantity q[2] = {Quantity::latitude, Quantity::longitude};
+        double v[2];
+        for (std::size_t i = 0; i < 2; ++i) {
+            const ReadResult r = read_field(f.text[i], q[i]);
+            if (r.error != ReadError::none) {
+                fail(read_message(f.text[i], q[i], r.error));
+                return;
+            }
+            v[i] = r.value;
+        }
+        job_.add(v[0], v[1]);
+    }
+
+    void fail(const std::string &message) {
+        failed_ = true;
+        diagnostics_.line_failed(reader_.line_number(), message);
+    }
+
+    // Writes the polygon's result line; false if --strict stops the run.
+    bool finish() {
+        double out[3];
+        job_.finish(out);
+        bool ok = !failed_;
+        if (failed_) {
+            writer_.put('*');
+            writer_.put(out_delimiter_);
+            writer_.put('*');
+            writer_.put(out_delimiter_);
+            writer_.put('*');
+        } else {
+            char *p = writer_.reserve(max_field_chars);
+            const auto r = std::to_chars(p, p + max_field_chars, static_cast<std::uint64_t>(out[0]));
+            writer_.commit(static_cast<std::size_t>(r.ptr - p));
+            for (int j = 1; j < 3; ++j) {
+                writer_.put(out_delimiter_);
+                p = writer_.reserve(max_field_chars);
+                writer_.commit(static_cast<std::size_t>(write_field(p, out[j], Quantity::metres, options_.format) - p));
+                ok = ok && std::isfinite(out[j]);
+            }
+            if (!ok) diagnostics_.line_failed(reader_.line_number(), "the polygon's area is not finite");
+        }
+        if (!label_.empty()) {
+            writer_.put(out_delimiter_);
+            writer_.append(label_);
+        }
+        writer_.put('\n');
+        open_ = failed_ = false;
+        label_.clear();
+        if (!ok) {
+            ++summary_.failed;
+            if (options_.strict) {
+                summary_.stopped = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void rest_of_line() {
+        std::string_view piece;
+        while (reader_.next_piece(piece)) writer_.append(piece);
+        writer_.put('\n');
+    }
+
+    LineReader &reader_;
+    Writer &writer_;
+    PolygonJob &job_;
+    const RunOptions &options_;
+    Diagnostics &diagnostics_;
+    const char out_delimiter_;
+    RunSummary summary_;
+    bool open_ = false, failed_ = false;
+    std::string label_;  // the further fields of the polygon's first vertex line
+};
+
 }  // namespace
 
 RunSummary run(LineReader &reader, Writer &writer, const Job &job, const RunOptions &options,
                Diagnostics &diagnostics) {
     return Loop(reader, writer, job, options, diagnostics).run();
+}
+
+RunSummary run_polygons(LineReader &reader, Writer &writer, PolygonJob &job, const RunOptions &options,
+                        Diagnostics &diagnostics) {
+    return PolygonLoop(reader, writer, job, options, diagnostics).run();
 }
 
 }  // namespace orvand::cli
