@@ -19,14 +19,7 @@ std::array<Quantity, 4> fields_of(SystemKind kind, bool input) noexcept {
     return {Q::metres, Q::metres, Q::metres, Q::metres};
 }
 
-// An azimuth of the core, in (-180, 180], as the tool writes azimuths: in
-// [0, 360) (a tiny negative azimuth, whose sum with 360 rounds to 360,
-// is 0).
-double azimuth_0_360(real azi) noexcept {
-    if (!(azi < 0)) return static_cast<double>(azi + 0);  // also NaN; +0 for -0
-    const double a = static_cast<double>(azi) + 360;
-    return a < 360 ? a : 0;
-}
+double azimuth_0_360(real azi) noexcept { return static_cast<double>(azimuth_full_turn(azi)); }
 
 // Every result NaN when one is: a method that gives no distance (Vincenty
 // near the antipode) gives no azimuths either.

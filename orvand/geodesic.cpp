@@ -1071,6 +1071,12 @@ PolygonArea PolygonAccumulator::result() const noexcept {
     return {count_, perimeter[0] + perimeter[1], 0 + sum};
 }
 
+real azimuth_full_turn(real azi) noexcept {
+    if (!(azi < 0)) return azi + 0;
+    const real a = azi + 360;
+    return a < 360 ? a : 0;
+}
+
 PolygonArea polygon_area(const Geodesic &g, std::span<const real> lat, std::span<const real> lon) noexcept {
     PolygonAccumulator acc(g);
     const std::size_t n = std::min(lat.size(), lon.size());

@@ -184,4 +184,9 @@ private:
 
 PolygonArea polygon_area(const Geodesic &g, std::span<const real> lat, std::span<const real> lon) noexcept;
 
+// An azimuth of the routines above, in [-180, 180], as the tool and the
+// Python package write azimuths: in [0, 360) (a tiny negative azimuth, whose
+// sum with 360 rounds to 360, is 0; -0 is 0). NaN stays NaN.
+real azimuth_full_turn(real azi) noexcept;
+
 }  // namespace orvand

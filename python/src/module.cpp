@@ -121,6 +121,7 @@ PYBIND11_MODULE(_orvand, m) {
     m.def("distance", &op::distance, arg("method"), arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"),
           arg("radius").none(true));
     op::bind_catalogue(m);
+    op::bind_geodesics(m);
     op::py::module_ c = m.def_submodule("c", "The library's C functions, one value per point");
     op::bind_exports(c);
 }
