@@ -167,7 +167,7 @@ void AreaJob::finish(double out[3]) noexcept {
     polygon_.clear();
 }
 
-DistanceJob::DistanceJob(DistanceMethod method, int ellipsoid_row) : method_(method) {
+DistanceJob::DistanceJob(DistanceMethod method, int ellipsoid_row) : method_(method), row_(ellipsoid_row) {
     const Ellipsoid &e = datum_row(ellipsoid_row);
     a_ = e.a;
     e2_ = eccentricity_squared(e.f);
@@ -182,6 +182,7 @@ const Layout &DistanceJob::layout() const noexcept {
 void DistanceJob::compute(const double *in, double *out) const noexcept {
     real s = 0;
     switch (method_) {
+        case DistanceMethod::vincenty: s = vincenty_distance(in[0], in[1], in[2], in[3], row_); break;
         case DistanceMethod::haversine: s = haversine_distance(in[0], in[1], in[2], in[3], a_); break;
         case DistanceMethod::atan: s = great_circle_distance(in[0], in[1], in[2], in[3], a_); break;
         case DistanceMethod::euler: s = euler_distance(in[0], in[1], in[2], in[3], e2_, a_); break;

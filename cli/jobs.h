@@ -4,6 +4,7 @@
 
 #include "catalogue.h"
 #include "geodesic.h"
+#include "names.h"
 #include "records.h"
 
 #include <cstdint>
@@ -24,10 +25,6 @@ private:
     Layout layout_;
     std::string why_;
 };
-
-// The geodesic methods of `inverse` and `direct`: Karney's (the core's
-// geodesic.h, the default) or Vincenty's (the exports' numbers).
-enum class GeodesicMethod { karney, vincenty };
 
 // `inverse`: distance and azimuths between two points. Karney: the azimuths
 // at point 1 and at point 2 (the direction of travel there), in [0, 360);
@@ -102,10 +99,9 @@ private:
     PolygonAccumulator polygon_;
 };
 
-enum class DistanceMethod { haversine, atan, euler };
-
-// `distance`: on the sphere of the ellipsoid's semi-major axis by the
-// haversine or the arctangent formula, or by Euler's radius of curvature.
+// `distance`: by Vincenty on the ellipsoid, on the sphere of the ellipsoid's
+// semi-major axis by the haversine or the arctangent formula, or by Euler's
+// radius of curvature.
 class DistanceJob final : public Job {
 public:
     DistanceJob(DistanceMethod method, int ellipsoid_row);
@@ -115,6 +111,7 @@ public:
 
 private:
     DistanceMethod method_;
+    std::int32_t row_;
     real a_, e2_;
 };
 

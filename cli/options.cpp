@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orvand::cli {
@@ -12,7 +13,7 @@ struct Option {
     char short_name;    // 0 if none
     const char *value;  // the value's name in the help, nullptr for a flag
     unsigned commands;  // the subcommands that take it
-    const char *help;
+    std::string help;
     void (*apply)(Settings &, std::string_view value);
 };
 
@@ -25,6 +26,20 @@ int read_int(std::string_view text, const char *what, int lo, int hi) {
     return v;
 }
 
+// The choices of the options that name the catalogue's methods, as the
+// catalogue spells them.
+const std::string datum_method_choices = joined(datum_method_names(), "|", "|");
+const std::string distance_method_choices = joined(non_geodesic_distance_method_names(), "|", "|");
+const std::string geodesic_method_choices = joined(geodesic_method_names(), "|", "|");
+// Each geodesic method with its measured accuracy, the default first.
+std::string geodesic_methods_text() {
+    std::string t;
+    for (const GeodesicMethodName &m : geodesic_methods())
+        t += std::string(t.empty() ? "" : ". ") + m.name + (t.empty() ? " (the default): " : ": ") + m.explanation;
+    return t + " (see docs/performance.md)";
+}
+const std::string geodesic_method_help = geodesic_methods_text();
+
 const Option options[] = {
     {"from", 0, "SYSTEM", cmd_convert | cmd_list, "the system of the input points (see `orvand list systems`)",
      [](Settings &s, std::string_view v) { s.from = v; }},
@@ -32,24 +47,21 @@ const Option options[] = {
      [](Settings &s, std::string_view v) { s.to = v; }},
     {"zone", 0, "N", cmd_convert, "project into Gauss-Kruger zone N (1 to 60) instead of each point's own zone",
      [](Settings &s, std::string_view v) { s.zone = read_int(v, "--zone", 1, 60); }},
-    {"method", 0, "rigorous|differential", cmd_convert | cmd_list,
+    {"method", 0, datum_method_choices.c_str(), cmd_convert | cmd_list,
      "the datum transformation: rigorous (through geocentric coordinates, exact; the default) or the "
      "differential formulas of GOST R 51794 (within 1 to 2 cm of it; with --set gost2001 bit for bit the "
      "library's fixed-transformation exports)",
      [](Settings &s, std::string_view v) {
-         if (v == "rigorous")
-             s.datum_method = Method::rigorous;
-         else if (v == "differential")
-             s.datum_method = Method::differential;
-         else
-             throw UsageError("unknown method \"" + std::string(v) + "\": rigorous or differential");
+         const DatumMethodName *m = find_datum_method(v);
+         if (!m) throw UsageError("unknown method \"" + std::string(v) + "\": " + joined(datum_method_names()));
+         s.datum_method = m->method;
      }},
     {"set", 0, "NAME", cmd_convert | cmd_list,
-     "prefer the parameter sets of NAME: gost2001, gost2008 or pz90.11 (see `orvand list sets`); default: the "
-     "most recent sources",
+     "prefer the parameter sets of NAME: " + joined(edition_names()) +
+         " (see `orvand list sets`); default: the most recent sources",
      [](Settings &s, std::string_view v) {
          const EditionInfo *e = find_edition(v);
-         if (!e) throw UsageError("unknown set \"" + std::string(v) + "\": gost2001, gost2008 or pz90.11");
+         if (!e) throw UsageError("unknown set \"" + std::string(v) + "\": " + joined(edition_names()));
          s.edition = e->name;
      }},
     {"path", 0, "N", cmd_convert,
@@ -64,33 +76,23 @@ const Option options[] = {
          if (!row) throw UsageError("unknown ellipsoid \"" + std::string(v) + "\" (see `orvand list ellipsoids`)");
          s.ellipsoid_row = *row;
      }},
-    {"method", 0, "haversine|atan|euler", cmd_distance,
+    {"method", 0, distance_method_choices.c_str(), cmd_distance,
      "haversine or arctangent formula on the sphere of radius a, or Euler's radius of curvature on the "
-     "ellipsoid; default haversine",
+     "ellipsoid; default haversine (`orvand inverse` solves the geodesic on the ellipsoid)",
      [](Settings &s, std::string_view v) {
-         if (v == "haversine")
-             s.distance_method = DistanceMethod::haversine;
-         else if (v == "atan")
-             s.distance_method = DistanceMethod::atan;
-         else if (v == "euler")
-             s.distance_method = DistanceMethod::euler;
-         else
-             throw UsageError("unknown distance method \"" + std::string(v) + "\": haversine, atan or euler");
+         const DistanceMethodName *m = find_distance_method(v);
+         if (!m || m->geodesic)
+             throw UsageError("unknown distance method \"" + std::string(v) +
+                              "\": " + joined(non_geodesic_distance_method_names()));
+         s.distance_method = m->method;
      }},
-    {"method", 0, "karney|vincenty", cmd_inverse | cmd_direct,
-     "karney (the default): Karney's algorithms, for every pair of points, antipodal ones included; within "
-     "4 nm of GeographicLib in distance and 1e-12 degree in azimuth (1,000,000 random lines, see "
-     "docs/performance.md). vincenty: the library's exports bit for bit (Vincenty's formulae): distances "
-     "within 0.3 mm, but azimuths from a single correction pass, off by up to 3.2e-4 degree (1.2 seconds of "
-     "arc) on lines under 100 km and by up to 2 degrees on long lines, and no result for about one pair in "
-     "seven within a degree of the antipode",
+    {"method", 0, geodesic_method_choices.c_str(), cmd_inverse | cmd_direct, geodesic_method_help.c_str(),
      [](Settings &s, std::string_view v) {
-         if (v == "karney")
-             s.geodesic_method = GeodesicMethod::karney;
-         else if (v == "vincenty")
-             s.geodesic_method = GeodesicMethod::vincenty;
-         else
-             throw UsageError("unknown geodesic method \"" + std::string(v) + "\": karney or vincenty");
+         const GeodesicMethodName *m = find_geodesic_method(v);
+         if (!m)
+             throw UsageError("unknown geodesic method \"" + std::string(v) + "\": " +
+                              joined(geodesic_method_names()));
+         s.geodesic_method = m->method;
      }},
     {"count", 'n', "N", cmd_line, "N waypoints equally spaced along the line, both ends included (2 to 10000000)",
      [](Settings &s, std::string_view v) {
@@ -173,7 +175,7 @@ const CommandInfo commands[] = {
      "(square metres; positive counter-clockwise, negative clockwise; a polygon round a pole is the\n"
      "area on its left), followed by the further fields of the polygon's first vertex line (a name).\n"
      "Areas agree with GeographicLib within 0.1 m^2 + 1e-12 of the area, from a parcel to a continent.\n"},
-    {cmd_distance, "distance", "orvand distance [--method haversine|atan|euler] [OPTION]... [FILE]",
+    {cmd_distance, "distance", "orvand distance [--method METHOD] [OPTION]... [FILE]",
      "Distance between two points: reads lat1 lon1 lat2 lon2 (degrees) and writes metres.\n"},
     {cmd_list, "list",
      "orvand list [systems|ellipsoids|sets] | orvand list --from SYSTEM --to SYSTEM [--set NAME] [--method M]",
@@ -217,6 +219,19 @@ const Option *find_short(char c, Command command) noexcept {
 }
 
 }  // namespace
+
+std::vector<std::string> option_names() {
+    std::vector<std::string> names;
+    for (const Option &o : options)
+        if (std::find(names.begin(), names.end(), o.name) == names.end()) names.emplace_back(o.name);
+    return names;
+}
+
+const SystemInfo &system_named(const std::string &name) {
+    const SystemInfo *s = find_system(name);
+    if (!s) throw UsageError("unknown system \"" + name + "\" (see `orvand list systems`)");
+    return *s;
+}
 
 const char *command_name(Command command) noexcept {
     for (const CommandInfo &c : commands)

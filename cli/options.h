@@ -57,11 +57,17 @@ struct Settings {
     std::vector<std::string> positional;  // the input file; for list, what to list
 };
 
+// The system of that name; UsageError if there is none.
+const SystemInfo &system_named(const std::string &name);
+
 // Reads argv[1..]; throws UsageError.
 Settings parse_command_line(int argc, const char *const *argv);
 
 // The help of a subcommand, or of the tool for no_command.
 std::string help_text(Command command);
+
+// The long names of every option in the table, without "--", each once.
+std::vector<std::string> option_names();
 
 // The name of a subcommand as typed.
 const char *command_name(Command command) noexcept;

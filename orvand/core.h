@@ -37,6 +37,27 @@ struct LatLon {
     real lat, lon;
 };
 
+// ---- The ellipsoid table by index, and angle utilities ---------------------
+
+// The semi-major axis, flattening, first eccentricity squared and radius of
+// curvature in the prime vertical (at latitude phi, radians) of the row an
+// ellipsoid index selects; 0 where the index names no row, without reading
+// the table.
+real indexed_semi_major_axis(std::int32_t index) noexcept;
+real indexed_flattening(std::int32_t index) noexcept;
+real indexed_eccentricity_squared(std::int32_t index) noexcept;
+real indexed_prime_vertical_radius(std::int32_t index, real phi) noexcept;
+
+// Degrees, minutes and seconds of an angle in degrees.
+struct DegMinSec {
+    real degrees, minutes, seconds;
+};
+DegMinSec deg_min_sec(real value) noexcept;
+
+// The remainder of value after the division by divisor truncated toward
+// zero: it keeps the sign of value.
+real truncating_remainder(real value, real divisor) noexcept;
+
 // ---- Distances on a sphere and by Euler's radius --------------------------
 
 // Great-circle distance by the haversine formula on a sphere of the radius.
@@ -140,6 +161,9 @@ struct SimilarityStep {
     Similarity similarity;
     bool reverse;
 };
+
+// The steps in order on geocentric coordinates.
+Cartesian apply_similarities(std::span<const SimilarityStep> steps, Cartesian c) noexcept;
 
 // Geodetic on the source ellipsoid to geocentric, the steps in order, and
 // geocentric to geodetic on the target ellipsoid (geodetic_exact). The

@@ -70,7 +70,7 @@ real great_circle_distance(real lat1, real lon1, real lat2, real lon2, real radi
 // as it is; it is kept because it is part of the published procedure.
 real initial_bearing(real lat1, real lon1, real lat2, real lon2) noexcept {
     const GreatCircle g = great_circle(lat1, lon1, lat2, lon2);
-    const real theta = RemainderFloat(atan2_half_open(g.east, g.north), 2 * pi);
+    const real theta = truncating_remainder(atan2_half_open(g.east, g.north), 2 * pi);
     return (theta / pi) * 180;
 }
 
@@ -123,49 +123,3 @@ real euler_distance(real lat1, real lon1, real lat2, real lon2, real e2, real a)
 
 }  // namespace orvand
 
-using namespace orvand;
-
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
-                                                         FLOAT longitude2, FLOAT radius) noexcept {
-    return haversine_distance(latitude1, longitude1, latitude2, longitude2, radius);
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus_large(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
-                                                               FLOAT longitude2, FLOAT radius) noexcept {
-    return great_circle_distance(latitude1, longitude1, latitude2, longitude2, radius);
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_initial_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
-                                                     FLOAT longitude2) noexcept {
-    return initial_bearing(latitude1, longitude1, latitude2, longitude2);
-}
-
-// Both spherical distances of a datum, on the sphere of its semi-major axis
-// (the datum's ellipse_ value, read once per call).
-#define ORVAND_DATUM_SPHERE_DISTANCES(DATUM)                                                                           \
-  ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus_##DATUM(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2, \
-                                                                   FLOAT longitude2) noexcept {                        \
-    return haversine_distance(latitude1, longitude1, latitude2, longitude2, ellipse_##DATUM());                        \
-  }                                                                                                                    \
-  ORVAND_EXPORT FLOAT ORVAND_CALL calc_distance_gaversinus_large_##DATUM(FLOAT latitude1, FLOAT longitude1,            \
-                                                                         FLOAT latitude2, FLOAT longitude2) noexcept { \
-    return great_circle_distance(latitude1, longitude1, latitude2, longitude2, ellipse_##DATUM());                     \
-  }
-
-ORVAND_DATUM_SPHERE_DISTANCES(SK42)
-ORVAND_DATUM_SPHERE_DISTANCES(PZ90)
-ORVAND_DATUM_SPHERE_DISTANCES(WGS84)
-ORVAND_DATUM_SPHERE_DISTANCES(SK95)
-
-// Euler's distance on a datum's ellipsoid, from that datum's e2_ and
-// ellipse_ functions.
-#define ORVAND_DATUM_EULER_DISTANCE(NAME, DATUM)                                                          \
-  ORVAND_EXPORT FLOAT ORVAND_CALL NAME(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,                \
-                                       FLOAT longitude2) noexcept {                                       \
-    return euler_distance(latitude1, longitude1, latitude2, longitude2, e2_##DATUM(), ellipse_##DATUM()); \
-  }
-
-ORVAND_DATUM_EULER_DISTANCE(geo_distance_sk42, SK42)
-ORVAND_DATUM_EULER_DISTANCE(geo_distance_PZ90, PZ90)
-ORVAND_DATUM_EULER_DISTANCE(geo_distance_WGS84, WGS84)
-ORVAND_DATUM_EULER_DISTANCE(geo_distance_SK95, SK95)

@@ -1,7 +1,7 @@
 // Reference ellipsoids, the quantities derived from them, and two angle
 // utilities.
 
-#include "internal.h"
+#include "core.h"
 
 namespace orvand {
 namespace {
@@ -54,62 +54,36 @@ const Ellipsoid *ellipsoid_row(std::int32_t index) noexcept {
 
 const Ellipsoid &datum_row(int row) noexcept { return table[row]; }
 
-}  // namespace orvand
-
-using namespace orvand;
-
-// The five datums' ellipsoid functions, all read from their table rows.
-// SK-95 shares the Krassovsky row with SK-42.
-#define ORVAND_DATUM_ELLIPSOID(DATUM, N_NAME, ROW)                                                         \
-  ORVAND_EXPORT FLOAT ORVAND_CALL ellipse_##DATUM() noexcept { return datum_row(ROW).a; }                  \
-  ORVAND_EXPORT FLOAT ORVAND_CALL alpha_##DATUM() noexcept { return datum_row(ROW).f; }                    \
-  ORVAND_EXPORT FLOAT ORVAND_CALL e2_##DATUM() noexcept { return eccentricity_squared(datum_row(ROW).f); } \
-  ORVAND_EXPORT FLOAT ORVAND_CALL N_NAME(FLOAT latitude_rad) noexcept {                                    \
-    return prime_vertical_radius(datum_row(ROW).a, eccentricity_squared(datum_row(ROW).f), latitude_rad);  \
-  }
-
-ORVAND_DATUM_ELLIPSOID(PZ90, ORVAND_N_PZ90, row_pz90)
-ORVAND_DATUM_ELLIPSOID(WGS84, ORVAND_N_WGS84, row_wgs84)
-ORVAND_DATUM_ELLIPSOID(SK42, ORVAND_N_SK42, row_krassovsky)
-ORVAND_DATUM_ELLIPSOID(SK95, ORVAND_N_SK95, row_krassovsky)
-ORVAND_DATUM_ELLIPSOID(GRS80, N_GRS80, row_grs80)
-
-// Indexed access: only the low 8 bits of the index count, and an index that
-// names no row gives 0.0 without reading the table (or the latitude).
-ORVAND_EXPORT FLOAT ORVAND_CALL ORVAND_ELLIPSE_XXX(std::int32_t ellipsoid_index) noexcept {
-    const Ellipsoid *row = ellipsoid_row(ellipsoid_index);
+real indexed_semi_major_axis(std::int32_t index) noexcept {
+    const Ellipsoid *row = ellipsoid_row(index);
     return row ? row->a : 0.0;
 }
 
-ORVAND_EXPORT FLOAT ORVAND_CALL ORVAND_ALPHA_XXX(std::int32_t ellipsoid_index) noexcept {
-    const Ellipsoid *row = ellipsoid_row(ellipsoid_index);
+real indexed_flattening(std::int32_t index) noexcept {
+    const Ellipsoid *row = ellipsoid_row(index);
     return row ? row->f : 0.0;
 }
 
-ORVAND_EXPORT FLOAT ORVAND_CALL e2_xxx(std::int32_t ellipsoid_index) noexcept {
-    const Ellipsoid *row = ellipsoid_row(ellipsoid_index);
+real indexed_eccentricity_squared(std::int32_t index) noexcept {
+    const Ellipsoid *row = ellipsoid_row(index);
     return row ? eccentricity_squared(row->f) : 0.0;
 }
 
-ORVAND_EXPORT FLOAT ORVAND_CALL N_xxx(std::int32_t ellipsoid_index, FLOAT latitude_rad) noexcept {
-    const Ellipsoid *row = ellipsoid_row(ellipsoid_index);
-    return row ? prime_vertical_radius(row->a, eccentricity_squared(row->f), latitude_rad) : 0.0;
+real indexed_prime_vertical_radius(std::int32_t index, real phi) noexcept {
+    const Ellipsoid *row = ellipsoid_row(index);
+    return row ? prime_vertical_radius(row->a, eccentricity_squared(row->f), phi) : 0.0;
 }
 
-// Degrees, minutes and seconds by truncation toward zero; each part keeps the
-// sign of the value and nothing is rounded. Each output is written as soon as
-// it is known; a null pointer means the caller does not want that part.
-ORVAND_EXPORT void ORVAND_CALL FloatToDegMinSec(FLOAT value, FLOAT *degrees, FLOAT *minutes, FLOAT *seconds) noexcept {
+// Each part by truncation toward zero keeps the sign of the value, and
+// nothing is rounded: the seconds are what the minutes leave, times 60.
+DegMinSec deg_min_sec(real value) noexcept {
     const real whole_degrees = std::trunc(value);
-    if (degrees) *degrees = whole_degrees;
     const real t = (value - whole_degrees) * 60;
     const real whole_minutes = std::trunc(t);
-    if (minutes) *minutes = whole_minutes;
-    if (seconds) *seconds = (t - whole_minutes) * 60;
+    return {whole_degrees, whole_minutes, (t - whole_minutes) * 60};
 }
 
-// Truncating remainder, in the order quotient, truncation, product,
-// difference.
-ORVAND_EXPORT FLOAT ORVAND_CALL RemainderFloat(FLOAT value, FLOAT divisor) noexcept {
-    return value - std::trunc(value / divisor) * divisor;
-}
+// In the order quotient, truncation, product, difference.
+real truncating_remainder(real value, real divisor) noexcept { return value - std::trunc(value / divisor) * divisor; }
+
+}  // namespace orvand

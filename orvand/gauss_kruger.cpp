@@ -228,28 +228,3 @@ LatLon gauss_kruger_inverse(real x, real y) noexcept {
 
 }  // namespace orvand
 
-using namespace orvand;
-
-ORVAND_EXPORT std::int32_t ORVAND_CALL gauss_kruger_zone(FLOAT longitude) noexcept {
-    return gauss_kruger_zone_of(longitude);
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_distance0(FLOAT longitude) noexcept {
-    return gauss_kruger_offset(longitude);
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_x(FLOAT latitude, FLOAT longitude) noexcept {
-    return gauss_kruger_forward(latitude, longitude).x;
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_y(FLOAT latitude, FLOAT longitude) noexcept {
-    return gauss_kruger_forward(latitude, longitude).y;
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_latitude(FLOAT x, FLOAT y) noexcept {
-    return gauss_kruger_inverse(x, y).lat;
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL gauss_kruger_longitude(FLOAT x, FLOAT y) noexcept {
-    return gauss_kruger_inverse(x, y).lon;
-}

@@ -117,7 +117,3 @@ inline std::int32_t wrap_int32(std::int64_t v) noexcept {
 }
 
 }  // namespace orvand
-
-// Definitions of exports: C linkage, default visibility, the platform's C
-// calling convention, no exceptions.
-#define ORVAND_EXPORT extern "C" ORVAND_API

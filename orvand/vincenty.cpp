@@ -255,34 +255,3 @@ DirectSolution vincenty_direct(real lat1, real lon1, real azi1, real s, std::int
 
 }  // namespace orvand
 
-using namespace orvand;
-
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_distance(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
-                                                      FLOAT longitude2, std::int32_t ellipsoid_index) noexcept {
-    return vincenty_distance(latitude1, longitude1, latitude2, longitude2, ellipsoid_index);
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_inial_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
-                                                           FLOAT longitude2, std::int32_t ellipsoid_index) noexcept {
-    return vincenty_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index, Bearing::initial);
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_bearing(FLOAT latitude1, FLOAT longitude1, FLOAT latitude2,
-                                                             FLOAT longitude2, std::int32_t ellipsoid_index) noexcept {
-    return vincenty_bearing(latitude1, longitude1, latitude2, longitude2, ellipsoid_index, Bearing::reverse);
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_latitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
-                                                              FLOAT distance, std::int32_t ellipsoid_index) noexcept {
-    return vincenty_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).lat2;
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_longitude(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
-                                                               FLOAT distance, std::int32_t ellipsoid_index) noexcept {
-    return vincenty_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).lon2;
-}
-
-ORVAND_EXPORT FLOAT ORVAND_CALL calc_vincent_reverse_azimuth(FLOAT latitude1, FLOAT longitude1, FLOAT azimuth,
-                                                             FLOAT distance, std::int32_t ellipsoid_index) noexcept {
-    return vincenty_direct(latitude1, longitude1, azimuth, distance, ellipsoid_index).azi2;
-}

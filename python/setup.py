@@ -13,6 +13,15 @@ from setuptools.command.build_ext import build_ext
 ROOT = Path(__file__).resolve().parent.parent
 
 
+def header_version() -> str:
+    """The version as include/orvand.h defines it, the one place it is written."""
+    for line in (ROOT / "include" / "orvand.h").read_text().splitlines():
+        words = line.split()
+        if len(words) == 3 and words[:2] == ["#define", "ORVAND_VERSION"]:
+            return words[2].strip('"')
+    raise RuntimeError("include/orvand.h defines no ORVAND_VERSION")
+
+
 class CMakeBuild(build_ext):
     def build_extension(self, ext: Extension) -> None:
         build = Path(self.build_temp).resolve() / "cmake"
@@ -36,4 +45,4 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built, target)
 
 
-setup(ext_modules=[Extension("orvand._orvand", sources=[])], cmdclass={"build_ext": CMakeBuild})
+setup(version=header_version(), ext_modules=[Extension("orvand._orvand", sources=[])], cmdclass={"build_ext": CMakeBuild})

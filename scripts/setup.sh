@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages (only what is
 # missing, so a second run is quick) and configures the build tree.
-# Sourced by main.sh and test.sh.
+# Sourced by main.sh, with ORVAND_SETUP=main: only what the library, orvandTest
+# and the tool need; and by test.sh and the benchmark scripts: everything.
 set -euo pipefail
 
 ORVAND_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ORVAND_BUILD=${ORVAND_BUILD:-$ORVAND_ROOT/build}
 
+# The library, orvandTest and the command-line tool.
+orvand_main_packages=(g++ cmake ninja-build pkg-config binutils)
+
+# Everything else: the tests and their references, the benchmarks' peers,
+# the calculator, the packaging, the fuzz build and the Python package.
 orvand_packages=(
-  g++ cmake ninja-build pkg-config binutils
+  "${orvand_main_packages[@]}"
   libgtest-dev libgeographiclib-dev
   libbenchmark-dev libproj-dev
   proj-bin geographiclib-tools  # the orvand tool's benchmark peers: cs2cs, cct, GeodSolve, CartConvert, TransverseMercatorProj
@@ -96,12 +102,24 @@ orvand_configure_in() {
   cmake -S "$ORVAND_ROOT" -B "$dir" -G Ninja ${ORVAND_WERROR:+"-DORVAND_WERROR=$ORVAND_WERROR"} "$@" >/dev/null
 }
 
+# The build tree of the main job leaves out what it did not install; the
+# full set turns every part on again in the same tree.
+if [ "${ORVAND_SETUP:-full}" = main ]; then
+  orvand_parts=(-DORVAND_BUILD_TESTS=OFF -DORVAND_BUILD_BENCH=OFF -DORVAND_BUILD_KELMOT=OFF -DORVAND_BUILD_PYTHON=OFF)
+else
+  orvand_parts=(-DORVAND_BUILD_TESTS=ON -DORVAND_BUILD_BENCH=ON -DORVAND_BUILD_KELMOT=ON -DORVAND_BUILD_PYTHON=ON)
+fi
+
 orvand_configure() {
-  orvand_configure_in "$ORVAND_BUILD" "$@"
+  orvand_configure_in "$ORVAND_BUILD" "${orvand_parts[@]}" "$@"
 }
 
-orvand_install_missing "${orvand_packages[@]}"
-orvand_ensure_comma_locale
+if [ "${ORVAND_SETUP:-full}" = main ]; then
+  orvand_install_missing "${orvand_main_packages[@]}"
+else
+  orvand_install_missing "${orvand_packages[@]}"
+  orvand_ensure_comma_locale
+fi
 
 # Runs pytest with the given interpreter and arguments. Any failure stops the
 # calling script; exit status 5 (no test collected: a wrong path, a broken

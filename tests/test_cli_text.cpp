@@ -3,11 +3,14 @@
 // decimals, ties (exact halves, rounded to even) and subnormals included.
 
 #include "geodesy_test_support.h"
+#include "options.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -66,6 +69,19 @@ TEST(CliText, FixedNotationIsTheTextOfToChars) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// Every option of the tool's table is described in orvand(1), where roff
+// writes it as \-\-name.
+TEST(ManPage, DescribesEveryOptionOfTheTable) {
+    std::ifstream in(ORVAND_MAN_PAGE);
+    ASSERT_TRUE(in) << "cannot read " << ORVAND_MAN_PAGE;
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::vector<std::string> names = orvand::cli::option_names();
+    ASSERT_FALSE(names.empty());
+    for (const std::string &name : names)
+        EXPECT_NE(page.str().find("\\-\\-" + name), std::string::npos) << "--" << name << " is not in orvand.1";
 }
 
 }  // namespace

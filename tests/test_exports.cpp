@@ -49,6 +49,44 @@ TEST(Exports, DynamicSymbolTableHoldsExactlyTheExpectedNames) {
     for (const std::string &name : defined) EXPECT_TRUE(expected.count(name)) << "unexpected export: " << name;
 }
 
+// The names of the C++ functions and objects a file defines itself (not the
+// weak copies of inline functions and templates that any user of a header
+// may carry), demangled, from `nm -C --defined-only`.
+std::set<std::string> strong_cpp_definitions(const char *file) {
+    std::set<std::string> names;
+    FILE *pipe = popen(("'" ORVAND_NM "' -C --defined-only '" + std::string(file) + "'").c_str(), "r");
+    if (pipe == nullptr) return names;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        // "ADDRESS TYPE NAME": the name may hold blanks.
+        const std::size_t first = line.find(' ');
+        if (first == std::string::npos || first + 3 > line.size()) continue;
+        const char type = line[first + 1];
+        if (std::string("TtDdRrBb").find(type) == std::string::npos) continue;
+        const std::string name = line.substr(first + 3);
+        if (name.rfind("orvand::", 0) == 0) names.insert(name);
+    }
+    pclose(pipe);
+    return names;
+}
+
+// The catalogue (systems, paths, conversions, names) is for the tool and the
+// Python package; no export reaches it, so orvand.so must not carry it.
+TEST(Exports, TheLibraryCarriesNoCatalogueCode) {
+    const std::set<std::string> library = strong_cpp_definitions(ORVAND_SO);
+    // The check can see the library's internal functions at all.
+    ASSERT_TRUE(library.count("orvand::gauss_kruger_forward(double, double)") ||
+                library.count("orvand::gauss_kruger_forward(long double, long double)"))
+        << "nm shows no internal function of " << ORVAND_SO;
+    const std::set<std::string> catalogue = strong_cpp_definitions(CATALOGUE_ARCHIVE);
+    ASSERT_TRUE(catalogue.count("orvand::find_system(std::basic_string_view<char, std::char_traits<char> >)"))
+        << "nm shows no catalogue function in " << CATALOGUE_ARCHIVE;
+    for (const std::string &name : catalogue)
+        EXPECT_FALSE(library.count(name)) << "catalogue code in orvand.so: " << name;
+}
+
 TEST(Exports, EveryExpectedNameBindsByName) {
     void *library = dlopen(ORVAND_SO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();

@@ -251,7 +251,7 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          "",
          0},
         {{"list", "--from", "WGS84", "--to", "SK42", "--set", "gost2001", "--method", "differential"},
-         "Method: differential: the formulas of GOST R 51794 on geodetic coordinates; a reversed set\n"
+         "Method: differential: the formulas of GOST R 51794 on geodetic coordinates; a reversed set "
          "has its seven parameters negated.\nSets: gost2001 (GOST R 51794-2001, with the library's own sets of its "
          "2001 catalogue) first, then as without --set.\n",
          "",

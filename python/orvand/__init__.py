@@ -53,7 +53,8 @@ __all__ = [
     "get_num_threads",
 ]
 
-__version__ = "1.0.0"
+# The library's version, as include/orvand.h defines it.
+__version__: str = _orvand.version
 
 
 # ---- Threads ----------------------------------------------------------------
@@ -258,14 +259,12 @@ def _ellipsoid_row(ellipsoid: Any) -> int:
     raise TypeError(f"an ellipsoid is a name or a row number, not {type(ellipsoid).__name__}")
 
 
-_GEODESIC_METHODS = ("karney", "vincenty")
-
-
 def _geodesic_method(method: Any) -> str:
+    known = _orvand.geodesic_methods()
     if not isinstance(method, str):
-        raise TypeError(f"method must be a str, one of {list(_GEODESIC_METHODS)}")
-    if method not in _GEODESIC_METHODS:
-        raise ValueError(f"unknown geodesic method {method!r}; known: {', '.join(_GEODESIC_METHODS)}")
+        raise TypeError(f"method must be a str, one of {known}")
+    if method not in known:
+        raise ValueError(f"unknown geodesic method {method!r}; known: {', '.join(known)}")
     return method
 
 

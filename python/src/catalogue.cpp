@@ -4,6 +4,7 @@
 #include "bindings.h"
 
 #include "catalogue.h"
+#include "names.h"
 
 #include <stdexcept>
 #include <string>
@@ -12,40 +13,15 @@
 namespace orvand::python {
 namespace {
 
-// The catalogue's methods by name, the default first.
-struct MethodName {
-    const char *name;
-    Method method;
-};
-constexpr MethodName method_names[] = {
-    {"rigorous", Method::rigorous},
-    {"differential", Method::differential},
-};
-
-const char *kind_name(SystemKind kind) {
-    switch (kind) {
-        case SystemKind::geodetic: return "geodetic";
-        case SystemKind::gauss_kruger: return "gauss_kruger";
-        case SystemKind::geocentric: return "geocentric";
-    }
-    return "?";
-}
-
 const SystemInfo &system_named(const std::string &name) {
     if (const SystemInfo *s = find_system(name)) return *s;
-    std::string known;
-    for (const SystemInfo &s : systems()) known += (known.empty() ? "" : ", ") + std::string(s.name);
-    throw py::value_error("unknown coordinate system '" + name + "'; known: " + known);
+    throw py::value_error("unknown coordinate system '" + name + "'; known: " + joined(system_names(), ", ", ", "));
 }
 
 Method method_named(const std::optional<std::string> &name) {
     if (!name) return ConversionOptions{}.method;
-    std::string known;
-    for (const MethodName &m : method_names) {
-        if (*name == m.name) return m.method;
-        known += (known.empty() ? "" : ", ") + std::string(m.name);
-    }
-    throw py::value_error("unknown method '" + *name + "'; known: " + known);
+    if (const DatumMethodName *m = find_datum_method(*name)) return m->method;
+    throw py::value_error("unknown method '" + *name + "'; known: " + joined(datum_method_names(), ", ", ", "));
 }
 
 py::list system_list() {
@@ -53,7 +29,7 @@ py::list system_list() {
     for (const SystemInfo &s : systems()) {
         // GSK-2011's ellipsoid is not a row of ellipsoids(): a and f here.
         const EllipsoidInfo &e = ellipsoid_of(s);
-        out.append(py::dict(py::arg("name") = s.name, py::arg("kind") = kind_name(s.kind), py::arg("datum") = s.datum,
+        out.append(py::dict(py::arg("name") = s.name, py::arg("kind") = kind_id(s.kind), py::arg("datum") = s.datum,
                             py::arg("ellipsoid") = s.ellipsoid_row, py::arg("a") = e.a, py::arg("f") = e.f,
                             py::arg("description") = s.description));
     }
@@ -92,9 +68,7 @@ py::dict path_dict(const Path &path) {
 std::string edition_named(const std::optional<std::string> &name) {
     if (!name) return {};
     if (find_edition(*name)) return *name;
-    std::string known;
-    for (const EditionInfo &e : editions()) known += (known.empty() ? "" : ", ") + std::string(e.name);
-    throw py::value_error("unknown set '" + *name + "'; known: " + known);
+    throw py::value_error("unknown set '" + *name + "'; known: " + joined(edition_names(), ", ", ", "));
 }
 
 py::list path_list(const std::string &from, const std::string &to, const std::optional<std::string> &edition) {
@@ -150,12 +124,7 @@ void bind_catalogue(py::module_ &m) {
         "find_ellipsoid", [](std::string_view name) { return find_ellipsoid(name); }, arg("name"));
     m.def("methods", [] {
         py::list out;
-        const Method fallback = ConversionOptions{}.method;
-        for (const MethodName &mn : method_names)
-            if (mn.method == fallback)
-                out.insert(0, mn.name);
-            else
-                out.append(mn.name);
+        for (const DatumMethodName &method : datum_methods()) out.append(method.name);
         return out;
     });
     m.def("paths", &path_list, arg("src"), arg("dst"), arg("edition").none(true));

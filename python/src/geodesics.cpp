@@ -6,6 +6,7 @@
 #include "bindings.h"
 
 #include "geodesic.h"
+#include "names.h"
 
 #include <cmath>
 #include <limits>
@@ -127,6 +128,8 @@ void bind_geodesics(py::module_ &m) {
     m.def("waypoints_by_step", &waypoints_by_step, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("step"),
           arg("row"));
     m.def("polygon_areas", &polygon_areas, arg("lat"), arg("lon"), arg("starts"), arg("row"));
+    // The methods' names as the catalogue spells them, the default first.
+    m.def("geodesic_methods", [] { return geodesic_method_names(); });
 }
 
 }  // namespace orvand::python

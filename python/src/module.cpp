@@ -8,6 +8,7 @@
 #include "bindings.h"
 
 #include "core.h"
+#include "names.h"
 
 #include <optional>
 #include <string>
@@ -88,18 +89,25 @@ py::array_t<double> distance(std::string_view method, const Reals &lat1, const R
     const Ellipsoid *e = ellipsoid_row(row);
     if (!e) throw py::value_error("no ellipsoid row " + std::to_string(row));
     const real radius = sphere_radius ? *sphere_radius : e->a;  // the sphere of the semi-major axis
-    if (method == "vincenty") {
-        compute(n, [&](std::size_t i) { s[i] = vincenty_distance(a1[i], o1[i], a2[i], o2[i], row); });
-    } else if (method == "haversine") {
-        compute(n, [&](std::size_t i) { s[i] = haversine_distance(a1[i], o1[i], a2[i], o2[i], radius); });
-    } else if (method == "atan") {
-        compute(n, [&](std::size_t i) { s[i] = great_circle_distance(a1[i], o1[i], a2[i], o2[i], radius); });
-    } else if (method == "euler") {
-        const real a = e->a, e2 = eccentricity_squared(e->f);
-        compute(n, [&](std::size_t i) { s[i] = euler_distance(a1[i], o1[i], a2[i], o2[i], e2, a); });
-    } else {
+    const DistanceMethodName *m = find_distance_method(method);
+    if (!m)
         throw py::value_error("unknown distance method '" + std::string(method) +
-                              "'; known: vincenty, haversine, atan, euler");
+                              "'; known: " + joined(distance_method_names(), ", ", ", "));
+    switch (m->method) {
+        case DistanceMethod::vincenty:
+            compute(n, [&](std::size_t i) { s[i] = vincenty_distance(a1[i], o1[i], a2[i], o2[i], row); });
+            break;
+        case DistanceMethod::haversine:
+            compute(n, [&](std::size_t i) { s[i] = haversine_distance(a1[i], o1[i], a2[i], o2[i], radius); });
+            break;
+        case DistanceMethod::atan:
+            compute(n, [&](std::size_t i) { s[i] = great_circle_distance(a1[i], o1[i], a2[i], o2[i], radius); });
+            break;
+        case DistanceMethod::euler: {
+            const real a = e->a, e2 = eccentricity_squared(e->f);
+            compute(n, [&](std::size_t i) { s[i] = euler_distance(a1[i], o1[i], a2[i], o2[i], e2, a); });
+            break;
+        }
     }
     return out.array(0);
 }
@@ -111,6 +119,7 @@ PYBIND11_MODULE(_orvand, m) {
     namespace op = orvand::python;
     using op::py::arg;
     m.doc() = "The compiled core of the orvand package: call it through orvand's own functions.";
+    m.attr("version") = ORVAND_VERSION;
     m.def("thread_count", &op::thread_count);
     m.def("set_thread_count", &op::set_thread_count, arg("n"));
     m.attr("min_points_per_thread") = op::min_points_per_thread;

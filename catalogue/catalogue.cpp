@@ -2,6 +2,7 @@
 // datum-transformation sets, and prepared conversions.
 
 #include "catalogue.h"
+#include "names.h"
 
 #include <algorithm>
 #include <array>
@@ -106,13 +107,6 @@ bool equal_ignoring_case(std::string_view x, std::string_view y) noexcept {
 
 bool same_datum(const char *x, const char *y) noexcept { return std::strcmp(x, y) == 0; }
 
-// An accuracy in metres as the dataset states it: "4 m", "0.17 m".
-std::string metres(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g m", v);
-    return text;
-}
-
 constexpr const char *hub_datum = "PZ90";
 
 // Depth-first search for every chain of sets from a datum to another: each
@@ -169,7 +163,7 @@ std::string Path::describe() const {
         text += s.reverse ? " [reverse of " : " [";
         text += s.reference;
         if (s.set->epsg != 0) text += "; EPSG " + std::to_string(s.set->epsg);
-        if (!std::isnan(s.set->accuracy)) text += ", " + metres(s.set->accuracy);
+        if (!std::isnan(s.set->accuracy)) text += ", " + accuracy_text(s.set->accuracy);
         text += "]";
     }
     return text;
@@ -280,16 +274,21 @@ Triple Conversion::apply_rigorous(const Triple &in) const noexcept {
         }
         case SystemKind::geocentric: c = {in.a, in.b, in.c}; break;
     }
-    for (const SimilarityStep &s : similarities_)
-        c = s.reverse ? similarity_reverse(s.similarity, c) : similarity_forward(s.similarity, c);
+    c = apply_similarities(similarities_, c);
     if (to_->kind == SystemKind::geocentric) return finite_or_nan({c.x, c.y, c.z});
     Geodetic p = geodetic_exact(datum_row(to_->ellipsoid_row), c);
     if (given_lon) p.lon = longitude_near(p.lon, *given_lon);
     if (to_->kind == SystemKind::gauss_kruger) {
-        const PlanePoint g = zone_ ? gauss_kruger_forward_in(p.lat, p.lon, *zone_) : gauss_kruger_forward(p.lat, p.lon);
-        return finite_or_nan({g.x, g.y, p.h});
+        return projected(p);
     }
     return finite_or_nan({p.lat, p.lon, p.h});
+}
+
+// A geodetic point on the target's datum in its Gauss-Kruger zone, or in
+// the zone forced.
+Triple Conversion::projected(const Geodetic &p) const noexcept {
+    const PlanePoint g = zone_ ? gauss_kruger_forward_in(p.lat, p.lon, *zone_) : gauss_kruger_forward(p.lat, p.lon);
+    return finite_or_nan({g.x, g.y, p.h});
 }
 
 // The exports' way: geodetic coordinates throughout, the differential
@@ -309,9 +308,7 @@ Triple Conversion::apply_differential(const Triple &in) const noexcept {
     switch (to_->kind) {
         case SystemKind::geodetic: return finite_or_nan({p.lat, p.lon, p.h});
         case SystemKind::gauss_kruger: {
-            const PlanePoint g =
-                zone_ ? gauss_kruger_forward_in(p.lat, p.lon, *zone_) : gauss_kruger_forward(p.lat, p.lon);
-            return finite_or_nan({g.x, g.y, p.h});
+            return projected(p);
         }
         case SystemKind::geocentric: {
             const Cartesian c = spatial_on(to_->ellipsoid_row, p);

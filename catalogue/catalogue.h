@@ -128,6 +128,7 @@ public:
 private:
     Triple apply_differential(const Triple &in) const noexcept;
     Triple apply_rigorous(const Triple &in) const noexcept;
+    Triple projected(const Geodetic &p) const noexcept;
 
     const SystemInfo *from_;
     const SystemInfo *to_;

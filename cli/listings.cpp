@@ -1,0 +1,73 @@
+#include "listings.h"
+
+#include "names.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace orvand::cli {
+namespace {
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+std::string list_systems() {
+    std::string t = "SYSTEM       KIND          DATUM    ELLIPSOID (ROW)    DESCRIPTION\n";
+    for (const SystemInfo &s : systems()) {
+        const EllipsoidInfo &e = ellipsoid_of(s);
+        t += padded(s.name, 13) + padded(kind_label(s.kind), 14) + padded(s.datum, 9) +
+             padded(std::string(e.name) + " (" + std::to_string(e.row) + ")", 19) + s.description + "\n";
+    }
+    return t;
+}
+
+std::string list_ellipsoids() {
+    std::string t = "ROW  NAME                   a (m)        b (m)            1/f             PUBLISHED NAME\n";
+    for (const EllipsoidInfo &e : ellipsoids()) {
+        // a and b as published; 1/f to 12 digits, which shows each published
+        // inverse flattening (the table keeps f).
+        char a[32], b[32], inverse_f[32];
+        std::snprintf(a, sizeof a, "%.3f", e.a);
+        *std::to_chars(b, b + sizeof b - 1, e.b).ptr = 0;
+        std::snprintf(inverse_f, sizeof inverse_f, "%.12g", 1 / e.f);
+        t += padded(std::to_string(e.row), 5) + padded(e.name, 23) + padded(a, 13) + padded(b, 17) +
+             padded(inverse_f, 16) + e.description + "\n";
+    }
+    return t;
+}
+
+std::string list_sets() {
+    std::string t =
+        "FROM     TO        dX (m)    dY (m)    dZ (m)    rX (\")    rY (\")    rZ (\")    dS (ppm)  CONVENTION  "
+        "EPSG   ACCURACY    SET       SOURCE\n";
+    for (const ParameterSet &set : parameter_sets()) {
+        const Helmert &h = set.params;
+        std::string values;
+        for (const real v : {h.dx, h.dy, h.dz, h.wx, h.wy, h.wz, h.m * 1e6}) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6g", static_cast<double>(v));
+            values += padded(text, 10);
+        }
+        t += padded(set.source_datum, 9) + padded(set.target_datum, 10) + values +
+             padded(set.convention == Convention::coordinate_frame ? "frame" : "position", 12) +
+             padded(set.epsg != 0 ? std::to_string(set.epsg) : "-", 7) + padded(accuracy_text(set.accuracy), 12) +
+             padded(set.edition, 10) + set.reference + "\n";
+    }
+    t += "\nRotations in seconds of arc; convention: the rotations turn the coordinate frame (EPSG 1032, 9607)\n"
+         "or the position vector (EPSG 1033, 9606). A set is used forward or reversed. --set picks by SET:\n";
+    for (const EditionInfo &e : editions()) t += "  " + padded(e.name, 10) + e.description + "\n";
+    return t;
+}
+
+}  // namespace
+
+std::string listing(const Settings &s) {
+    if (!s.from.empty()) return render_paths(system_named(s.from), system_named(s.to), s.edition, s.datum_method);
+    if (s.positional.empty()) return list_systems() + "\n" + list_ellipsoids() + "\n" + list_sets();
+    if (s.positional[0] == "systems") return list_systems();
+    return s.positional[0] == "sets" ? list_sets() : list_ellipsoids();
+}
+
+}  // namespace orvand::cli
