@@ -116,8 +116,9 @@ constexpr std::array<GeodesicMethodName, 2> geodesic_method_table = {{
      "random lines within 7.5 nm of GeographicLib in distance and 1.2e-12 degree in azimuth"},
     {GeodesicMethod::vincenty, "vincenty",
      "Vincenty's formulae, the library's exports bit for bit: distances within 0.33 mm, but azimuths from a "
-     "single correction pass, off by up to 3.2e-4 degree (1.15 seconds of arc) on lines under 100 km and by "
-     "more on long lines, and no result for about one pair in seven within a degree of the antipode"},
+     "single correction pass, off by up to 3.2e-4 degree (1.15 seconds of arc) on lines under 100 km and by up "
+     "to 15 degrees on long lines (27 near the antipode), and no result for about one pair in seven within a "
+     "degree of the antipode"},
 }};
 
 std::span<const GeodesicMethodName> geodesic_methods() noexcept { return geodesic_method_table; }

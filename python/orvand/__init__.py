@@ -286,15 +286,16 @@ def inverse(
       geodesics", J. Geodesy 87, 2013), for every pair of points, antipodal
       ones included; azi1 is the azimuth at point 1 and azi2 the azimuth at
       point 2 in the direction of travel, both in [0, 360). Within 7.5 nm
-      of GeographicLib in distance and about 1e-12 degree in azimuth
-      (docs/performance.md); the same numbers as ``orvand inverse``.
+      of GeographicLib in distance and 1.2e-12 degree in azimuth on
+      1,000,000 random lines (docs/performance.md); the same numbers as
+      ``orvand inverse``.
     - method="vincenty": Vincenty's method (1975), the numbers of the
       library's calc_vincent_distance, calc_vincent_inial_bearing and
       calc_vincent_reverse_bearing: azi2 is the reverse azimuth (the azimuth
       at point 2 plus 180) in (0, 360]; the azimuths come from one
       correction pass and are approximate (up to 3.2e-4 degree off on lines
-      under 100 km, more on long ones), and the distance is NaN for nearly
-      antipodal points where the iteration does not settle."""
+      under 100 km, up to 15 degrees on long ones), and the distance is NaN
+      for nearly antipodal points where the iteration does not settle."""
     row = _ellipsoid_row(ellipsoid)
     solve = _orvand.karney_inverse if _geodesic_method(method) == "karney" else _orvand.inverse
     names = ("lat1", "lon1", "lat2", "lon2")
