@@ -110,7 +110,9 @@ py::tuple polygon_areas(const Reals &lat, const Reals &lon, const Input<std::int
     Results<2> out(polygons);
     compute(polygons, [&](std::size_t k) {
         const auto first = static_cast<std::size_t>(b[k]), last = static_cast<std::size_t>(b[k + 1]);
-        const PolygonArea r = polygon_area(g, {la + first, last - first}, {lo + first, last - first});
+        PolygonAccumulator polygon(g);
+        for (std::size_t v = first; v < last; ++v) polygon.add(la[v], lo[v]);
+        const PolygonArea r = polygon.result();
         out[0][k] = r.area;
         out[1][k] = r.perimeter;
     });
