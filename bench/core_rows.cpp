@@ -83,7 +83,8 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
          "GeographicLib Geodesic::Inverse (s12, azi1, azi2)",
          [&s] {
              for (const Sample &p : s) {
-                 const orvand::GeodesicInverse r = karney.inverse(p.lat1, p.lon1, p.lat2, p.lon2, orvand::geodesic_basic);
+                 const orvand::GeodesicInverse r =
+                     karney.inverse(p.lat1, p.lon1, p.lat2, p.lon2, orvand::geodesic_basic);
                  keep(r.s12), keep(r.azi1), keep(r.azi2);
              }
          },
@@ -98,7 +99,8 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
          "GeographicLib Geodesic::Direct (lat2, lon2, azi2)",
          [&s] {
              for (const Sample &p : s) {
-                 const orvand::GeodesicPosition r = karney.direct(p.lat1, p.lon1, p.azi1, p.s12, orvand::geodesic_basic);
+                 const orvand::GeodesicPosition r =
+                     karney.direct(p.lat1, p.lon1, p.azi1, p.s12, orvand::geodesic_basic);
                  keep(r.lat2), keep(r.lon2), keep(r.azi2);
              }
          },

@@ -112,10 +112,10 @@ int main(int argc, char **argv) {
         }
     }
     std::printf("%ld lines on WGS-84, seed %llu; reference GeographicLib %d.%d Geodesic, computed in the run.\n\n",
-                lines, static_cast<unsigned long long>(seed), GEOGRAPHICLIB_VERSION_MAJOR,
-                GEOGRAPHICLIB_VERSION_MINOR);
-    std::printf("| Method | Lines | s12 max (nm) | azi1, azi2 max (degree) | m12 max (nm) | S12 max (m^2) | "
-                "no result |\n|---|---|---:|---:|---:|---:|---:|\n");
+                lines, static_cast<unsigned long long>(seed), GEOGRAPHICLIB_VERSION_MAJOR, GEOGRAPHICLIB_VERSION_MINOR);
+    std::printf(
+        "| Method | Lines | s12 max (nm) | azi1, azi2 max (degree) | m12 max (nm) | S12 max (m^2) | "
+        "no result |\n|---|---|---:|---:|---:|---:|---:|\n");
     for (int k = 0; k < 4; ++k)
         std::printf("| Karney (default) | %s | %.2f | %.2g | %.2f | %.3g | %zu |\n", kind_names[k], k_s[k].max() * 1e9,
                     std::max(k_a1[k].max(), k_a2[k].max()), k_m[k].max() * 1e9, k_S[k].max(),

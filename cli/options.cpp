@@ -90,8 +90,7 @@ const Option options[] = {
      [](Settings &s, std::string_view v) {
          const GeodesicMethodName *m = find_geodesic_method(v);
          if (!m)
-             throw UsageError("unknown geodesic method \"" + std::string(v) + "\": " +
-                              joined(geodesic_method_names()));
+             throw UsageError("unknown geodesic method \"" + std::string(v) + "\": " + joined(geodesic_method_names()));
          s.geodesic_method = m->method;
      }},
     {"count", 'n', "N", cmd_line, "N waypoints equally spaced along the line, both ends included (2 to 10000000)",

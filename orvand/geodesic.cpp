@@ -1,14 +1,13 @@
 // Geodesics on an ellipsoid of revolution after C. F. F. Karney,
-// "Algorithms for geodesics", J. Geodesy 87 (2013) 43-55 (cited below as
-// K13 with its equation numbers).
+// "Algorithms for geodesics", J. Geodesy 87 (2013) 43-55, cited below as K13.
 //
 // The geodesic is mapped onto a great circle of the auxiliary sphere
 // (Bessel): the reduced latitude bet, tan bet = (1 - f) tan phi, becomes a
 // latitude on the sphere, and along the great circle the arc sig from the
 // northward equator crossing and the spherical longitude omg give distance
 // and longitude on the ellipsoid by the integrals
-//   s / b  = I1(sig) = int sqrt(1 + k^2 sin^2 sig)               (K13 7)
-//   lam    = omg - f sin(alp0) I3(sig)                           (K13 8)
+//   s / b  = I1(sig) = int sqrt(1 + k^2 sin^2 sig)
+//   lam    = omg - f sin(alp0) I3(sig)
 // with alp0 the azimuth at the equator crossing and k^2 = e'^2 cos^2 alp0.
 // Each integral is a Fourier series in sig whose coefficients are series in
 // eps = (sqrt(1 + k^2) - 1) / (sqrt(1 + k^2) + 1) (and n for I3, I4); those
@@ -21,15 +20,15 @@
 // s/c prefixes are sines and cosines, dn = sqrt(1 + e'^2 sin^2 bet) and the
 // 1/2 suffixes the two ends; 12 a difference from point 1 to point 2.
 //
-// The inverse problem: after reducing the pair by symmetry (lat1 <= 0,
-// |lat2| <= |lat1|, 0 <= lon12 <= 180), meridional and equatorial lines are
-// solved directly; otherwise Newton's method finds alp1 such that the
-// longitude difference of the line from point 1 through latitude bet2 equals
-// lam12 (K13 section 4), with dlam12/dalp1 = m12 / (a cos alp2 cos bet2)
-// (K13 5), from a start given by the great circle with a mean dn for short
-// lines and by the astroid of K13 section 5 near the antipode; where
-// Newton's step would leave the bracket on alp1 kept by the signs of the
-// residual, bisection takes over, so that the iteration always ends.
+// The inverse problem, as K13 solves it: after reducing the pair by
+// symmetry (lat1 <= 0, |lat2| <= |lat1|, 0 <= lon12 <= 180), meridional and
+// equatorial lines are solved directly; otherwise Newton's method finds alp1
+// such that the longitude difference of the line from point 1 through
+// latitude bet2 equals lam12, with dlam12/dalp1 = m12 / (a cos alp2 cos
+// bet2), from a start given by the great circle with a mean dn for short
+// lines and by K13's astroid near the antipode; where Newton's step would
+// leave the bracket on alp1 kept by the signs of the residual, bisection
+// takes over, so that the iteration always ends.
 
 #include "geodesic.h"
 
@@ -174,7 +173,7 @@ inline void sincos_degrees(real x, real &s, real &c) noexcept {
         case 2: s = -sr, c = -cr; break;
         default: s = -cr, c = sr; break;
     }
-    c += real(0);  // no -0
+    c += real(0);       // no -0
     if (x == 0) s = x;  // keeps the sign of a zero
 }
 
@@ -246,14 +245,14 @@ constexpr int nC = gs::order;         // harmonics of C1, C1p, C2
 constexpr int nC3 = gs::mixed_order;  // harmonics of C3
 constexpr int nC4 = gs::mixed_order + 1;
 
-// A1 - 1 and the C1[l] for eps (K13 15, 17); A1 = p(eps^2) / (1 - eps).
+// A1 - 1 and the C1[l] for eps; A1 = p(eps^2) / (1 - eps).
 inline real A1m1_of(real eps) noexcept {
     const real eps2 = eps * eps;
     const real t = eps2 * polyval(gs::A1_factor, 3, eps2);
     return (t + eps) / (1 - eps);
 }
 
-// A2 - 1 (K13 42); A2 = p(eps^2) (1 - eps).
+// A2 - 1; A2 = p(eps^2) (1 - eps).
 inline real A2m1_of(real eps) noexcept {
     const real eps2 = eps * eps;
     const real t = eps2 * polyval(gs::A2_factor, 3, eps2);
@@ -274,15 +273,9 @@ inline void harmonics_of(const real (&table)[gs::order][3], real eps, real c[nC 
 }  // namespace
 
 Geodesic::Geodesic(real a, real f) noexcept
-    : a_(a),
-      f_(f),
-      f1_(1 - f),
-      e2_(f * (2 - f)),
-      ep2_(e2_ / sq(1 - f)),
-      n_(f / (2 - f)),
-      b_(a * (1 - f)) {
+    : a_(a), f_(f), f1_(1 - f), e2_(f * (2 - f)), ep2_(e2_ / sq(1 - f)), n_(f / (2 - f)), b_(a * (1 - f)) {
     // c^2 = a^2 / 2 + b^2 / 2 * atanh(e) / e: the area of the ellipsoid over
-    // 4 pi (K13 60); atanh(e) / e as atan(sqrt(-e2)) / sqrt(-e2) for a
+    // 4 pi; atanh(e) / e as atan(sqrt(-e2)) / sqrt(-e2) for a
     // prolate ellipsoid, 1 for a sphere.
     real t = 1;
     if (e2_ > 0)
@@ -305,10 +298,10 @@ Geodesic::Geodesic(real a, real f) noexcept
 
 real Geodesic::ellipsoid_area() const noexcept { return 4 * pi * c2_; }
 
-// A3 (K13 24): A3_ holds the coefficients highest power of eps first.
+// A3: A3_ holds the coefficients highest power of eps first.
 real Geodesic::A3_of(real eps) const noexcept { return polyval(A3_, gs::mixed_order + 1, eps); }
 
-// C3[l] = sum_j C3_[l - 1][j] eps^(l + j), l = 1 ... 5 (K13 25).
+// C3[l] = sum_j C3_[l - 1][j] eps^(l + j), l = 1 ... 5.
 void Geodesic::C3_of(real eps, real c[6]) const noexcept {
     real d = eps;
     ORVAND_UNROLL
@@ -323,7 +316,7 @@ void Geodesic::C3_of(real eps, real c[6]) const noexcept {
     }
 }
 
-// C4[l] = sum_j C4_[l][j] eps^(l + j), l = 0 ... 5 (K13 64).
+// C4[l] = sum_j C4_[l][j] eps^(l + j), l = 0 ... 5.
 void Geodesic::C4_of(real eps, real c[6]) const noexcept {
     real d = 1;
     ORVAND_UNROLL
@@ -338,7 +331,7 @@ void Geodesic::C4_of(real eps, real c[6]) const noexcept {
 }
 
 // The distance (s12b, in units of b), the reduced length (m12b, units of b)
-// and the geodesic scales of the arc from sig1 to sig2 (K13 38, 39, 40, 41);
+// and the geodesic scales of the arc from sig1 to sig2;
 // m0 = A1 - A2 is the rate of m12b far from the equator, which the astroid
 // start needs.
 Geodesic::Lengths Geodesic::lengths(real eps, real sig12, real ssig1, real csig1, real dn1, real ssig2, real csig2,
@@ -361,7 +354,7 @@ Geodesic::Lengths Geodesic::lengths(real eps, real sig12, real ssig1, real csig1
         // cancellation of (A1 sig12) - (A2 sig12).
         r.m0 = A1m1 - A2m1;
         const real J12 = r.m0 * sig12 + ((1 + A1m1) * B1 - (1 + A2m1) * B2);
-        // m12 / b (K13 38), with the terms grouped so that the difference of
+        // m12 / b, with the terms grouped so that the difference of
         // the first two is formed before J12's term is subtracted.
         r.m12b = dn2 * (csig1 * ssig2) - dn1 * (ssig1 * csig2) - csig1 * csig2 * J12;
         if (outputs & geodesic_scales) {
@@ -377,11 +370,11 @@ Geodesic::Lengths Geodesic::lengths(real eps, real sig12, real ssig1, real csig1
 namespace {
 
 // The positive root k of k^4 + 2 k^3 - (x^2 + y^2 - 1) k^2 - 2 y^2 k - y^2 = 0
-// (K13 55), which places the start of Newton's method for nearly antipodal
+//, which places the start of Newton's method for nearly antipodal
 // points: the solution of the astroid problem of the first-order ellipsoid.
 // Solved in closed form, by Cardano's formula (or the trigonometric form
 // where the cubic's discriminant is negative) for the resolvent, arranged
-// to avoid cancellation (K13 56, 57). y = 0 with x^2 <= 1 gives 0.
+// to avoid cancellation. y = 0 with x^2 <= 1 gives 0.
 real astroid(real x, real y) noexcept {
     const real p = sq(x), q = sq(y), r = (p + q - 1) / 6;
     if (q == 0 && r <= 0) return 0;
@@ -431,7 +424,7 @@ Geodesic::Start Geodesic::inverse_start(real sbet1, real cbet1, real dn1, real s
         somg12 = slam12;
         comg12 = clam12;
     }
-    // The azimuth of the great circle at point 1 (K13 49), in the form that
+    // The azimuth of the great circle at point 1, in the form that
     // avoids cancellation on either side of comg12 = 0.
     st.salp1 = cbet2 * somg12;
     st.calp1 = comg12 >= 0 ? sbet12 + cbet2 * sbet1 * sq(somg12) / (1 + comg12)
@@ -440,7 +433,7 @@ Geodesic::Start Geodesic::inverse_start(real sbet1, real cbet1, real dn1, real s
     const real csig12 = sbet1 * sbet2 + cbet1 * cbet2 * comg12;
 
     if (short_line && ssig12 < etol2_) {
-        // Short enough that the sphere is the answer (K13 50).
+        // Short enough that the sphere is the answer.
         st.salp2 = cbet1 * somg12;
         st.calp2 = sbet12 - cbet1 * sbet2 * (comg12 >= 0 ? sq(somg12) / (1 + comg12) : 1 - comg12);
         normalize(st.salp2, st.calp2);
@@ -448,8 +441,8 @@ Geodesic::Start Geodesic::inverse_start(real sbet1, real cbet1, real dn1, real s
     } else if (std::fabs(n_) > real(0.1) || csig12 >= 0 || ssig12 >= 6 * std::fabs(n_) * pi * sq(cbet1)) {
         // Not nearly antipodal: the great circle's azimuth is a good start.
     } else {
-        // Nearly antipodal: scale the pair to the astroid problem (K13 53,
-        // 54), x and y the scaled longitude and latitude offsets from the
+        // Nearly antipodal: scale the pair to the astroid problem (K13), x and
+        // y the scaled longitude and latitude offsets from the
         // antipode.
         const real lam12x = std::atan2(-slam12, -clam12);  // lam12 - pi
         real x, y, lamscale, betscale;
@@ -465,8 +458,8 @@ Geodesic::Start Geodesic::inverse_start(real sbet1, real cbet1, real dn1, real s
             // antipode runs along a meridian).
             const real cbet12a = cbet2 * cbet1 - sbet2 * sbet1;
             const real bet12a = std::atan2(sbet12a, cbet12a);
-            const Lengths l = lengths(n_, pi + bet12a, sbet1, -cbet1, dn1, sbet2, cbet2, dn2, cbet1, cbet2,
-                                      geodesic_reduced_length);
+            const Lengths l =
+                lengths(n_, pi + bet12a, sbet1, -cbet1, dn1, sbet2, cbet2, dn2, cbet1, cbet2, geodesic_reduced_length);
             x = -1 + l.m12b / (cbet1 * cbet2 * l.m0 * pi);
             betscale = x < real(-0.01) ? sbet12a / x : -f_ * sq(cbet1) * pi;
             lamscale = betscale / cbet1;
@@ -515,20 +508,20 @@ Geodesic::Lambda Geodesic::lambda12(real sbet1, real cbet1, real sbet2, real cbe
     // A line along the equator from an equatorial point: nudged off it, so
     // that it has a definite equator crossing.
     if (sbet1 == 0 && calp1 == 0) calp1 = -tiny;
-    const real salp0 = salp1 * cbet1;  // Clairaut's constant (K13 10)
+    const real salp0 = salp1 * cbet1;  // Clairaut's constant
     const real calp0 = hypotenuse(calp1, salp1 * sbet1);
 
-    // sig1, omg1 from the equator crossing (K13 11, 12).
+    // sig1, omg1 from the equator crossing.
     real ssig1 = sbet1, csig1 = calp1 * cbet1;
     const real somg1 = salp0 * sbet1, comg1 = calp1 * cbet1;
     normalize(ssig1, csig1);
 
-    // alp2 at latitude bet2 by Clairaut; cos alp2 >= 0 (K13 45), formed
+    // alp2 at latitude bet2 by Clairaut; cos alp2 >= 0, formed
     // without cancellation from the larger of the two latitude terms.
     r.salp2 = cbet2 != cbet1 ? salp0 / cbet2 : salp1;
     r.calp2 = cbet2 != cbet1 || std::fabs(sbet2) != -sbet1
                   ? std::sqrt(sq(calp1 * cbet1) + (cbet1 < -sbet1 ? (cbet2 - cbet1) * (cbet1 + cbet2)
-                                                                   : (sbet1 - sbet2) * (sbet1 + sbet2))) /
+                                                                  : (sbet1 - sbet2) * (sbet1 + sbet2))) /
                         cbet2
                   : std::fabs(calp1);
     real ssig2 = sbet2, csig2 = r.calp2 * cbet2;
@@ -543,11 +536,11 @@ Geodesic::Lambda Geodesic::lambda12(real sbet1, real cbet1, real sbet2, real cbe
     const real eta = std::atan2(somg12 * clam120 - comg12 * slam120, comg12 * clam120 + somg12 * slam120);
 
     const real k2 = sq(calp0) * ep2_;
-    r.eps = k2 / (2 * (1 + std::sqrt(1 + k2)) + k2);  // (K13 16) without cancellation
+    r.eps = k2 / (2 * (1 + std::sqrt(1 + k2)) + k2);  // without cancellation
     real C3a[nC3 + 1];
     C3_of(r.eps, C3a);
     const real B312 = sin_series(ssig2, csig2, C3a, nC3) - sin_series(ssig1, csig1, C3a, nC3);
-    r.domg12 = -f_ * A3_of(r.eps) * salp0 * (r.sig12 + B312);  // lam12 - omg12 (K13 8, 23)
+    r.domg12 = -f_ * A3_of(r.eps) * salp0 * (r.sig12 + B312);  // lam12 - omg12
     r.v = eta + r.domg12;
     r.ssig1 = ssig1;
     r.csig1 = csig1;
@@ -556,13 +549,11 @@ Geodesic::Lambda Geodesic::lambda12(real sbet1, real cbet1, real sbet2, real cbe
     return r;
 }
 
-// dlam12 / dalp1 at the line of r (K13 5), asked only when Newton's method
+// dlam12 / dalp1 at the line of r, asked only when Newton's method
 // goes on, so that the pass that converges costs no reduced length.
-real Geodesic::lambda12_slope(const Lambda &r, real sbet1, real cbet1, real dn1, real cbet2,
-                              real dn2) const noexcept {
-    if (r.calp2 == 0) return -2 * f1_ * dn1 / sbet1;  // the line reaches bet2 at its vertex (K13 46)
-    return lengths(r.eps, r.sig12, r.ssig1, r.csig1, dn1, r.ssig2, r.csig2, dn2, cbet1, cbet2,
-                   geodesic_reduced_length)
+real Geodesic::lambda12_slope(const Lambda &r, real sbet1, real cbet1, real dn1, real cbet2, real dn2) const noexcept {
+    if (r.calp2 == 0) return -2 * f1_ * dn1 / sbet1;  // the line reaches bet2 at its vertex
+    return lengths(r.eps, r.sig12, r.ssig1, r.csig1, dn1, r.ssig2, r.csig2, dn2, cbet1, cbet2, geodesic_reduced_length)
                .m12b *
            f1_ / (r.calp2 * cbet2);
 }
@@ -728,8 +719,8 @@ Geodesic::InverseRaw Geodesic::inverse_raw(real lat1, real lon1, real lat2, real
             salp2 = r.salp2;
             calp2 = r.calp2;
             sig12 = r.sig12;
-            const Lengths l = lengths(r.eps, sig12, r.ssig1, r.csig1, dn1, r.ssig2, r.csig2, dn2, cbet1, cbet2,
-                                      length_outputs);
+            const Lengths l =
+                lengths(r.eps, sig12, r.ssig1, r.csig1, dn1, r.ssig2, r.csig2, dn2, cbet1, cbet2, length_outputs);
             s12x = l.s12b * b_;
             m12x = l.m12b * b_;
             M12 = l.M12;
@@ -755,7 +746,7 @@ Geodesic::InverseRaw Geodesic::inverse_raw(real lat1, real lon1, real lat2, real
 
     if (outputs & geodesic_area) {
         // S12 = c^2 alp12 + e^2 a^2 cos alp0 sin alp0 (I4(sig2) - I4(sig1))
-        // (K13 58, 59).
+        //.
         const real salp0 = salp1 * cbet1, calp0 = hypotenuse(calp1, salp1 * sbet1);
         real S12 = 0;
         if (calp0 != 0 && salp0 != 0) {
@@ -777,7 +768,7 @@ Geodesic::InverseRaw Geodesic::inverse_raw(real lat1, real lon1, real lat2, real
         real alp12;
         if (!meridian && comg12 > real(-0.7071) && sbet2 - sbet1 < real(1.75)) {
             // alp2 - alp1 for a line that is not long, from the spherical
-            // excess of the quadrilateral (K13 65, tan of half the angle),
+            // excess of the quadrilateral (tan of half the angle),
             // which keeps its relative accuracy for short lines.
             const real domg12 = 1 + comg12, dbet1 = 1 + cbet1, dbet2 = 1 + cbet2;
             alp12 = 2 * std::atan2(somg12 * (sbet1 * dbet2 + sbet2 * dbet1), domg12 * (sbet1 * sbet2 + dbet1 * dbet2));
@@ -810,8 +801,7 @@ Geodesic::InverseRaw Geodesic::inverse_raw(real lat1, real lon1, real lat2, real
 
 GeodesicInverse Geodesic::inverse(real lat1, real lon1, real lat2, real lon2, unsigned outputs) const noexcept {
     const InverseRaw r = inverse_raw(lat1, lon1, lat2, lon2, outputs);
-    return {r.s12, atan2_degrees(r.salp1, r.calp1), atan2_degrees(r.salp2, r.calp2), r.a12, r.m12, r.M12, r.M21,
-            r.S12};
+    return {r.s12, atan2_degrees(r.salp1, r.calp1), atan2_degrees(r.salp2, r.calp2), r.a12, r.m12, r.M12, r.M21, r.S12};
 }
 
 // ---- Lines and the direct problem --------------------------------------
@@ -836,7 +826,7 @@ GeodesicLine Geodesic::line(real lat1, real lon1, real azi1, unsigned outputs) c
     l.dn1_ = std::sqrt(1 + ep2_ * sq(sbet1));
     l.salp0_ = salp1 * cbet1;  // Clairaut's constant
     l.calp0_ = hypotenuse(calp1, salp1 * sbet1);
-    // sig1 and omg1 from the northward equator crossing (K13 11, 12); a line
+    // sig1 and omg1 from the northward equator crossing; a line
     // that starts on the equator going due north or south has sig1 = 0.
     l.ssig1_ = sbet1;
     l.somg1_ = l.salp0_ * sbet1;
@@ -893,7 +883,7 @@ GeodesicPosition GeodesicLine::position_(bool arc, real s12_a12, bool keep_turns
         sincos_degrees(s12_a12, ssig12, csig12);
     } else {
         // tau12 = s12 / (b A1), and sig from tau by the inverted series
-        // (K13 20, 21).
+        //.
         const real tau12 = s12_a12 / (g.b_ * (1 + A1m1_));
         const real s = std::sin(tau12), c = std::cos(tau12);
         B12 = -sin_series(stau1_ * c + ctau1_ * s, ctau1_ * c - stau1_ * s, C1p_, nC);
@@ -902,7 +892,7 @@ GeodesicPosition GeodesicLine::position_(bool arc, real s12_a12, bool keep_turns
         csig12 = std::cos(sig12);
         if (std::fabs(g.f_) > real(0.01)) {
             // The inverted series is not accurate enough for a flattening this
-            // large: one Newton step on s(sig) = s12 (K13 section 3).
+            // large: one Newton step on s(sig) = s12.
             const real ssig2 = ssig1_ * csig12 + csig1_ * ssig12;
             const real csig2 = csig1_ * csig12 - ssig1_ * ssig12;
             B12 = sin_series(ssig2, csig2, C1_, nC);
@@ -918,7 +908,7 @@ GeodesicPosition GeodesicLine::position_(bool arc, real s12_a12, bool keep_turns
     const real dn2 = std::sqrt(1 + k2_ * sq(ssig2));
     if (arc || std::fabs(g.f_) > real(0.01)) B12 = sin_series(ssig2, csig2, C1_, nC);
     const real AB1 = (1 + A1m1_) * (B12 - B11_);
-    // The end point's reduced latitude and azimuth (K13 13, 14).
+    // The end point's reduced latitude and azimuth.
     const real sbet2 = calp0_ * ssig2;
     real cbet2 = hypotenuse(salp0_, calp0_ * csig2);
     if (cbet2 == 0) cbet2 = csig2 = tiny;  // at a pole: keep a definite meridian
@@ -928,13 +918,12 @@ GeodesicPosition GeodesicLine::position_(bool arc, real s12_a12, bool keep_turns
     p.a12 = arc ? s12_a12 : sig12 * rad_to_deg;
 
     // The longitude: omg12 from the sphere and lam12 = omg12 + A3c (sig12 +
-    // B3(sig2) - B3(sig1)) (K13 8, 23).
+    // B3(sig2) - B3(sig1)).
     const real E = std::copysign(real(1), salp0_);
     const real somg2 = salp0_ * ssig2, comg2 = csig2;
-    const real omg12 =
-        keep_turns ? E * (sig12 - (std::atan2(ssig2, csig2) - std::atan2(ssig1_, csig1_)) +
-                          (std::atan2(E * somg2, comg2) - std::atan2(E * somg1_, comg1_)))
-                   : std::atan2(somg2 * comg1_ - comg2 * somg1_, comg2 * comg1_ + somg2 * somg1_);
+    const real omg12 = keep_turns ? E * (sig12 - (std::atan2(ssig2, csig2) - std::atan2(ssig1_, csig1_)) +
+                                         (std::atan2(E * somg2, comg2) - std::atan2(E * somg1_, comg1_)))
+                                  : std::atan2(somg2 * comg1_ - comg2 * somg1_, comg2 * comg1_ + somg2 * somg1_);
     const real lam12 = omg12 + A3c_ * (sig12 + (sin_series(ssig2, csig2, C3_, nC3) - B31_));
     const real lon12 = lam12 * rad_to_deg;
     p.lon2 = keep_turns ? lon1_ + lon12 : reduce_angle(reduce_angle(lon1_) + reduce_angle(lon12));

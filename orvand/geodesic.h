@@ -60,8 +60,7 @@ public:
     Geodesic(real a, real f) noexcept;
     explicit Geodesic(const Ellipsoid &e) noexcept : Geodesic(e.a, e.f) {}
 
-    GeodesicInverse inverse(real lat1, real lon1, real lat2, real lon2,
-                            unsigned outputs = geodesic_all) const noexcept;
+    GeodesicInverse inverse(real lat1, real lon1, real lat2, real lon2, unsigned outputs = geodesic_all) const noexcept;
     // From point 1 along azimuth azi1 for the distance s12 (metres, either
     // sign) or, by arc, for a12 degrees on the auxiliary sphere.
     GeodesicPosition direct(real lat1, real lon1, real azi1, real s12, unsigned outputs = geodesic_all) const noexcept;

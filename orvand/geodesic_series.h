@@ -7,6 +7,8 @@
 // expansion parameter of the line, n the third flattening of the ellipsoid.
 #pragma once
 
+// The layout is the script's (the test compares it): clang-format leaves it.
+// clang-format off
 namespace orvand::geodesic_series {
 
 inline constexpr int order = 6;  // harmonics of C1, C1p, C2 (to eps^6)
@@ -168,3 +170,4 @@ inline constexpr real C4[6][6][6] = {
 };
 
 }  // namespace orvand::geodesic_series
+// clang-format on

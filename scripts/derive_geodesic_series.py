@@ -214,6 +214,8 @@ emit('// first, evaluated by Horner\'s rule (polyval in geodesic.cpp). eps is th
 emit('// expansion parameter of the line, n the third flattening of the ellipsoid.')
 emit('#pragma once')
 emit('')
+emit('// The layout is the script\'s (the test compares it): clang-format leaves it.')
+emit('// clang-format off')
 emit('namespace orvand::geodesic_series {')
 emit('')
 emit('inline constexpr int order = %d;  // harmonics of C1, C1p, C2 (to eps^%d)' % (ORDER, ORDER))
@@ -292,6 +294,7 @@ emit_mixed('C3', 'C3[l], l = 1 ... %d; row l - 1 starts at eps^l.' % MIXED, C3, 
 emit_mixed('C4', 'C4[l] of I4 = sum C4[l] cos (2 l + 1) sigma, l = 0 ... %d; row l starts at eps^l.' % MIXED,
            C4, lambda i: i)
 emit('}  // namespace orvand::geodesic_series')
+emit('// clang-format on')
 
 text = '\n'.join(lines) + '\n'
 if len(sys.argv) > 1:

@@ -49,7 +49,8 @@ std::vector<EllipsoidCase> ellipsoids() {
 // Metres per degree of longitude difference at a latitude (for comparing
 // positions as lengths; a is enough for a bound).
 double lon_metres(double a, double lat, double dlon_deg) {
-    return std::fabs(std::remainder(dlon_deg, 360.0)) * orvand_test::pi / 180 * a * std::cos(lat * orvand_test::pi / 180);
+    return std::fabs(std::remainder(dlon_deg, 360.0)) * orvand_test::pi / 180 * a *
+           std::cos(lat * orvand_test::pi / 180);
 }
 
 struct Reference {
@@ -328,8 +329,11 @@ TEST(Geodesic, FiniteInputGivesFiniteResults) {
 
 TEST(Geodesic, InvalidInputGivesNanInEveryField) {
     const Geodesic mine(orvand::datum_row(orvand::row_wgs84));
-    const double bad[][4] = {{orvand_test::nan, 0, 0, 0}, {0, orvand_test::inf, 0, 0}, {91, 0, 0, 0},
-                             {-90.5, 0, -90.5, 0},        {0, 0, orvand_test::nan, -orvand_test::inf}};
+    const double bad[][4] = {{orvand_test::nan, 0, 0, 0},
+                             {0, orvand_test::inf, 0, 0},
+                             {91, 0, 0, 0},
+                             {-90.5, 0, -90.5, 0},
+                             {0, 0, orvand_test::nan, -orvand_test::inf}};
     for (const auto &b : bad) {
         const orvand::GeodesicInverse r = mine.inverse(b[0], b[1], b[2], b[3]);
         EXPECT_TRUE(std::isnan(r.s12) && std::isnan(r.azi1) && std::isnan(r.azi2) && std::isnan(r.m12) &&
@@ -354,17 +358,20 @@ std::vector<PolygonCase> polygons() {
     std::vector<PolygonCase> p;
     // A 10 m x 10 m cadastral parcel near Moscow (about 100 m^2).
     const double dlat = 10 / 111320.0, dlon = 10 / (111320.0 * std::cos(55.75 * orvand_test::pi / 180));
-    p.push_back({"10 m parcel", {55.75, 55.75, 55.75 + dlat, 55.75 + dlat}, {37.62, 37.62 + dlon, 37.62 + dlon, 37.62}});
-    p.push_back({"10 m parcel, clockwise", {55.75, 55.75 + dlat, 55.75 + dlat, 55.75},
+    p.push_back(
+        {"10 m parcel", {55.75, 55.75, 55.75 + dlat, 55.75 + dlat}, {37.62, 37.62 + dlon, 37.62 + dlon, 37.62}});
+    p.push_back({"10 m parcel, clockwise",
+                 {55.75, 55.75 + dlat, 55.75 + dlat, 55.75},
                  {37.62, 37.62, 37.62 + dlon, 37.62 + dlon}});
-    p.push_back({"a field of a few hectares", {54.1, 54.1012, 54.1021, 54.1003, 54.0998},
+    p.push_back({"a field of a few hectares",
+                 {54.1, 54.1012, 54.1021, 54.1003, 54.0998},
                  {36.2, 36.1991, 36.2033, 36.2049, 36.2017}});
     p.push_back({"a triangle over the antimeridian", {60, 62, 61}, {179.5, -179.8, 178.9}});
     p.push_back({"Russia, coarsely (a continent-sized polygon)",
-                 {69.7, 77.7, 73.0, 70.5, 69.6, 66.0, 64.3, 59.0, 50.0, 43.2, 49.0, 53.5, 50.3, 55.0, 49.0, 43.4,
-                  46.0, 52.0, 56.0, 59.9, 68.9},
-                 {30.8, 104.3, 128.0, 160.0, 179.9, -169.7, 176.0, 163.0, 156.7, 131.9, 134.7, 124.0, 119.9, 90.0,
-                  87.3, 47.5, 48.6, 40.0, 28.0, 28.0, 28.9}});
+                 {69.7, 77.7, 73.0, 70.5, 69.6, 66.0, 64.3, 59.0, 50.0, 43.2, 49.0,
+                  53.5, 50.3, 55.0, 49.0, 43.4, 46.0, 52.0, 56.0, 59.9, 68.9},
+                 {30.8,  104.3, 128.0, 160.0, 179.9, -169.7, 176.0, 163.0, 156.7, 131.9, 134.7,
+                  124.0, 119.9, 90.0,  87.3,  47.5,  48.6,   40.0,  28.0,  28.0,  28.9}});
     p.push_back({"around the north pole (four points at 80 N)", {80, 80, 80, 80}, {0, 90, 180, 270}});
     p.push_back({"around the south pole, clockwise from above", {-70, -70, -70}, {0, 120, 240}});
     p.push_back({"a band round the equator's south side", {0, 0, 0, -10, -10, -10}, {0, 120, -120, -120, 120, 0}});

@@ -171,8 +171,12 @@ TEST(OrvandCli, GeodesicSubcommandsAndFormats) {
          inverse_kr,
          "",
          0},
-        {"Vincenty's inverse on an ellipsoid by row", {"inverse", "-e", "17", "--method", "vincenty"}, points,
-         inverse_kr, "", 0},
+        {"Vincenty's inverse on an ellipsoid by row",
+         {"inverse", "-e", "17", "--method", "vincenty"},
+         points,
+         inverse_kr,
+         "",
+         0},
         {"Vincenty's direct",
          {"direct", "--method", "vincenty"},
          "55.75 37.62 45 100000 p\n",
@@ -269,7 +273,8 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"list", "--from", "SK42", "--to", "SK42-XYZ"}, "no datum transformation", "", 0},
         {{},
          "",
-         "orvand: a subcommand is needed: convert, inverse, direct, distance, line, area or list\nTry `orvand --help`.\n",
+         "orvand: a subcommand is needed: convert, inverse, direct, distance, line, area or list\nTry `orvand "
+         "--help`.\n",
          2},
         {{"project"}, "", "orvand: unknown subcommand \"project\"\nTry `orvand --help`.\n", 2},
         {{"convert", "--from", "SK42"}, "", "orvand: convert needs --from and --to\nTry `orvand convert --help`.\n", 2},
@@ -668,11 +673,19 @@ TEST(OrvandCli, GeodesicFaultsOfVincentyAreGone) {
     };
     run_table({
         // Vincenty's single pass gave 172.509236905 with exit status 0.
-        {"GeodSolve's example: azimuth 160.391376, not 172.5", {"inverse"}, "41:19S 174:49E 40:58N 5:30W\n",
-         inverse_line(-(41 + 19.0 / 60), 174 + 49.0 / 60, 40 + 58.0 / 60, -5.5), "", 0},
+        {"GeodSolve's example: azimuth 160.391376, not 172.5",
+         {"inverse"},
+         "41:19S 174:49E 40:58N 5:30W\n",
+         inverse_line(-(41 + 19.0 / 60), 174 + 49.0 / 60, 40 + 58.0 / 60, -5.5),
+         "",
+         0},
         // Vincenty wrote "nan 270.000000000 90.000000000".
-        {"equatorial, 179.5 apart: 55.9665 and 124.0335", {"inverse"}, "0 0 0 179.5\n",
-         inverse_line(0, 0, 0, 179.5), "", 0},
+        {"equatorial, 179.5 apart: 55.9665 and 124.0335",
+         {"inverse"},
+         "0 0 0 179.5\n",
+         inverse_line(0, 0, 0, 179.5),
+         "",
+         0},
         // Vincenty's iteration never settles on this pair.
         {"nearly antipodal: a result", {"inverse"}, "0 0 0.5 179.7\n", inverse_line(0, 0, 0.5, 179.7), "", 0},
     });
@@ -682,13 +695,26 @@ TEST(OrvandCli, GeodesicFaultsOfVincentyAreGone) {
 // azimuths 1e-12 degree (-p shortest writes each binary64 exactly).
 TEST(OrvandCli, GeodesicHardCasesAgreeWithGeographicLib) {
     const double cases[][4] = {
-        {0, 0, 0, 180},          {0, 0, 0, 179.5},           {0.5, 0, -0.5, 179.7},
-        {30, 0, -30, 179.9},     {0.07476, 0, -0.07476, 180}, {89.99, 0, -89.99, 179.99},
-        {-45, 0, 45, 179.98},    {0.0001, 0, -0.0001, 179.9999}, {20.001, 0, 20.001, 0},
-        {90, 0, 90, 50},         {90, 0, -90, 0},            {-90, 0, 90, 180},
-        {10, 20, 50, 20},        {80, 20, 70, -160},         {0, 0, 0, 90},
-        {55.75, 37.62, 55.75036, 37.6201}, {55.75, 37.62, 55.750000000005, 37.620000000005},
-        {0, 0, 0, 1e-11},        {40, 0, 40, 180},           {36.493349428792, 0, 36.49334942879201, 0.0000008},
+        {0, 0, 0, 180},
+        {0, 0, 0, 179.5},
+        {0.5, 0, -0.5, 179.7},
+        {30, 0, -30, 179.9},
+        {0.07476, 0, -0.07476, 180},
+        {89.99, 0, -89.99, 179.99},
+        {-45, 0, 45, 179.98},
+        {0.0001, 0, -0.0001, 179.9999},
+        {20.001, 0, 20.001, 0},
+        {90, 0, 90, 50},
+        {90, 0, -90, 0},
+        {-90, 0, 90, 180},
+        {10, 20, 50, 20},
+        {80, 20, 70, -160},
+        {0, 0, 0, 90},
+        {55.75, 37.62, 55.75036, 37.6201},
+        {55.75, 37.62, 55.750000000005, 37.620000000005},
+        {0, 0, 0, 1e-11},
+        {40, 0, 40, 180},
+        {36.493349428792, 0, 36.49334942879201, 0.0000008},
         {-41.316666666666667, 174.81666666666667, 40.966666666666667, -5.5},
     };
     for (const char *ellipsoid : {"wgs84", "krassovsky"}) {
@@ -751,20 +777,37 @@ TEST(OrvandCli, LineWritesWaypoints) {
     };
     const double s13 = l.Distance();
     run_table({
-        {"--count 3: both ends and the middle, further fields on each", {"line", "--count", "3"},
+        {"--count 3: both ends and the middle, further fields on each",
+         {"line", "--count", "3"},
          "55.75 37.62 43.12 131.9 Moscow-Vladivostok\n",
          waypoint(0) + "\tMoscow-Vladivostok\n" + waypoint(s13 / 2) + "\tMoscow-Vladivostok\n" + waypoint(s13) +
              "\tMoscow-Vladivostok\n",
-         "", 0},
-        {"--step: every 2500 km, then the end", {"line", "--step", "2500000"}, "# route\n55.75 37.62 43.12 131.9\n",
-         "# route\n" + waypoint(0) + "\n" + waypoint(2.5e6) + "\n" + waypoint(5e6) + "\n" + waypoint(s13) + "\n", "",
+         "",
          0},
-        {"a bad line gives stars once", {"line", "-n", "5"}, "55.75 x 43.12 131.9 a\n", "*\t*\t*\t*\ta\n",
-         "orvand: line 1: \"x\" is not a number\n", 1},
-        {"neither --count nor --step", {"line"}, "", "",
-         "orvand: line needs either --count N or --step METRES\nTry `orvand line --help`.\n", 2},
-        {"an unknown geodesic method", {"inverse", "--method", "andoyer"}, "", "",
-         "orvand: unknown geodesic method \"andoyer\": karney or vincenty\nTry `orvand inverse --help`.\n", 2},
+        {"--step: every 2500 km, then the end",
+         {"line", "--step", "2500000"},
+         "# route\n55.75 37.62 43.12 131.9\n",
+         "# route\n" + waypoint(0) + "\n" + waypoint(2.5e6) + "\n" + waypoint(5e6) + "\n" + waypoint(s13) + "\n",
+         "",
+         0},
+        {"a bad line gives stars once",
+         {"line", "-n", "5"},
+         "55.75 x 43.12 131.9 a\n",
+         "*\t*\t*\t*\ta\n",
+         "orvand: line 1: \"x\" is not a number\n",
+         1},
+        {"neither --count nor --step",
+         {"line"},
+         "",
+         "",
+         "orvand: line needs either --count N or --step METRES\nTry `orvand line --help`.\n",
+         2},
+        {"an unknown geodesic method",
+         {"inverse", "--method", "andoyer"},
+         "",
+         "",
+         "orvand: unknown geodesic method \"andoyer\": karney or vincenty\nTry `orvand inverse --help`.\n",
+         2},
     });
 }
 
@@ -786,12 +829,16 @@ TEST(OrvandCli, AreaOfPolygonsAgreesWithPlanimeter) {
          {"area"},
          "# parcel 7\n55.75 37.62 parcel-7\n55.75 37.62016\n55.75009 37.62016\n55.75009 37.62\n\n"
          "10 10\n11 10\n11 11\n\n80 0 arctic\n80 90\n80 180\n80 270\n",
-         "# parcel 7\n" + planimeter(parcel) + "\tparcel-7\n\n" + planimeter(clockwise) + "\n\n" +
-             planimeter(arctic) + "\tarctic\n",
-         "", 0},
-        {"a bad vertex: stars for its polygon, the next polygon computed", {"area"},
-         "10 10 a\n1O 11\n11 11\n\n10 10\n11 10\n11 11\n", "*\t*\t*\ta\n\n" + planimeter(clockwise) + "\n",
-         "orvand: line 2: \"1O\" is not a number\n", 1},
+         "# parcel 7\n" + planimeter(parcel) + "\tparcel-7\n\n" + planimeter(clockwise) + "\n\n" + planimeter(arctic) +
+             "\tarctic\n",
+         "",
+         0},
+        {"a bad vertex: stars for its polygon, the next polygon computed",
+         {"area"},
+         "10 10 a\n1O 11\n11 11\n\n10 10\n11 10\n11 11\n",
+         "*\t*\t*\ta\n\n" + planimeter(clockwise) + "\n",
+         "orvand: line 2: \"1O\" is not a number\n",
+         1},
     });
 }
 

@@ -21,8 +21,7 @@ const Ellipsoid &row_of(std::int32_t row) {
     return *e;
 }
 
-py::tuple karney_inverse(const Reals &lat1, const Reals &lon1, const Reals &lat2, const Reals &lon2,
-                         std::int32_t row) {
+py::tuple karney_inverse(const Reals &lat1, const Reals &lon1, const Reals &lat2, const Reals &lon2, std::int32_t row) {
     const Geodesic g(row_of(row));
     const std::size_t n = point_count({lat1.size(), lon1.size(), lat2.size(), lon2.size()});
     const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
@@ -64,8 +63,8 @@ py::tuple waypoints_by_count(const Reals &lat1, const Reals &lon1, const Reals &
         for (std::size_t k = 0; k < count; ++k) {
             // k / (count - 1) of the way, the last point at the end: the same
             // distances as `orvand line --count`.
-            const real s = k + 1 == count ? l.distance()
-                                          : l.distance() * static_cast<real>(k) / static_cast<real>(count - 1);
+            const real s =
+                k + 1 == count ? l.distance() : l.distance() * static_cast<real>(k) / static_cast<real>(count - 1);
             const GeodesicPosition p = l.position(s);
             const std::size_t j = i * count + k;
             out[0][j] = p.lat2;
@@ -125,8 +124,8 @@ void bind_geodesics(py::module_ &m) {
     using py::arg;
     m.def("karney_inverse", &karney_inverse, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"));
     m.def("karney_direct", &karney_direct, arg("lat1"), arg("lon1"), arg("azi1"), arg("s12"), arg("row"));
-    m.def("waypoints_by_count", &waypoints_by_count, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"),
-          arg("count"), arg("row"));
+    m.def("waypoints_by_count", &waypoints_by_count, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("count"),
+          arg("row"));
     m.def("waypoints_by_step", &waypoints_by_step, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("step"),
           arg("row"));
     m.def("polygon_areas", &polygon_areas, arg("lat"), arg("lon"), arg("starts"), arg("row"));
