@@ -7,6 +7,7 @@
 #include "listings.h"
 #include "options.h"
 #include "records.h"
+#include "vector.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,6 +62,8 @@ int process(const Settings &s) {
     std::unique_ptr<PolygonJob> polygons;
     switch (s.command) {
         case cmd_convert: {
+            if (vector_requested(s)) return convert_vector(s);
+            if (s.from.empty()) throw UsageError("convert needs --from and --to");
             ConversionOptions options;
             options.zone = s.zone;
             options.method = s.datum_method;

@@ -18,6 +18,7 @@ orvand_packages=(
   libgtest-dev libgeographiclib-dev
   libbenchmark-dev libproj-dev
   proj-bin geographiclib-tools  # the orvand tool's benchmark peers: cs2cs, cct, GeodSolve, CartConvert, TransverseMercatorProj
+  libgdal-dev gdal-bin python3-gdal  # vector files in the tool; ogr2ogr and the bindings for its benchmark
   qt6-base-dev
   dpkg-dev file   # cpack -G DEB: dpkg-shlibdeps, and file to find the programs and libraries
   locales
@@ -27,6 +28,7 @@ orvand_packages=(
   # pyproj as the reference, Dask's distributed scheduler) and the venv module.
   python3-dev pybind11-dev python3-pybind11 python3-setuptools python3-wheel python3-venv
   python3-numpy python3-pandas python3-dask python3-distributed python3-pyproj python3-pytest
+  python3-geopandas python3-shapely   # orvand.geopandas
   python3-sympy  # scripts/derive_geodesic_series.py and its test: the series of the geodesics
 )
 
