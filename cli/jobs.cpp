@@ -31,13 +31,26 @@ void all_or_nothing(double *out, int count) noexcept {
         }
 }
 
+// The names of a point's coordinates in a system of each kind, as a
+// header line names the result columns (the names the Python package's
+// tables use).
+std::array<const char *, 4> names_of(SystemKind kind) noexcept {
+    switch (kind) {
+        case SystemKind::geodetic: return {"lat", "lon", "h", ""};
+        case SystemKind::gauss_kruger: return {"x", "y", "h", ""};
+        case SystemKind::geocentric: return {"X", "Y", "Z", ""};
+    }
+    return {"", "", "", ""};
+}
+
 }  // namespace
 
 ConvertJob::ConvertJob(const Conversion &conversion) : conversion_(conversion) {
     const std::array<Quantity, 4> in = fields_of(conversion.from().kind, true);
     const bool geocentric = conversion.from().kind == SystemKind::geocentric;
     layout_ = {
-        {in[0], in[1], in[2], Q::metres}, geocentric ? 3 : 2, !geocentric, fields_of(conversion.to().kind, false), 3};
+        {in[0], in[1], in[2], Q::metres}, geocentric ? 3 : 2, !geocentric, fields_of(conversion.to().kind, false), 3,
+        names_of(conversion.to().kind)};
     why_ = std::string("no finite result from ") + conversion.from().name + " to " + conversion.to().name +
            " (a point outside the domain of the formulas)";
 }
@@ -50,8 +63,12 @@ void ConvertJob::compute(const double *in, double *out) const noexcept {
 }
 
 const Layout &InverseJob::layout() const noexcept {
-    static const Layout layout = {
-        {Q::latitude, Q::longitude, Q::latitude, Q::longitude}, 4, false, {Q::metres, Q::azimuth, Q::azimuth}, 3};
+    static const Layout layout = {{Q::latitude, Q::longitude, Q::latitude, Q::longitude},
+                                  4,
+                                  false,
+                                  {Q::metres, Q::azimuth, Q::azimuth},
+                                  3,
+                                  {"s12", "azi1", "azi2", ""}};
     return layout;
 }
 
@@ -78,8 +95,12 @@ std::string_view InverseJob::why_not_finite() const noexcept {
 }
 
 const Layout &DirectJob::layout() const noexcept {
-    static const Layout layout = {
-        {Q::latitude, Q::longitude, Q::azimuth, Q::metres}, 4, false, {Q::latitude, Q::longitude, Q::azimuth}, 3};
+    static const Layout layout = {{Q::latitude, Q::longitude, Q::azimuth, Q::metres},
+                                  4,
+                                  false,
+                                  {Q::latitude, Q::longitude, Q::azimuth},
+                                  3,
+                                  {"lat2", "lon2", "azi2", ""}};
     return layout;
 }
 
@@ -109,7 +130,8 @@ const Layout &LineJob::layout() const noexcept {
                                   4,
                                   false,
                                   {Q::latitude, Q::longitude, Q::azimuth, Q::metres},
-                                  4};
+                                  4,
+                                  {"lat", "lon", "azi", "s"}};
     return layout;
 }
 
@@ -174,8 +196,12 @@ DistanceJob::DistanceJob(DistanceMethod method, int ellipsoid_row) : method_(met
 }
 
 const Layout &DistanceJob::layout() const noexcept {
-    static const Layout layout = {
-        {Q::latitude, Q::longitude, Q::latitude, Q::longitude}, 4, false, {Q::metres, Q::metres, Q::metres}, 1};
+    static const Layout layout = {{Q::latitude, Q::longitude, Q::latitude, Q::longitude},
+                                  4,
+                                  false,
+                                  {Q::metres, Q::metres, Q::metres},
+                                  1,
+                                  {"s12", "", "", ""}};
     return layout;
 }
 

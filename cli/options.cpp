@@ -6,7 +6,11 @@
 namespace orvand::cli {
 namespace {
 
-constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance | cmd_line | cmd_area;
+constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance;
+// `line` (several output lines a record) and `area` (a record of several
+// lines) take the options of plain text files, not those of columns and
+// headers, which assume one output line per input line.
+constexpr unsigned waypoint_commands = cmd_line | cmd_area;
 
 struct Option {
     const char *name;   // long name, without "--"
@@ -110,7 +114,7 @@ const Option options[] = {
              throw UsageError("--step must be a positive number of metres, not \"" + std::string(v) + "\"");
          s.waypoint_step = r.value;
      }},
-    {"delimiter", 'd', "CHAR", record_commands,
+    {"delimiter", 'd', "CHAR", record_commands | waypoint_commands,
      "fields are separated by CHAR: , ; | or tab (default: runs of blanks); results are written with the same "
      "delimiter, or tab",
      [](Settings &s, std::string_view v) {
@@ -119,7 +123,49 @@ const Option options[] = {
              throw UsageError("the delimiter must be , ; | or tab, not \"" + std::string(v) + "\"");
          s.run.delimiter = v[0];
      }},
-    {"precision", 'p', "N|shortest", record_commands,
+    {"decimal", 0, ", or .", record_commands,
+     "the decimal separator of the input, used for the results too (default: the point, and the comma as "
+     "well unless the delimiter is a comma; the results take the one the input's numbers have)",
+     [](Settings &s, std::string_view v) {
+         if (v != "," && v != ".")
+             throw UsageError("the decimal separator must be , or ., not \"" + std::string(v) + "\"");
+         s.run.decimal = v[0];
+     }},
+    {"header", 0, nullptr, record_commands,
+     "the first line of each file names the fields: it is passed through with the names of the results",
+     [](Settings &s, std::string_view) { s.run.header = true; }},
+    {"columns", 0, "N,N[,N]...", record_commands,
+     "the fields (from 1) that hold the coordinates, in their order (a split angle: its first field); the "
+     "results take their places and every other field stays where it is, results the input has no field for "
+     "(a height) are added at the end",
+     [](Settings &s, std::string_view v) {
+         s.run.columns.clear();
+         while (true) {
+             const std::size_t comma = v.find(',');
+             s.run.columns.push_back(read_int(v.substr(0, comma), "a column of --columns", 1, 9999));
+             if (comma == std::string_view::npos) break;
+             v.remove_prefix(comma + 1);
+         }
+     }},
+    {"angle-fields", 0, "1|2|3", record_commands,
+     "each angle is spread over 2 fields (degrees, minutes) or 3 (degrees, minutes, seconds); default 1",
+     [](Settings &s, std::string_view v) { s.run.angle_fields = read_int(v, "--angle-fields", 1, 3); }},
+    {"encoding", 0, "utf-8|cp1251", record_commands | waypoint_commands,
+     "the input's encoding: UTF-8 (the default; a byte-order mark is skipped) or Windows-1251, whose "
+     "passthrough bytes are written unchanged; UTF-16 files with a byte-order mark are read whatever this "
+     "says, and written as UTF-8",
+     [](Settings &s, std::string_view v) {
+         std::string name(v);
+         for (char &c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+         if (name == "utf-8" || name == "utf8")
+             s.run.encoding = Encoding::utf8;
+         else if (name == "cp1251" || name == "windows-1251")
+             s.run.encoding = Encoding::cp1251;
+         else
+             throw UsageError("unknown encoding \"" + std::string(v) +
+                              "\": utf-8 or cp1251 (UTF-16 with a byte-order mark is found by itself)");
+     }},
+    {"precision", 'p', "N|shortest", record_commands | waypoint_commands,
      "N decimals for metres, N+5 for degrees, N+2 for seconds of arc (default 4: 0.1 mm); shortest: the "
      "fewest digits that read back as the same binary64 value",
      [](Settings &s, std::string_view v) {
@@ -130,12 +176,15 @@ const Option options[] = {
          const int n = read_int(v, "--precision", 0, 12);
          s.run.format = {n, n + 5, n + 2, false, s.run.format.dms};
      }},
-    {"dms", 0, nullptr, record_commands,
+    {"dms", 0, nullptr, record_commands | waypoint_commands,
      "write angles as degrees:minutes:seconds with a hemisphere letter (55:45:30.500000N)",
      [](Settings &s, std::string_view) { s.run.format.dms = true; }},
-    {"strict", 0, nullptr, record_commands, "stop at the first line that fails (exit status 1)",
+    {"strict", 0, nullptr, record_commands | waypoint_commands,
+     "stop at the first line that fails (exit status 1; a file of -o keeps its earlier contents)",
      [](Settings &s, std::string_view) { s.run.strict = true; }},
-    {"output", 'o', "FILE", record_commands, "write to FILE instead of standard output",
+    {"output", 'o', "FILE", record_commands | waypoint_commands,
+     "write to FILE instead of standard output, through a temporary file that replaces FILE when the run ends; FILE "
+     "may not be an input",
      [](Settings &s, std::string_view v) { s.output = v; }},
     {"help", 'h', nullptr, ~0u, "show this help", [](Settings &s, std::string_view) { s.help = true; }},
 };
@@ -148,7 +197,7 @@ struct CommandInfo {
 };
 
 const CommandInfo commands[] = {
-    {cmd_convert, "convert", "orvand convert --from SYSTEM --to SYSTEM [OPTION]... [FILE]",
+    {cmd_convert, "convert", "orvand convert --from SYSTEM --to SYSTEM [OPTION]... [FILE]...",
      "Converts points from one coordinate system to another. Input fields by the source system:\n"
      "  geodetic      latitude longitude [height]   (degrees, metres)\n"
      "  Gauss-Kruger  x y [height]                  (northing, easting with the zone prefix, metres)\n"
@@ -159,29 +208,29 @@ const CommandInfo commands[] = {
      "A vector file (GeoPackage, Shapefile, GeoJSON, KML, MapInfo, DXF, CSV with WKT: through GDAL)\n"
      "is converted feature by feature into -o FILE, in the format of its extension or --format;\n"
      "without --from, the system the file declares. See VECTOR FILES in orvand(1).\n"},
-    {cmd_inverse, "inverse", "orvand inverse [--method karney|vincenty] [OPTION]... [FILE]",
+    {cmd_inverse, "inverse", "orvand inverse [--method karney|vincenty] [OPTION]... [FILE]...",
      "The inverse geodesic problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres)\n"
      "and two azimuths (degrees clockwise from north, in [0, 360)): by Karney's method the azimuth at\n"
      "point 1 and the azimuth at point 2 (the direction of travel there, as GeodSolve gives it); with\n"
      "--method vincenty the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180),\n"
      "as the library's exports give them. A line a method cannot solve gives nan in every field.\n"},
-    {cmd_direct, "direct", "orvand direct [--method karney|vincenty] [OPTION]... [FILE]",
+    {cmd_direct, "direct", "orvand direct [--method karney|vincenty] [OPTION]... [FILE]...",
      "The direct geodesic problem: reads lat1 lon1 azimuth distance (degrees, metres) and writes the\n"
      "latitude and longitude of the end point and the azimuth there (degrees): by Karney's method the\n"
      "longitude in [-180, 180] and the direction of travel in [0, 360); with --method vincenty the\n"
      "exports' numbers (the longitude not reduced, the azimuth plus 180).\n"},
-    {cmd_line, "line", "orvand line --count N | --step METRES [OPTION]... [FILE]",
+    {cmd_line, "line", "orvand line --count N | --step METRES [OPTION]... [FILE]...",
      "Waypoints of the shortest geodesic (Karney's method): reads lat1 lon1 lat2 lon2 (degrees) and\n"
      "writes one line per waypoint: latitude, longitude, azimuth of the line there (degrees, [0, 360))\n"
      "and distance from point 1 (metres), each followed by the input line's further fields.\n"},
-    {cmd_area, "area", "orvand area [OPTION]... [FILE]",
+    {cmd_area, "area", "orvand area [OPTION]... [FILE]...",
      "Area and perimeter of geodesic polygons (Karney's method, as GeographicLib's Planimeter): reads\n"
      "vertices lat lon (degrees) one per line, a blank line or the end of the input ending a polygon,\n"
      "and writes one line per polygon: the number of vertices, the perimeter (metres) and the area\n"
      "(square metres; positive counter-clockwise, negative clockwise; a polygon round a pole is the\n"
      "area on its left), followed by the further fields of the polygon's first vertex line (a name).\n"
      "Areas agree with GeographicLib within 0.1 m^2 + 1e-12 of the area, from a parcel to a continent.\n"},
-    {cmd_distance, "distance", "orvand distance [--method METHOD] [OPTION]... [FILE]",
+    {cmd_distance, "distance", "orvand distance [--method METHOD] [OPTION]... [FILE]...",
      "Distance between two points: reads lat1 lon1 lat2 lon2 (degrees) and writes metres.\n"},
     {cmd_list, "list",
      "orvand list [systems|ellipsoids|sets] | orvand list --from SYSTEM --to SYSTEM [--set NAME] [--method M]",
@@ -309,7 +358,6 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
         if (s.from.empty() != s.to.empty()) throw UsageError("list needs both --from and --to for a path");
         return s;
     }
-    if (s.positional.size() > 1) throw UsageError("one input file at most, not " + std::to_string(s.positional.size()));
     // --from may be left out for a vector file, which declares its system.
     if (s.command == cmd_convert && s.to.empty()) throw UsageError("convert needs --from and --to");
     if (s.command == cmd_line && (s.waypoint_count != 0) == (s.waypoint_step != 0))
@@ -332,7 +380,7 @@ Settings parse_command_line(int argc, const char *const *argv) {
 std::string help_text(Command command) {
     if (command == no_command) {
         std::string h =
-            "Usage: orvand SUBCOMMAND [OPTION]... [FILE]\n"
+            "Usage: orvand SUBCOMMAND [OPTION]... [FILE]...\n"
             "Converts coordinates and solves geodesic problems for whole files, one point per line,\n"
             "from FILE or standard input to standard output.\n\nSubcommands:\n";
         for (const CommandInfo &c : commands) h += "  " + std::string(c.synopsis) + "\n";
@@ -347,10 +395,13 @@ std::string help_text(Command command) {
         h = "Usage: " + std::string(c.synopsis) + "\n" + c.description;
     }
     if (command != cmd_list) {
-        h += "Fields are separated by blanks or by --delimiter; angles are decimal degrees or degrees,\n"
-             "minutes and seconds (55d45'30.5\", 55\u00B045'30.5\", 55:45:30.5) with N S E W before or after.\n"
-             "Further fields pass through unchanged; blank lines and # comments pass through. A line that\n"
-             "cannot be read gives * for each result and a message on standard error.\n";
+        h += "Fields are separated by blanks or by --delimiter (with , or ; quoted as in CSV); angles are\n"
+             "decimal degrees or degrees, minutes and seconds (55d45'30.5\", 55\u00B045\u203230,5\u2033, 55:45:30.5)\n"
+             "with N S E W (or \u0421 \u042E \u0412 \u0417) before or after. A decimal comma is read unless the\n"
+             "delimiter is a comma. Further fields pass through unchanged: so do the extra numbers of a line\n"
+             "whose angles are split over fields, unless --angle-fields says so. Blank lines and # comments\n"
+             "pass through. A line that cannot be read gives * for each result and a message on standard\n"
+             "error. Several files are read one after the other; -o FILE is replaced only by a whole run.\n";
     }
     h += "\nOptions:\n";
     for (const Option &o : options) {

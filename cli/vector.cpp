@@ -749,6 +749,10 @@ bool vector_requested(const Settings &s) {
     if (!s.format.empty() || vector_extension(s.output)) return true;
     if (!has_input_file(s)) return false;
     if (vector_extension(s.positional[0])) return true;
+    // Only a regular file is probed: GDAL would read a pipe or a terminal,
+    // and what it read would be lost to the text path.
+    struct stat st {};
+    if (::stat(s.positional[0].c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // A text file of coordinates may be something GDAL opens too (a CSV
     // table): it is a vector file only with a geometry field.
     register_drivers();
@@ -765,6 +769,9 @@ int convert_vector(const Settings &s) {
     int signal = 0;
     try {
         if (!has_input_file(s)) throw Failure{usage, "the vector path reads a file, not standard input"};
+        if (s.positional.size() > 1)
+            throw Failure{usage, "a vector file is converted alone, one input and one -o at a time, not " +
+                                     std::to_string(s.positional.size()) + " inputs"};
         SignalScope signals;
         status = convert(s);
     } catch (const Interrupted &i) {
