@@ -66,6 +66,13 @@ std::string ellipsoid_parameters(const SystemInfo &system) {
 SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone) {
     if (system.kind == SystemKind::gauss_kruger && (!zone || *zone < 1 || *zone > 60))
         throw std::invalid_argument(std::string("a Gauss-Kruger zone 1 to 60 is needed for ") + system.name);
+    if (system.kind == SystemKind::projected) {
+        const ZoneFamily &f = *system.zones;
+        if (!zone && f.first_zone == f.last_zone) zone = f.first_zone;
+        if (!zone || *zone < f.first_zone || *zone > f.last_zone)
+            throw std::invalid_argument("a zone " + std::to_string(f.first_zone) + " to " +
+                                        std::to_string(f.last_zone) + " is needed for " + system.name);
+    }
     const SystemCode *c = code_of(system);
     if (c && system.kind != SystemKind::gauss_kruger) return {c->epsg, {}};
     if (c && *zone >= c->first_zone && *zone <= c->last_zone) return {c->epsg + *zone, {}};
@@ -79,6 +86,16 @@ SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone) {
             const int lon0 = *zone <= 30 ? 6 * *zone - 3 : 6 * *zone - 3 - 360;
             return {0, "+proj=tmerc +lat_0=0 +lon_0=" + std::to_string(lon0) + " +k=1 +x_0=" + std::to_string(*zone) +
                            "500000 +y_0=0 " + ellipsoid + " +units=m +no_defs"};
+        }
+        case SystemKind::projected: {
+            // The zone's own parameters, the central meridian in [-180, 180].
+            const TransverseMercatorParameters p =
+                zone_parameters(*system.zones, datum_row(system.ellipsoid_row), *zone);
+            const auto text = [](real v) { return shortest(static_cast<double>(v)); };
+            const real lon0 = p.lon0 > 180 ? p.lon0 - 360 : p.lon0;
+            return {0, "+proj=tmerc +lat_0=" + text(p.lat0) + " +lon_0=" + text(lon0) + " +k=" + text(p.k0) +
+                           " +x_0=" + text(p.false_easting) + " +y_0=" + text(p.false_northing) + " " + ellipsoid +
+                           " +units=m +no_defs"};
         }
     }
     return {};

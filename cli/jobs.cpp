@@ -9,14 +9,17 @@ namespace {
 
 using Q = Quantity;
 
-// The fields of a point in a system of each kind (and an unused fourth).
-std::array<Quantity, 4> fields_of(SystemKind kind, bool input) noexcept {
+// The fields of a point in a system of each kind. A Gauss-Kruger easting
+// read with its zone prefix is checked for it as it is read; the other
+// families' zones are checked by the conversion.
+std::array<Quantity, 3> fields_of(SystemKind kind, bool prefixed_input) noexcept {
     switch (kind) {
-        case SystemKind::geodetic: return {Q::latitude, Q::longitude, Q::metres, Q::metres};
-        case SystemKind::gauss_kruger: return {Q::metres, input ? Q::easting : Q::metres, Q::metres, Q::metres};
-        case SystemKind::geocentric: return {Q::metres, Q::metres, Q::metres, Q::metres};
+        case SystemKind::geodetic: return {Q::latitude, Q::longitude, Q::metres};
+        case SystemKind::gauss_kruger: return {Q::metres, prefixed_input ? Q::easting : Q::metres, Q::metres};
+        case SystemKind::geocentric:
+        case SystemKind::projected: return {Q::metres, Q::metres, Q::metres};
     }
-    return {Q::metres, Q::metres, Q::metres, Q::metres};
+    return {Q::metres, Q::metres, Q::metres};
 }
 
 double azimuth_0_360(real azi) noexcept { return static_cast<double>(azimuth_full_turn(azi)); }
@@ -31,28 +34,24 @@ void all_or_nothing(double *out, int count) noexcept {
         }
 }
 
-// The names of a point's coordinates in a system of each kind, as a
-// header line names the result columns (the names the Python package's
-// tables use).
-std::array<const char *, 4> names_of(SystemKind kind) noexcept {
-    switch (kind) {
-        case SystemKind::geodetic: return {"lat", "lon", "h", ""};
-        case SystemKind::gauss_kruger: return {"x", "y", "h", ""};
-        case SystemKind::geocentric: return {"X", "Y", "Z", ""};
-    }
-    return {"", "", "", ""};
-}
-
 }  // namespace
 
 ConvertJob::ConvertJob(const Conversion &conversion) : conversion_(conversion) {
-    const std::array<Quantity, 4> in = fields_of(conversion.from().kind, true);
+    const std::array<Quantity, 3> in = fields_of(conversion.from().kind, !conversion.source_zone_given());
     const bool geocentric = conversion.from().kind == SystemKind::geocentric;
+    const std::array<Quantity, 3> out = fields_of(conversion.to().kind, false);
+    const auto names = coordinate_names(conversion.to().kind);
     layout_ = {
-        {in[0], in[1], in[2], Q::metres}, geocentric ? 3 : 2, !geocentric, fields_of(conversion.to().kind, false), 3,
-        names_of(conversion.to().kind)};
+        {in[0], in[1], in[2], Q::metres},  geocentric ? 3 : 2, !geocentric, {out[0], out[1], out[2], Q::metres}, 3,
+        {names[0], names[1], names[2], ""}};
     why_ = std::string("no finite result from ") + conversion.from().name + " to " + conversion.to().name +
            " (a point outside the domain of the formulas)";
+}
+
+std::string_view ConvertJob::why_not_finite(const double *in) const noexcept {
+    const PointFault fault = conversion_.apply_checked({in[0], in[1], in[2]}).fault;
+    if (fault == PointFault::none || fault == PointFault::not_finite) return why_;
+    return describe(fault);
 }
 
 void ConvertJob::compute(const double *in, double *out) const noexcept {
@@ -126,12 +125,9 @@ std::string_view DirectJob::why_not_finite() const noexcept {
 }
 
 const Layout &LineJob::layout() const noexcept {
-    static const Layout layout = {{Q::latitude, Q::longitude, Q::latitude, Q::longitude},
-                                  4,
-                                  false,
-                                  {Q::latitude, Q::longitude, Q::azimuth, Q::metres},
-                                  4,
-                                  {"lat", "lon", "azi", "s"}};
+    static const Layout layout = {
+        {Q::latitude, Q::longitude, Q::latitude, Q::longitude}, 4, false,
+        {Q::latitude, Q::longitude, Q::azimuth, Q::metres},     4, {"lat", "lon", "azi", "s"}};
     return layout;
 }
 

@@ -2,8 +2,10 @@
 
 #include "names.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace orvand::cli {
 namespace {
@@ -14,10 +16,12 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 std::string list_systems() {
-    std::string t = "SYSTEM       KIND          DATUM    ELLIPSOID (ROW)    DESCRIPTION\n";
+    std::size_t width = 0;
+    for (const SystemInfo &s : systems()) width = std::max(width, std::string_view(s.name).size() + 2);
+    std::string t = padded("SYSTEM", width) + "KIND          DATUM    ELLIPSOID (ROW)    DESCRIPTION\n";
     for (const SystemInfo &s : systems()) {
         const EllipsoidInfo &e = ellipsoid_of(s);
-        t += padded(s.name, 13) + padded(kind_label(s.kind), 14) + padded(s.datum, 9) +
+        t += padded(s.name, width) + padded(kind_label(s.kind), 14) + padded(s.datum, 9) +
              padded(std::string(e.name) + " (" + std::to_string(e.row) + ")", 19) + s.description + "\n";
     }
     return t;

@@ -78,12 +78,20 @@ int process(const Settings &s) {
             if (vector_requested(s)) return convert_vector(s);
             if (s.from.empty()) throw UsageError("convert needs --from and --to");
             ConversionOptions options;
-            options.zone = s.zone;
+            // --zone is the target's zone where the target has zones, else the
+            // source's (eastings without the prefix); --from-zone the source's.
+            const SystemInfo &from = system_named(s.from);
+            const SystemInfo &to = system_named(s.to);
+            if (s.zone && !to.zones && from.zones && !s.from_zone)
+                options.from_zone = s.zone;
+            else
+                options.zone = s.zone;
+            if (s.from_zone) options.from_zone = s.from_zone;
             options.method = s.datum_method;
             options.edition = s.edition;
             options.path = s.path;
             try {
-                conversion = std::make_unique<Conversion>(system_named(s.from), system_named(s.to), options);
+                conversion = std::make_unique<Conversion>(from, to, options);
             } catch (const std::invalid_argument &e) {
                 throw UsageError(e.what());
             }

@@ -42,6 +42,7 @@ struct Settings {
     std::string edition;  // --set: empty for every set
     // convert
     std::optional<std::int32_t> zone;
+    std::optional<std::int32_t> from_zone;
     std::size_t path = 0;
     bool verbose = false;
     std::string format;  // --format: GDAL's driver name for a vector output

@@ -305,7 +305,7 @@ private:
         } rows(*this, line, rest);
         job_.compute_rows(in.data(), rows);
         passthrough(line, rest);
-        if (!rows.finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite());
+        if (!rows.finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite(in.data()));
         return rows.finite;
     }
 

@@ -228,6 +228,9 @@ const SystemInfo *system_declared(const OGRSpatialReference &declared) {
     const char *criteria[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES",
                               "CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
     for (const SystemInfo &system : systems()) {
+        // The other transverse Mercator families are found by their EPSG
+        // codes only (up to 120 zones each to compare otherwise).
+        if (system.kind == SystemKind::projected) continue;
         const bool gk = system.kind == SystemKind::gauss_kruger;
         for (int zone = gk ? 1 : 0; zone <= (gk ? 60 : 0); ++zone) {
             const std::optional<int> z = gk ? std::optional<int>(zone) : std::nullopt;
@@ -687,6 +690,8 @@ int convert(const Settings &s) {
     const SystemInfo &to = named(s.to);
     if (to.kind == SystemKind::gauss_kruger && !s.zone)
         throw Failure{usage, "a vector file holds one Gauss-Kruger zone: give --zone N"};
+    if (to.kind == SystemKind::projected && !s.zone && to.zones->first_zone != to.zones->last_zone)
+        throw Failure{usage, "a vector file holds one zone of " + std::string(to.name) + ": give --zone N"};
     const OutputFormat format = output_format(s);
     // KML holds WGS-84 longitudes and latitudes; GDAL would move anything
     // else there by PROJ.

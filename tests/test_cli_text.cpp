@@ -74,7 +74,8 @@ TEST(CliText, FixedNotationIsTheTextOfToChars) {
 }
 
 // Every option of the tool's table is described in orvand(1), where roff
-// writes it as \-\-name.
+// writes it as \-\-name, with every hyphen of the name escaped too
+// (\-\-from\-zone), as roff wants a hyphen that must stay a minus sign.
 TEST(ManPage, DescribesEveryOptionOfTheTable) {
     std::ifstream in(ORVAND_MAN_PAGE);
     ASSERT_TRUE(in) << "cannot read " << ORVAND_MAN_PAGE;
@@ -82,8 +83,11 @@ TEST(ManPage, DescribesEveryOptionOfTheTable) {
     page << in.rdbuf();
     const std::vector<std::string> names = orvand::cli::option_names();
     ASSERT_FALSE(names.empty());
-    for (const std::string &name : names)
-        EXPECT_NE(page.str().find("\\-\\-" + name), std::string::npos) << "--" << name << " is not in orvand.1";
+    for (const std::string &name : names) {
+        std::string roff;
+        for (const char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.str().find("\\-\\-" + roff), std::string::npos) << "--" << name << " is not in orvand.1";
+    }
 }
 
 }  // namespace

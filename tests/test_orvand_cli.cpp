@@ -55,6 +55,8 @@ std::string fixed(double v, int decimals) {
 std::string m4(double v) { return fixed(v, 4); }
 std::string deg9(double v) { return fixed(v, 9); }
 
+const double krassovsky_a = 6378245, krassovsky_f = 1 / 298.3;
+
 // The Moscow point in SK-42 Gauss-Kruger, as the tool writes it by default.
 std::string moscow_gk(const std::string &d = "\t", double h = 0) {
     return m4(gauss_kruger_x(55.75, 37.62)) + d + m4(gauss_kruger_y(55.75, 37.62)) + d + m4(h);
@@ -87,8 +89,11 @@ void run_table(const std::vector<Case> &cases) {
 
 TEST(OrvandCli, ConvertReadsEveryAngleFormAndPassesFieldsThrough) {
     const std::string moscow = moscow_gk();
-    const double x_zone8 = orvand::gauss_kruger_forward_in(55.75, 41.9, 8).x;
-    const double y_zone8 = orvand::gauss_kruger_forward_in(55.75, 41.9, 8).y;
+    // Projected into a zone not its own, a point takes the exact transverse
+    // Mercator (Krueger's series, nanometres from it).
+    double e8 = 0, n8 = 0;
+    GeographicLib::TransverseMercatorExact(krassovsky_a, krassovsky_f, 1.0).Forward(45, 55.75, 41.9, e8, n8);
+    const double x_zone8 = n8, y_zone8 = 8500000 + e8;
     run_table({
         {"decimal degrees", to_gk, "55.75 37.62\n", moscow + "\n", "", 0},
         {"height and passthrough fields, spacing kept", to_gk, "55.75 37.62 150 Moscow  centre\n",
@@ -400,6 +405,104 @@ TEST(OrvandCli, OfficeFilesGiveThePlainFilesNumbers) {
     }
 }
 
+// The faults of the one projection the tool had, each a row: western
+// longitudes, longitudes beyond a turn and beyond 10 radians, a zone forced
+// far from the point, eastings read without the prefix; and the new
+// families, whose zone is given where the easting carries none. Expected
+// numbers: the exports' GOST series inside a point's own zone, GeographicLib's
+// exact transverse Mercator elsewhere.
+TEST(OrvandCli, ProjectionsWriteOnlyWhatReadsBack) {
+    const GeographicLib::TransverseMercatorExact krassovsky(krassovsky_a, krassovsky_f, 1.0);
+    const GeographicLib::TransverseMercatorExact utm(6378137, 1 / 298.257223563, 0.9996);
+    const auto exact = [](const GeographicLib::TransverseMercatorExact &tm, double lon0, double lat, double lon,
+                          double false_easting, double false_northing = 0) {
+        double e = 0, n = 0;
+        tm.Forward(lon0, lat, lon, e, n);
+        return m4(false_northing + n) + "\t" + m4(false_easting + e) + "\t0.0000\n";
+    };
+    const auto gost = [](double lat, double lon) {
+        return m4(gauss_kruger_x(lat, lon)) + "\t" + m4(gauss_kruger_y(lat, lon)) + "\t0.0000\n";
+    };
+    const std::vector<std::string> from_gk = {"convert", "--from", "SK42-GK", "--to", "SK42"};
+    const double x7 = gauss_kruger_x(55.75, 37.62), y7 = gauss_kruger_y(55.75, 37.62);
+    run_table({
+        {"a western longitude falls into its zone, 59 (was zone 0)", to_gk, "55 -10 0\n", gost(55, 350), "", 0},
+        {"and is read back from that zone", from_gk,
+         m4(gauss_kruger_x(55, 350)) + " " + m4(gauss_kruger_y(55, 350)) + "\n",
+         deg9(gauss_kruger_latitude(std::stod(m4(gauss_kruger_x(55, 350))), std::stod(m4(gauss_kruger_y(55, 350))))) +
+             "\t" +
+             deg9(gauss_kruger_longitude(std::stod(m4(gauss_kruger_x(55, 350))),
+                                         std::stod(m4(gauss_kruger_y(55, 350))))) +
+             "\t0.0000\n",
+         "", 0},
+        {"longitude -180 is zone 31 (was a negative easting)", to_gk, "55 -180\n", gost(55, 180), "", 0},
+        {"longitude 540 is zone 31 (was zone 91)", to_gk, "55 540\n", gost(55, 180), "", 0},
+        {"a longitude beyond 10 radians is an error for its line", to_gk, "55 1e300\n55.75 37.62\n",
+         "nan\tnan\tnan\n" + moscow_gk() + "\n",
+         "orvand: line 1: the longitude is beyond 10 radians (572.96 degrees)\n", 1},
+        {"a zone 7.4 degrees away: the exact projection (the GOST series were 0.4 mm off)",
+         with(to_gk, {"--zone", "8"}), "55.75 37.62\n", exact(krassovsky, 45, 55.75, 37.62, 8500000), "", 0},
+        {"--zone 37 for 37.62 E: past the pole, exact (was -59458121.3776 71805627.1941)",
+         with(to_gk, {"--zone", "37"}), "55.75 37.62\n", exact(krassovsky, 219, 55.75, 37.62, 37500000), "", 0},
+        {"a zone whose easting would leave its million is an error", with(to_gk, {"--zone", "9"}), "55.75 37.62\n",
+         "nan\tnan\tnan\n",
+         "orvand: line 1: the easting would leave its zone's million and read back as another zone\n", 1},
+        {"a zone beyond the projection's reach is an error", with(to_gk, {"--zone", "17"}), "0 37.62\n",
+         "nan\tnan\tnan\n",
+         "orvand: line 1: the point is too far from the zone's central meridian for the transverse Mercator "
+         "projection\n",
+         1},
+        {"--zone for a Gauss-Kruger source: eastings without the prefix", with(from_gk, {"--zone", "7"}),
+         m4(x7) + " " + m4(y7 - 7000000) + "\n",
+         deg9(gauss_kruger_latitude(std::stod(m4(x7)), std::stod(m4(y7)))) + "\t" +
+             deg9(gauss_kruger_longitude(std::stod(m4(x7)), std::stod(m4(y7)))) + "\t0.0000\n",
+         "", 0},
+        {"an easting whose millions are no zone of a three-degree family",
+         {"convert", "--from", "SK42-GK3", "--to", "SK42"},
+         "6181699 413344\n",
+         "nan\tnan\tnan\n",
+         "orvand: line 1: the easting's millions are no zone of the source system\n",
+         1},
+        {"UTM north, zone given",
+         {"convert", "--from", "WGS84", "--to", "WGS84-UTM-N", "--zone", "37"},
+         "55.75 37.62\n",
+         exact(utm, 39, 55.75, 37.62, 500000),
+         "",
+         0},
+        {"UTM south, zone given",
+         {"convert", "--from", "WGS84", "--to", "WGS84-UTM-S", "--zone", "19"},
+         "-33.45 -70.66\n",
+         exact(utm, -69, -33.45, -70.66, 500000, 10000000),
+         "",
+         0},
+        {"a CS63 district: a longitude in none of its zones",
+         {"convert", "--from", "SK42", "--to", "SK42-CS63-K"},
+         "45 37.62\n",
+         "nan\tnan\tnan\n",
+         "orvand: line 1: the longitude lies in none of the target system's zones\n",
+         1},
+    });
+
+    // Everything written reads back: points round the globe, through the
+    // six- and three-degree families, to the point given within 5e-9 degree
+    // (0.5 mm: the GOST series of SK42-GK read back within 0.21 mm, the
+    // others within nanometres).
+    const std::string points = "55 -10\n55 -180\n55 540\n-33 -70.5\n0 0\n70 179.99\n";
+    for (const char *family : {"SK42-GK", "SK42-GK3", "GSK2011-GK", "GSK2011-GK3"}) {
+        const ProcessResult there = orvand_run({"convert", "--from", "SK42", "--to", family, "-p", "6"}, points);
+        ASSERT_EQ(there.status, 0) << family << ": " << there.err;
+        const ProcessResult back = orvand_run({"convert", "--from", family, "--to", "SK42"}, there.out);
+        ASSERT_EQ(back.status, 0) << family << ": " << back.err;
+        std::istringstream given(points), read(back.out);
+        double lat = 0, lon = 0, lat2 = 0, lon2 = 0, h = 0;
+        while (given >> lat >> lon) {
+            ASSERT_TRUE(read >> lat2 >> lon2 >> h) << family;
+            EXPECT_NEAR(lat2, lat, 5e-9) << family << " " << lat << " " << lon;
+            EXPECT_NEAR(std::remainder(lon2 - lon, 360.0), 0, 5e-9) << family << " " << lat << " " << lon;
+        }
+    }
+}
+
 TEST(OrvandCli, GeodesicSubcommandsAndFormats) {
     const double a = 55.75, b = 37.62, c = 59.93, d = 30.34;
     const std::string inverse_wgs = m4(calc_vincent_distance(a, b, c, d, 22)) + "\t" +
@@ -487,8 +590,9 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"direct", "--help"}, "Usage: orvand direct", "", 0},
         {{"distance", "--help"}, "haversine|atan|euler", "", 0},
         {{"list", "--help"}, "Usage: orvand list", "", 0},
-        {{"list", "systems"}, "SK42-GK      Gauss-Kruger  SK42     krassovsky (17)", "", 0},
-        {{"list", "systems"}, "GSK2011      geodetic      GSK2011  gsk2011 (24)", "", 0},
+        {{"list", "systems"}, "SK42-GK         Gauss-Kruger  SK42     krassovsky (17)", "", 0},
+        {{"list", "systems"}, "GSK2011         geodetic      GSK2011  gsk2011 (24)", "", 0},
+        {{"list", "systems"}, "GSK2011-GK3-CM  projected     GSK2011  gsk2011 (24)", "", 0},
         {{"list", "sets"},
          "SK42     WGS84     23.57     -140.95   -79.8     0         -0.35     -0.79     -0.22     "
          "frame       5044   3 m         gost2008  GOST R 51794-2008, SK-42 -> WGS 84\n",
@@ -525,9 +629,9 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          2},
         {{"project"}, "", "orvand: unknown subcommand \"project\"\nTry `orvand --help`.\n", 2},
         {{"convert", "--from", "SK42"}, "", "orvand: convert needs --from and --to\nTry `orvand convert --help`.\n", 2},
-        {{"convert", "--from", "SK42", "--to", "GSK2011-GK"},
+        {{"convert", "--from", "SK42", "--to", "GSK2011-UTM"},
          "",
-         "orvand: unknown system \"GSK2011-GK\" (see `orvand list systems`)\nTry `orvand convert --help`.\n",
+         "orvand: unknown system \"GSK2011-UTM\" (see `orvand list systems`)\nTry `orvand convert --help`.\n",
          2},
         {{"convert", "--from", "SK42", "--to", "WGS84", "--method", "exact"},
          "",
@@ -547,11 +651,19 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          2},
         {{"convert", "--from", "SK42", "--to", "WGS84", "--zone", "8"},
          "",
-         "orvand: a zone applies only to a Gauss-Kruger target, not to WGS84\nTry `orvand convert --help`.\n",
+         "orvand: a zone applies only to a projected target, not to WGS84\nTry `orvand convert --help`.\n",
          2},
         {{"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "61"},
          "",
-         "orvand: --zone must be a whole number 1 to 60, not \"61\"\nTry `orvand convert --help`.\n",
+         "orvand: the zone of SK42-GK must be 1 to 60\nTry `orvand convert --help`.\n",
+         2},
+        {{"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "121"},
+         "",
+         "orvand: --zone must be a whole number 0 to 120, not \"121\"\nTry `orvand convert --help`.\n",
+         2},
+        {{"convert", "--from", "WGS84", "--to", "WGS84-UTM-N"},
+         "",
+         "orvand: WGS84-UTM-N needs a zone: its eastings carry no zone number\nTry `orvand convert --help`.\n",
          2},
         {{"inverse", "--zone", "8"},
          "",

@@ -37,6 +37,8 @@ def _declared_system(crs) -> str:
         match = _orvand.system_for_epsg(code)
     if match is None:
         for s in _orvand.systems():
+            if s["kind"] == "projected":
+                continue  # the other transverse Mercator families: by their EPSG codes only, as the tool
             zones = range(1, 61) if s["kind"] == "gauss_kruger" else [None]
             for zone in zones:
                 epsg, proj = _orvand.srs_for(s["name"], zone)
