@@ -65,6 +65,9 @@ inline Verdict check_point(SystemKind kind, const Triple &p) noexcept {
     switch (kind) {
         case SystemKind::geodetic: return latitude_in_range(p.a) ? Verdict::ok : Verdict::latitude_range;
         case SystemKind::gauss_kruger: return easting_has_zone(p.b) ? Verdict::ok : Verdict::no_zone;
+        // The other families' zones (prefixed or given) are checked by the
+        // conversion, which knows the zone given for a point.
+        case SystemKind::projected:
         case SystemKind::geocentric: return Verdict::ok;
     }
     return Verdict::ok;

@@ -118,6 +118,27 @@ std::vector<std::string> non_geodesic_distance_method_names() {
         if (!m.geodesic) out.emplace_back(m.name);
     return out;
 }
+constexpr std::array<GeodesicMethodName, 2> geodesic_method_table = {{
+    {GeodesicMethod::karney, "karney",
+     "Karney's algorithms (J. Geodesy 87, 2013), for every pair of points, antipodal ones included; on 1,000,000 "
+     "random lines within 7.5 nm of GeographicLib in distance and 1.2e-12 degree in azimuth"},
+    {GeodesicMethod::vincenty, "vincenty",
+     "Vincenty's formulae, the library's exports bit for bit: distances within 0.33 mm, but azimuths from a "
+     "single correction pass, off by up to 3.2e-4 degree (1.15 seconds of arc) on lines under 100 km and by up "
+     "to 15 degrees on long lines (27 near the antipode), and no result for about one pair in seven within a "
+     "degree of the antipode"},
+}};
+
+std::span<const GeodesicMethodName> geodesic_methods() noexcept { return geodesic_method_table; }
+
+const GeodesicMethodName *find_geodesic_method(std::string_view name) noexcept {
+    for (const GeodesicMethodName &m : geodesic_method_table)
+        if (name == m.name) return &m;
+    return nullptr;
+}
+
+std::vector<std::string> geodesic_method_names() { return names_of(geodesic_method_table); }
+
 std::vector<std::string> edition_names() { return names_of(editions()); }
 std::vector<std::string> system_names() { return names_of(systems()); }
 

@@ -45,6 +45,19 @@ struct DistanceMethodName {
 std::span<const DistanceMethodName> distance_methods() noexcept;
 const DistanceMethodName *find_distance_method(std::string_view name) noexcept;  // exact name
 
+// The methods of the geodesic problems (the tool's inverse and direct, the
+// Python package's inverse and direct), the default first, with their
+// accuracy as measured (docs/performance.md).
+enum class GeodesicMethod { karney, vincenty };
+struct GeodesicMethodName {
+    GeodesicMethod method;
+    const char *name;  // "karney", "vincenty"
+    const char *explanation;
+};
+std::span<const GeodesicMethodName> geodesic_methods() noexcept;
+const GeodesicMethodName *find_geodesic_method(std::string_view name) noexcept;  // exact name
+std::vector<std::string> geodesic_method_names();
+
 // Names joined for a message or a placeholder: "a, b or c" (last_joint " or
 // "), or "a|b|c" (separator and last_joint "|").
 std::string joined(const std::vector<std::string> &names, std::string_view separator = ", ",

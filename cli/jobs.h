@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue.h"
+#include "geodesic.h"
 #include "names.h"
 #include "records.h"
 
@@ -26,28 +27,77 @@ private:
     std::string why_;
 };
 
-// `inverse`: distance and azimuths between two points by Vincenty.
+// `inverse`: distance and azimuths between two points. Karney: the azimuths
+// at point 1 and at point 2 (the direction of travel there), in [0, 360);
+// Vincenty: the initial azimuth and the reverse azimuth (azimuth at point 2
+// plus 180) as the exports give them. A line without a distance has no
+// result at all: every field NaN.
 class InverseJob final : public Job {
 public:
-    explicit InverseJob(int ellipsoid_row) : row_(ellipsoid_row) {}
+    InverseJob(GeodesicMethod method, int ellipsoid_row)
+        : method_(method), row_(ellipsoid_row), geodesic_(datum_row(ellipsoid_row)) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override;
 
 private:
+    GeodesicMethod method_;
     std::int32_t row_;
+    Geodesic geodesic_;
 };
 
-// `direct`: the end point and azimuth from a point, an azimuth and a distance.
+// `direct`: the end point and azimuth from a point, an azimuth and a
+// distance. Karney: the longitude in [-180, 180] and the azimuth at the end
+// point in [0, 360); Vincenty: as the exports give them.
 class DirectJob final : public Job {
 public:
-    explicit DirectJob(int ellipsoid_row) : row_(ellipsoid_row) {}
+    DirectJob(GeodesicMethod method, int ellipsoid_row)
+        : method_(method), row_(ellipsoid_row), geodesic_(datum_row(ellipsoid_row)) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override;
 
 private:
+    GeodesicMethod method_;
     std::int32_t row_;
+    Geodesic geodesic_;
+};
+
+// `line`: waypoints of the shortest geodesic between two points (Karney):
+// `count` points equally spaced, both ends included, or one every `step`
+// metres from point 1 and point 2 after them. Each row: latitude,
+// longitude, azimuth in [0, 360), distance from point 1.
+class LineJob final : public Job {
+public:
+    LineJob(int ellipsoid_row, std::size_t count, double step)
+        : geodesic_(datum_row(ellipsoid_row)), count_(count), step_(step) {}
+    const Layout &layout() const noexcept override;
+    void compute(const double *in, double *out) const noexcept override;
+    void compute_rows(const double *in, RowSink &sink) const override;
+    std::string_view why_not_finite() const noexcept override;
+
+    // The most rows one record may give (a bound on --count, and on the
+    // distance over --step).
+    static constexpr std::size_t max_rows = 10000000;
+
+private:
+    Geodesic geodesic_;
+    std::size_t count_;  // 0: by step
+    double step_;
+};
+
+// `area`: geodesic polygons (Karney), as GeographicLib's Planimeter.
+class AreaJob final : public PolygonJob {
+public:
+    explicit AreaJob(int ellipsoid_row) : geodesic_(datum_row(ellipsoid_row)), polygon_(geodesic_) {}
+    AreaJob(const AreaJob &) = delete;
+    AreaJob &operator=(const AreaJob &) = delete;
+    void add(double lat, double lon) noexcept override { polygon_.add(lat, lon); }
+    void finish(double out[3]) noexcept override;
+
+private:
+    Geodesic geodesic_;
+    PolygonAccumulator polygon_;
 };
 
 // `distance`: by Vincenty on the ellipsoid, on the sphere of the ellipsoid's

@@ -72,6 +72,7 @@ struct FdCloser {
 int process(const Settings &s) {
     std::unique_ptr<Conversion> conversion;
     std::unique_ptr<Job> job;
+    std::unique_ptr<PolygonJob> polygons;
     switch (s.command) {
         case cmd_convert: {
             if (vector_requested(s)) return convert_vector(s);
@@ -101,13 +102,17 @@ int process(const Settings &s) {
             job = std::make_unique<ConvertJob>(*conversion);
             break;
         }
-        case cmd_inverse: job = std::make_unique<InverseJob>(s.ellipsoid_row); break;
-        case cmd_direct: job = std::make_unique<DirectJob>(s.ellipsoid_row); break;
+        case cmd_inverse: job = std::make_unique<InverseJob>(s.geodesic_method, s.ellipsoid_row); break;
+        case cmd_direct: job = std::make_unique<DirectJob>(s.geodesic_method, s.ellipsoid_row); break;
         case cmd_distance: job = std::make_unique<DistanceJob>(s.distance_method, s.ellipsoid_row); break;
+        case cmd_line: job = std::make_unique<LineJob>(s.ellipsoid_row, s.waypoint_count, s.waypoint_step); break;
+        case cmd_area: polygons = std::make_unique<AreaJob>(s.ellipsoid_row); break;
         default: return usage;
     }
 
-    if (const std::string why = check_columns(job->layout(), s.run); !why.empty()) throw UsageError(why);
+    if (job) {
+        if (const std::string why = check_columns(job->layout(), s.run); !why.empty()) throw UsageError(why);
+    }
     if (s.run.decimal == ',' && s.run.delimiter == ',')
         throw UsageError("a decimal comma needs a delimiter other than the comma (-d ';' or -d tab)");
 
@@ -158,7 +163,8 @@ int process(const Settings &s) {
             RunOptions options = s.run;
             options.encoding = text.text_encoding();
             diagnostics.prefix = standard ? "line " : name + ":";
-            const RunSummary summary = run(reader, writer, *job, options, diagnostics);
+            const RunSummary summary = polygons ? run_polygons(reader, writer, *polygons, options, diagnostics)
+                                                : run(reader, writer, *job, options, diagnostics);
             // --strict: the run ends at the first line that fails, and an
             // output file keeps its earlier contents.
             if (summary.stopped) return some_failed;

@@ -7,6 +7,10 @@ namespace orvand::cli {
 namespace {
 
 constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance;
+// `line` (several output lines a record) and `area` (a record of several
+// lines) take the options of plain text files, not those of columns and
+// headers, which assume one output line per input line.
+constexpr unsigned waypoint_commands = cmd_line | cmd_area;
 
 struct Option {
     const char *name;   // long name, without "--"
@@ -30,6 +34,15 @@ int read_int(std::string_view text, const char *what, int lo, int hi) {
 // catalogue spells them.
 const std::string datum_method_choices = joined(datum_method_names(), "|", "|");
 const std::string distance_method_choices = joined(non_geodesic_distance_method_names(), "|", "|");
+const std::string geodesic_method_choices = joined(geodesic_method_names(), "|", "|");
+// Each geodesic method with its measured accuracy, the default first.
+std::string geodesic_methods_text() {
+    std::string t;
+    for (const GeodesicMethodName &m : geodesic_methods())
+        t += std::string(t.empty() ? "" : ". ") + m.name + (t.empty() ? " (the default): " : ": ") + m.explanation;
+    return t + " (see docs/performance.md)";
+}
+const std::string geodesic_method_help = geodesic_methods_text();
 
 const Option options[] = {
     {"from", 0, "SYSTEM", cmd_convert | cmd_list, "the system of the input points (see `orvand list systems`)",
@@ -71,7 +84,7 @@ const Option options[] = {
      "write a vector file in GDAL's format NAME (GPKG, \"ESRI Shapefile\", GeoJSON, KML, \"MapInfo File\", DXF, "
      "CSV, ...); default: by the output's extension",
      [](Settings &s, std::string_view v) { s.format = v; }},
-    {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance,
+    {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance | cmd_line | cmd_area,
      "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
      [](Settings &s, std::string_view v) {
          const std::optional<int> row = find_ellipsoid(v);
@@ -88,7 +101,27 @@ const Option options[] = {
                               "\": " + joined(non_geodesic_distance_method_names()));
          s.distance_method = m->method;
      }},
-    {"delimiter", 'd', "CHAR", record_commands,
+    {"method", 0, geodesic_method_choices.c_str(), cmd_inverse | cmd_direct, geodesic_method_help.c_str(),
+     [](Settings &s, std::string_view v) {
+         const GeodesicMethodName *m = find_geodesic_method(v);
+         if (!m)
+             throw UsageError("unknown geodesic method \"" + std::string(v) + "\": " + joined(geodesic_method_names()));
+         s.geodesic_method = m->method;
+     }},
+    {"count", 'n', "N", cmd_line, "N waypoints equally spaced along the line, both ends included (2 to 10000000)",
+     [](Settings &s, std::string_view v) {
+         s.waypoint_count = static_cast<std::size_t>(read_int(v, "--count", 2, 10000000));
+     }},
+    {"step", 0, "METRES", cmd_line,
+     "a waypoint every METRES along the line from point 1, and point 2 after them (at most 10000000 waypoints "
+     "a line)",
+     [](Settings &s, std::string_view v) {
+         const ReadResult r = read_number(v);
+         if (r.error != ReadError::none || !(r.value > 0))
+             throw UsageError("--step must be a positive number of metres, not \"" + std::string(v) + "\"");
+         s.waypoint_step = r.value;
+     }},
+    {"delimiter", 'd', "CHAR", record_commands | waypoint_commands,
      "fields are separated by CHAR: , ; | or tab (default: runs of blanks); results are written with the same "
      "delimiter, or tab",
      [](Settings &s, std::string_view v) {
@@ -124,7 +157,7 @@ const Option options[] = {
     {"angle-fields", 0, "1|2|3", record_commands,
      "each angle is spread over 2 fields (degrees, minutes) or 3 (degrees, minutes, seconds); default 1",
      [](Settings &s, std::string_view v) { s.run.angle_fields = read_int(v, "--angle-fields", 1, 3); }},
-    {"encoding", 0, "utf-8|cp1251", record_commands,
+    {"encoding", 0, "utf-8|cp1251", record_commands | waypoint_commands,
      "the input's encoding: UTF-8 (the default; a byte-order mark is skipped) or Windows-1251, whose "
      "passthrough bytes are written unchanged; UTF-16 files with a byte-order mark are read whatever this "
      "says, and written as UTF-8",
@@ -139,7 +172,7 @@ const Option options[] = {
              throw UsageError("unknown encoding \"" + std::string(v) +
                               "\": utf-8 or cp1251 (UTF-16 with a byte-order mark is found by itself)");
      }},
-    {"precision", 'p', "N|shortest", record_commands,
+    {"precision", 'p', "N|shortest", record_commands | waypoint_commands,
      "N decimals for metres, N+5 for degrees, N+2 for seconds of arc (default 4: 0.1 mm); shortest: the "
      "fewest digits that read back as the same binary64 value",
      [](Settings &s, std::string_view v) {
@@ -150,13 +183,13 @@ const Option options[] = {
          const int n = read_int(v, "--precision", 0, 12);
          s.run.format = {n, n + 5, n + 2, false, s.run.format.dms};
      }},
-    {"dms", 0, nullptr, record_commands,
+    {"dms", 0, nullptr, record_commands | waypoint_commands,
      "write angles as degrees:minutes:seconds with a hemisphere letter (55:45:30.500000N)",
      [](Settings &s, std::string_view) { s.run.format.dms = true; }},
-    {"strict", 0, nullptr, record_commands,
+    {"strict", 0, nullptr, record_commands | waypoint_commands,
      "stop at the first line that fails (exit status 1; a file of -o keeps its earlier contents)",
      [](Settings &s, std::string_view) { s.run.strict = true; }},
-    {"output", 'o', "FILE", record_commands,
+    {"output", 'o', "FILE", record_commands | waypoint_commands,
      "write to FILE instead of standard output, through a temporary file that replaces FILE when the run ends; FILE "
      "may not be an input",
      [](Settings &s, std::string_view v) { s.output = v; }},
@@ -182,12 +215,28 @@ const CommandInfo commands[] = {
      "A vector file (GeoPackage, Shapefile, GeoJSON, KML, MapInfo, DXF, CSV with WKT: through GDAL)\n"
      "is converted feature by feature into -o FILE, in the format of its extension or --format;\n"
      "without --from, the system the file declares. See VECTOR FILES in orvand(1).\n"},
-    {cmd_inverse, "inverse", "orvand inverse [OPTION]... [FILE]...",
-     "Vincenty's inverse problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres),\n"
-     "the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180), degrees.\n"},
-    {cmd_direct, "direct", "orvand direct [OPTION]... [FILE]...",
-     "Vincenty's direct problem: reads lat1 lon1 azimuth distance (degrees, metres) and writes the\n"
-     "latitude and longitude of the end point and the azimuth there, degrees.\n"},
+    {cmd_inverse, "inverse", "orvand inverse [--method karney|vincenty] [OPTION]... [FILE]...",
+     "The inverse geodesic problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres)\n"
+     "and two azimuths (degrees clockwise from north, in [0, 360)): by Karney's method the azimuth at\n"
+     "point 1 and the azimuth at point 2 (the direction of travel there, as GeodSolve gives it); with\n"
+     "--method vincenty the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180),\n"
+     "as the library's exports give them. A line a method cannot solve gives nan in every field.\n"},
+    {cmd_direct, "direct", "orvand direct [--method karney|vincenty] [OPTION]... [FILE]...",
+     "The direct geodesic problem: reads lat1 lon1 azimuth distance (degrees, metres) and writes the\n"
+     "latitude and longitude of the end point and the azimuth there (degrees): by Karney's method the\n"
+     "longitude in [-180, 180] and the direction of travel in [0, 360); with --method vincenty the\n"
+     "exports' numbers (the longitude not reduced, the azimuth plus 180).\n"},
+    {cmd_line, "line", "orvand line --count N | --step METRES [OPTION]... [FILE]...",
+     "Waypoints of the shortest geodesic (Karney's method): reads lat1 lon1 lat2 lon2 (degrees) and\n"
+     "writes one line per waypoint: latitude, longitude, azimuth of the line there (degrees, [0, 360))\n"
+     "and distance from point 1 (metres), each followed by the input line's further fields.\n"},
+    {cmd_area, "area", "orvand area [OPTION]... [FILE]...",
+     "Area and perimeter of geodesic polygons (Karney's method, as GeographicLib's Planimeter): reads\n"
+     "vertices lat lon (degrees) one per line, a blank line or the end of the input ending a polygon,\n"
+     "and writes one line per polygon: the number of vertices, the perimeter (metres) and the area\n"
+     "(square metres; positive counter-clockwise, negative clockwise; a polygon round a pole is the\n"
+     "area on its left), followed by the further fields of the polygon's first vertex line (a name).\n"
+     "Areas agree with GeographicLib within 0.1 m^2 + 1e-12 of the area, from a parcel to a continent.\n"},
     {cmd_distance, "distance", "orvand distance [--method METHOD] [OPTION]... [FILE]...",
      "Distance between two points: reads lat1 lon1 lat2 lon2 (degrees) and writes metres.\n"},
     {cmd_list, "list",
@@ -255,7 +304,7 @@ const char *command_name(Command command) noexcept {
 namespace {
 
 Settings parse(int argc, const char *const *argv, Settings &s) {
-    if (argc < 2) throw UsageError("a subcommand is needed: convert, inverse, direct, distance or list");
+    if (argc < 2) throw UsageError("a subcommand is needed: convert, inverse, direct, distance, line, area or list");
     const std::string_view first = argv[1];
     if (first == "--help" || first == "-h") {
         s.help = true;
@@ -318,6 +367,8 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
     }
     // --from may be left out for a vector file, which declares its system.
     if (s.command == cmd_convert && s.to.empty()) throw UsageError("convert needs --from and --to");
+    if (s.command == cmd_line && (s.waypoint_count != 0) == (s.waypoint_step != 0))
+        throw UsageError("line needs either --count N or --step METRES");
     return s;
 }
 

@@ -22,6 +22,8 @@ enum Command : unsigned {
     cmd_direct = 4,
     cmd_distance = 8,
     cmd_list = 16,
+    cmd_line = 32,
+    cmd_area = 64,
 };
 
 // A command line that cannot be obeyed (exit status 2).
@@ -44,9 +46,13 @@ struct Settings {
     std::size_t path = 0;
     bool verbose = false;
     std::string format;  // --format: GDAL's driver name for a vector output
-    // inverse, direct, distance
+    // inverse, direct, distance, line, area
     int ellipsoid_row = 22;  // WGS-84
     DistanceMethod distance_method = DistanceMethod::haversine;
+    GeodesicMethod geodesic_method = GeodesicMethod::karney;
+    // line: --count N (0 when not given) or --step METRES (0 when not given)
+    std::size_t waypoint_count = 0;
+    double waypoint_step = 0;
     // every command that reads records
     RunOptions run;
     std::string output;                   // empty: standard output

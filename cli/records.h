@@ -24,9 +24,19 @@ struct Layout {
     std::array<Quantity, 4> inputs;
     int required;
     bool optional_height;
-    std::array<Quantity, 3> outputs;
+    std::array<Quantity, 4> outputs;
     int output_count;
-    std::array<const char *, 3> output_names;  // for a header line
+    std::array<const char *, 4> output_names;  // for a header line
+};
+
+// Receives the result rows of a record that gives several (the waypoints of
+// `line`), each of the layout's output_count values.
+class RowSink {
+public:
+    virtual void row(const double *out) = 0;
+
+protected:
+    ~RowSink() = default;
 };
 
 // One computation per record: a conversion, a geodesic problem, a distance.
@@ -36,6 +46,13 @@ public:
     virtual const Layout &layout() const noexcept = 0;
     // Results from inputs; may leave results non-finite.
     virtual void compute(const double *in, double *out) const noexcept = 0;
+    // The result rows of a record: one, from compute(), for every job but
+    // those that give several rows per record.
+    virtual void compute_rows(const double *in, RowSink &sink) const {
+        double out[4];
+        compute(in, out);
+        sink.row(out);
+    }
     // Why a result can come out non-finite, for the message.
     virtual std::string_view why_not_finite() const noexcept = 0;
     // Why the result of these inputs is not finite (recomputed for a line
@@ -84,5 +101,23 @@ public:
 std::string check_columns(const Layout &layout, const RunOptions &options);
 
 RunSummary run(LineReader &reader, Writer &writer, const Job &job, const RunOptions &options, Diagnostics &diagnostics);
+
+// `area`: vertices "lat lon" one per line, a polygon ended by a blank line or
+// the end of the input; one result line per polygon (vertex count,
+// perimeter in metres, signed area in square metres, counter-clockwise
+// positive), followed by the further fields of the polygon's first vertex
+// line. Comments pass through where they stand; a blank line that ends a
+// polygon follows its result. A vertex that cannot be read makes its
+// polygon's results "*" and is named in a message.
+class PolygonJob {
+public:
+    virtual ~PolygonJob() = default;
+    virtual void add(double lat, double lon) noexcept = 0;
+    // count, perimeter, area; and starts the next polygon.
+    virtual void finish(double out[3]) noexcept = 0;
+};
+
+RunSummary run_polygons(LineReader &reader, Writer &writer, PolygonJob &job, const RunOptions &options,
+                        Diagnostics &diagnostics);
 
 }  // namespace orvand::cli

@@ -45,6 +45,10 @@ with open(d + "/pairs.txt", "w") as f:
     for _ in range(n):
         lat1, lon1 = r.uniform(-80, 80), r.uniform(-180, 180)
         f.write("%.9f %.9f %.9f %.9f\n" % (lat1, lon1, r.uniform(-80, 80), lon1 + r.uniform(-90, 90)))
+# Direct problems: a point, an azimuth and a distance up to 10000 km.
+with open(d + "/direct.txt", "w") as f:
+    for _ in range(n):
+        f.write("%.9f %.9f %.9f %.4f\n" % (r.uniform(-80, 80), r.uniform(-180, 180), r.uniform(0, 360), r.uniform(1e3, 1e7)))
 EOF
 
 # CPU seconds of the best of $runs runs of a command reading $1 and writing $2.
@@ -79,12 +83,18 @@ with open(a_path) as a, open(b_path) as b:
             d = max(math.hypot(dn, de), abs(x[2] - y[2]))
         elif kind == "xyz":
             d = max(abs(x[i] - y[i]) for i in range(3))
-        elif kind == "geodsolve":     # orvand s12 azi1 azi2(reverse); GeodSolve azi1 azi2 s12
+        elif kind in ("geodsolve", "geodsolve-karney"):  # orvand s12 azi1 azi2; GeodSolve azi1 azi2 s12
             d = abs(x[0] - y[2])
-        elif kind == "geodsolve-azimuth":
+        elif kind == "geodsolve-azimuth":   # Vincenty: the reverse azimuth at point 2
             d = max(abs(math.remainder(x[1] - y[0], 360)), abs(math.remainder(x[2] - y[1] - 180, 360)))
+        elif kind == "geodsolve-karney-azimuth":   # Karney: the forward azimuth at point 2, in [0, 360)
+            d = max(abs(math.remainder(x[1] - y[0], 360)), abs(math.remainder(x[2] - y[1], 360)))
+        elif kind == "geodsolve-direct":  # lat2 lon2 azi2: horizontal metres
+            dn = (x[0] - y[0]) * 111320
+            de = math.remainder(x[1] - y[1], 360) * 111320 * math.cos(math.radians(x[0]))
+            d = math.hypot(dn, de)
         worst = max(worst, d)
-unit = "deg" if kind == "geodsolve-azimuth" else "m"
+unit = "deg" if kind.endswith("azimuth") else "m"
 print("%.3g %s" % (worst, unit))
 EOF
 }
@@ -120,6 +130,8 @@ row() {
   diff=$(compare "$kind" "$scratch/ours.txt" "$scratch/peer.txt")
   if [ "$kind" = geodsolve ]; then
     diff="$diff; azimuths $(compare geodsolve-azimuth "$scratch/ours.txt" "$scratch/peer.txt")"
+  elif [ "$kind" = geodsolve-karney ]; then
+    diff="$diff; azimuths $(compare geodsolve-karney-azimuth "$scratch/ours.txt" "$scratch/peer.txt")"
   fi
   rows+=("$(awk -v l="$label" -v p="$peer" -v a="$t_ours" -v b="$t_peer" -v n="$lines" -v d="$diff" \
     'BEGIN { printf "| %s | %s | %.2f | %.2f | %.1f | %s |", l, p, a * 1e6 / n, b * 1e6 / n, b / a, d }')")
@@ -141,8 +153,14 @@ row '`convert --from SK42 --to WGS84` (EPSG 5044)' '`cct` cart/helmert/cart (EPS
   convert --from SK42 --to WGS84 -- cct -d 9 $cct_pipeline_2008
 row '`convert --from WGS84 --to WGS84-XYZ`' '`CartConvert`' geo.txt xyz \
   convert --from WGS84 --to WGS84-XYZ -- CartConvert -p 4
-row '`inverse`' '`GeodSolve -i`' pairs.txt geodsolve \
+# Karney's method (the default) and Vincenty's. Both tools write 0.1 mm and
+# 1e-9 degree (-p 4), so Karney's differences are those of the last digit.
+row '`inverse`' '`GeodSolve -i`' pairs.txt geodsolve-karney \
   inverse -- GeodSolve -i -p 4
+row '`inverse --method vincenty`' '`GeodSolve -i`' pairs.txt geodsolve \
+  inverse --method vincenty -- GeodSolve -i -p 4
+row '`direct`' '`GeodSolve`' direct.txt geodsolve-direct \
+  direct -- GeodSolve -p 4
 
 # The spreadsheet's file (semicolons, decimal commas, results written the
 # same way) against the plain file, both by orvand: the same numbers, and

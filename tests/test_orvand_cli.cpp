@@ -13,9 +13,12 @@
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
+#include <GeographicLib/PolygonArea.hpp>
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -148,12 +151,16 @@ TEST(OrvandCli, BadLinesAreMarkedNamedAndCounted) {
          1},
         {"--strict stops at the first bad line", with(to_gk, {"--strict"}), "55.75 37.62\nx 1\n55.75 37.62\n",
          moscow + "\n*\t*\t*\n", "orvand: line 2: \"x\" is not a number\n", 1},
-        {"not finite: Vincenty near the antipode",
-         {"inverse"},
-         "0 0 0.5 179.9\n",
-         "nan\t" + deg9(calc_vincent_inial_bearing(0, 0, 0.5, 179.9, 22)) + "\t" +
-             deg9(calc_vincent_reverse_bearing(0, 0, 0.5, 179.9, 22)) + "\n",
-         "orvand: line 1: Vincenty's inverse problem does not converge (nearly antipodal points)\n",
+        // Regression: Vincenty's failed distance came with the azimuths of its
+        // single pass ("nan 270 90"); a line without a result has none.
+        {"not finite: Vincenty near the antipode gives no field at all",
+         {"inverse", "--method", "vincenty"},
+         "0 0 0.5 179.9 id\n0 0 0 179.5\n",
+         "nan\tnan\tnan\tid\nnan\tnan\tnan\n",
+         "orvand: line 1: Vincenty's inverse problem does not converge (nearly antipodal points; Karney's method, "
+         "the default, solves it)\n"
+         "orvand: line 2: Vincenty's inverse problem does not converge (nearly antipodal points; Karney's method, "
+         "the default, solves it)\n",
          1},
     });
 }
@@ -232,7 +239,7 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
         {"--columns on blanks keeps the spacing", with(to_gk, {"--columns", "2,3"}), "p1   55.75  37.62 x\n",
          "p1   " + m4(gauss_kruger_x(55.75, 37.62)) + "  " + m4(gauss_kruger_y(55.75, 37.62)) + " x\t0.0000\n", "", 0},
         {"--columns: fewer results than coordinates leave fields empty",
-         {"inverse", "-d", ";", "--columns", "2,3,4,5"},
+         {"inverse", "-d", ";", "--columns", "2,3,4,5", "--method", "vincenty"},
          "a;55.75;37.62;59.93;30.34;b\n",
          "a;" + inverse + ";;b\n",
          "",
@@ -507,11 +514,21 @@ TEST(OrvandCli, GeodesicSubcommandsAndFormats) {
     const std::string points = "55.75 37.62 59.93 30.34\n";
     const double ra = ellipse_WGS84();
     run_table({
-        {"inverse on WGS-84 by default", {"inverse"}, points, inverse_wgs, "", 0},
-        {"inverse on an ellipsoid by name", {"inverse", "--ellipsoid", "krassovsky"}, points, inverse_kr, "", 0},
-        {"inverse on an ellipsoid by row", {"inverse", "-e", "17"}, points, inverse_kr, "", 0},
-        {"direct",
-         {"direct"},
+        {"Vincenty's inverse on WGS-84 by default", {"inverse", "--method", "vincenty"}, points, inverse_wgs, "", 0},
+        {"Vincenty's inverse on an ellipsoid by name",
+         {"inverse", "--method=vincenty", "--ellipsoid", "krassovsky"},
+         points,
+         inverse_kr,
+         "",
+         0},
+        {"Vincenty's inverse on an ellipsoid by row",
+         {"inverse", "-e", "17", "--method", "vincenty"},
+         points,
+         inverse_kr,
+         "",
+         0},
+        {"Vincenty's direct",
+         {"direct", "--method", "vincenty"},
          "55.75 37.62 45 100000 p\n",
          deg9(calc_vincent_reverse_latitude(a, b, 45, 100000, 22)) + "\t" +
              deg9(calc_vincent_reverse_longitude(a, b, 45, 100000, 22)) + "\t" +
@@ -537,7 +554,7 @@ TEST(OrvandCli, GeodesicSubcommandsAndFormats) {
          "",
          0},
         {"--precision 2: 2 decimals for metres, 7 for degrees",
-         {"inverse", "-p", "2"},
+         {"inverse", "-p", "2", "--method", "vincenty"},
          points,
          fixed(calc_vincent_distance(a, b, c, d, 22), 2) + "\t" + fixed(calc_vincent_inial_bearing(a, b, c, d, 22), 7) +
              "\t" + fixed(calc_vincent_reverse_bearing(a, b, c, d, 22), 7) + "\n",
@@ -607,7 +624,8 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"list", "--from", "SK42", "--to", "SK42-XYZ"}, "no datum transformation", "", 0},
         {{},
          "",
-         "orvand: a subcommand is needed: convert, inverse, direct, distance or list\nTry `orvand --help`.\n",
+         "orvand: a subcommand is needed: convert, inverse, direct, distance, line, area or list\nTry `orvand "
+         "--help`.\n",
          2},
         {{"project"}, "", "orvand: unknown subcommand \"project\"\nTry `orvand --help`.\n", 2},
         {{"convert", "--from", "SK42"}, "", "orvand: convert needs --from and --to\nTry `orvand convert --help`.\n", 2},
@@ -969,7 +987,7 @@ TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
         for (std::size_t i = 0; i + 1 < sample().size(); ++i)
             pairs += fixed(sample()[i].lat, 9) + " " + fixed(sample()[i].lon, 9) + " " + fixed(sample()[i + 1].lat, 9) +
                      " " + fixed(sample()[i + 1].lon, 9) + "\n";
-        const ProcessResult r = orvand_run({"inverse", "-p", "shortest"}, pairs);
+        const ProcessResult r = orvand_run({"inverse", "-p", "shortest", "--method", "vincenty"}, pairs);
         const auto rows = numbers_of(r.out);
         ASSERT_EQ(rows.size(), sample().size() - 1);
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -1081,6 +1099,197 @@ TEST(OrvandCli, RoundTripsThroughTheTool) {
             EXPECT_LE(d, t.tolerance_m) << t.from << " -> " << t.to << " -> " << t.from << ", point " << i;
         }
     }
+}
+
+// ---- Karney's geodesics through the tool ------------------------------------
+
+// GeographicLib's azimuth (-180, 180] as the tool writes it, in [0, 360).
+double azimuth_360(double azi) { return azi < 0 ? azi + 360 : azi + 0.0; }
+
+std::string shortest(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+// The faults the issue reported, as a user meets them, with the right
+// answers from GeographicLib computed here.
+TEST(OrvandCli, GeodesicFaultsOfVincentyAreGone) {
+    const GeographicLib::Geodesic &g = GeographicLib::Geodesic::WGS84();
+    const auto inverse_line = [&g](double lat1, double lon1, double lat2, double lon2) {
+        double s12, azi1, azi2;
+        g.Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
+        return m4(s12) + "\t" + deg9(azimuth_360(azi1)) + "\t" + deg9(azimuth_360(azi2)) + "\n";
+    };
+    run_table({
+        // Vincenty's single pass gave 172.509236905 with exit status 0.
+        {"GeodSolve's example: azimuth 160.391376, not 172.5",
+         {"inverse"},
+         "41:19S 174:49E 40:58N 5:30W\n",
+         inverse_line(-(41 + 19.0 / 60), 174 + 49.0 / 60, 40 + 58.0 / 60, -5.5),
+         "",
+         0},
+        // Vincenty wrote "nan 270.000000000 90.000000000".
+        {"equatorial, 179.5 apart: 55.9665 and 124.0335",
+         {"inverse"},
+         "0 0 0 179.5\n",
+         inverse_line(0, 0, 0, 179.5),
+         "",
+         0},
+        // Vincenty's iteration never settles on this pair.
+        {"nearly antipodal: a result", {"inverse"}, "0 0 0.5 179.7\n", inverse_line(0, 0, 0.5, 179.7), "", 0},
+    });
+}
+
+// The hard cases through the tool, against GeographicLib: distance 15 nm,
+// azimuths 1e-12 degree (-p shortest writes each binary64 exactly).
+TEST(OrvandCli, GeodesicHardCasesAgreeWithGeographicLib) {
+    const double cases[][4] = {
+        {0, 0, 0, 180},
+        {0, 0, 0, 179.5},
+        {0.5, 0, -0.5, 179.7},
+        {30, 0, -30, 179.9},
+        {0.07476, 0, -0.07476, 180},
+        {89.99, 0, -89.99, 179.99},
+        {-45, 0, 45, 179.98},
+        {0.0001, 0, -0.0001, 179.9999},
+        {20.001, 0, 20.001, 0},
+        {90, 0, 90, 50},
+        {90, 0, -90, 0},
+        {-90, 0, 90, 180},
+        {10, 20, 50, 20},
+        {80, 20, 70, -160},
+        {0, 0, 0, 90},
+        {55.75, 37.62, 55.75036, 37.6201},
+        {55.75, 37.62, 55.750000000005, 37.620000000005},
+        {0, 0, 0, 1e-11},
+        {40, 0, 40, 180},
+        {36.493349428792, 0, 36.49334942879201, 0.0000008},
+        {-41.316666666666667, 174.81666666666667, 40.966666666666667, -5.5},
+    };
+    for (const char *ellipsoid : {"wgs84", "krassovsky"}) {
+        const bool wgs = std::string(ellipsoid) == "wgs84";
+        const GeographicLib::Geodesic g =
+            wgs ? GeographicLib::Geodesic::WGS84() : GeographicLib::Geodesic(6378245, 1 / 298.3);
+        std::string input;
+        for (const auto &c : cases)
+            input += shortest(c[0]) + " " + shortest(c[1]) + " " + shortest(c[2]) + " " + shortest(c[3]) + "\n";
+        const ProcessResult r = orvand_run({"inverse", "-p", "shortest", "-e", ellipsoid}, input);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto rows = numbers_of(r.out);
+        ASSERT_EQ(rows.size(), std::size(cases));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto &c = cases[i];
+            double s12, azi1, azi2;
+            g.Inverse(c[0], c[1], c[2], c[3], s12, azi1, azi2);
+            SCOPED_TRACE(std::string(ellipsoid) + " case " + std::to_string(i));
+            ASSERT_EQ(rows[i].size(), 3u);
+            EXPECT_NEAR(rows[i][0], s12, 15e-9);
+            EXPECT_NEAR(std::remainder(rows[i][1] - azi1, 360.0), 0, 1e-12);
+            EXPECT_NEAR(std::remainder(rows[i][2] - azi2, 360.0), 0, 1e-12);
+            EXPECT_GE(rows[i][1], 0);
+            EXPECT_LT(rows[i][1], 360);
+        }
+        // The direct problem from each case's start along GeographicLib's
+        // azimuth and distance lands where GeographicLib's does.
+        std::string direct_input;
+        std::vector<std::array<double, 3>> want;
+        for (const auto &c : cases) {
+            double s12, azi1, azi2, lat2, lon2, a2;
+            g.Inverse(c[0], c[1], c[2], c[3], s12, azi1, azi2);
+            g.Direct(c[0], c[1], azi1, s12, lat2, lon2, a2);
+            direct_input += shortest(c[0]) + " " + shortest(c[1]) + " " + shortest(azi1) + " " + shortest(s12) + "\n";
+            want.push_back({lat2, lon2, a2});
+        }
+        const ProcessResult d = orvand_run({"direct", "-p", "shortest", "-e", ellipsoid}, direct_input);
+        ASSERT_EQ(d.status, 0) << d.err;
+        const auto drows = numbers_of(d.out);
+        ASSERT_EQ(drows.size(), want.size());
+        for (std::size_t i = 0; i < drows.size(); ++i) {
+            SCOPED_TRACE(std::string(ellipsoid) + " direct case " + std::to_string(i));
+            EXPECT_NEAR(drows[i][0], want[i][0], 1.5e-13);  // 15 nm of latitude
+            if (std::fabs(want[i][0]) < 89.9) {
+                EXPECT_NEAR(std::remainder(drows[i][1] - want[i][1], 360.0), 0, 1e-12);
+                EXPECT_NEAR(std::remainder(drows[i][2] - want[i][2], 360.0), 0, 1e-12);
+            }
+            EXPECT_LE(drows[i][1], 180);
+            EXPECT_GE(drows[i][1], -180);
+        }
+    }
+}
+
+TEST(OrvandCli, LineWritesWaypoints) {
+    const GeographicLib::GeodesicLine l = GeographicLib::Geodesic::WGS84().InverseLine(55.75, 37.62, 43.12, 131.9);
+    const auto waypoint = [&l](double s) {
+        double lat, lon, azi;
+        l.Position(s, lat, lon, azi);
+        return deg9(lat) + "\t" + deg9(lon) + "\t" + deg9(azimuth_360(azi)) + "\t" + m4(s);
+    };
+    const double s13 = l.Distance();
+    run_table({
+        {"--count 3: both ends and the middle, further fields on each",
+         {"line", "--count", "3"},
+         "55.75 37.62 43.12 131.9 Moscow-Vladivostok\n",
+         waypoint(0) + "\tMoscow-Vladivostok\n" + waypoint(s13 / 2) + "\tMoscow-Vladivostok\n" + waypoint(s13) +
+             "\tMoscow-Vladivostok\n",
+         "",
+         0},
+        {"--step: every 2500 km, then the end",
+         {"line", "--step", "2500000"},
+         "# route\n55.75 37.62 43.12 131.9\n",
+         "# route\n" + waypoint(0) + "\n" + waypoint(2.5e6) + "\n" + waypoint(5e6) + "\n" + waypoint(s13) + "\n",
+         "",
+         0},
+        {"a bad line gives stars once",
+         {"line", "-n", "5"},
+         "55.75 x 43.12 131.9 a\n",
+         "*\t*\t*\t*\ta\n",
+         "orvand: line 1: \"x\" is not a number\n",
+         1},
+        {"neither --count nor --step",
+         {"line"},
+         "",
+         "",
+         "orvand: line needs either --count N or --step METRES\nTry `orvand line --help`.\n",
+         2},
+        {"an unknown geodesic method",
+         {"inverse", "--method", "andoyer"},
+         "",
+         "",
+         "orvand: unknown geodesic method \"andoyer\": karney or vincenty\nTry `orvand inverse --help`.\n",
+         2},
+    });
+}
+
+TEST(OrvandCli, AreaOfPolygonsAgreesWithPlanimeter) {
+    const GeographicLib::Geodesic &g = GeographicLib::Geodesic::WGS84();
+    const auto planimeter = [&g](const std::vector<std::array<double, 2>> &vertices) {
+        GeographicLib::PolygonArea p(g);
+        for (const auto &v : vertices) p.AddPoint(v[0], v[1]);
+        double perimeter, area;
+        const unsigned n = p.Compute(false, true, perimeter, area);
+        return std::to_string(n) + "\t" + m4(perimeter) + "\t" + m4(area);
+    };
+    const std::vector<std::array<double, 2>> parcel = {
+        {55.75, 37.62}, {55.75, 37.62016}, {55.75009, 37.62016}, {55.75009, 37.62}};
+    const std::vector<std::array<double, 2>> clockwise = {{10, 10}, {11, 10}, {11, 11}};
+    const std::vector<std::array<double, 2>> arctic = {{80, 0}, {80, 90}, {80, 180}, {80, 270}};
+    run_table({
+        {"polygons ended by blank lines and by the end; name of the first vertex passes through",
+         {"area"},
+         "# parcel 7\n55.75 37.62 parcel-7\n55.75 37.62016\n55.75009 37.62016\n55.75009 37.62\n\n"
+         "10 10\n11 10\n11 11\n\n80 0 arctic\n80 90\n80 180\n80 270\n",
+         "# parcel 7\n" + planimeter(parcel) + "\tparcel-7\n\n" + planimeter(clockwise) + "\n\n" + planimeter(arctic) +
+             "\tarctic\n",
+         "",
+         0},
+        {"a bad vertex: stars for its polygon, the next polygon computed",
+         {"area"},
+         "10 10 a\n1O 11\n11 11\n\n10 10\n11 10\n11 11\n",
+         "*\t*\t*\ta\n\n" + planimeter(clockwise) + "\n",
+         "orvand: line 2: \"1O\" is not a number\n",
+         1},
+    });
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 Named coordinate systems (SK-42, SK-95, PZ-90, WGS 84, ITRF, their
 Gauss-Kruger and geocentric forms) with the same names and the same numbers
-as the ``orvand`` command-line tool, Vincenty's geodesics on any of the
-library's 24 ellipsoids, and the library's C functions (:mod:`orvand.c`).
+as the ``orvand`` command-line tool, geodesics on any of the library's 24
+ellipsoids (Karney's method, or Vincenty's as the C functions compute it):
+the inverse and direct problems, waypoints and polygon areas, and the
+library's C functions (:mod:`orvand.c`).
 
 Units everywhere: latitudes, longitudes and azimuths in decimal degrees
 (north and east positive, azimuths clockwise from north), lengths, heights
@@ -65,6 +67,8 @@ __all__ = [
     "gk_inverse",
     "inverse",
     "direct",
+    "waypoints",
+    "polygon_area",
     "distance",
     "systems",
     "ellipsoids",
@@ -332,6 +336,15 @@ def _ellipsoid_row(ellipsoid: Any) -> int:
     raise TypeError(f"an ellipsoid is a name or a row number, not {type(ellipsoid).__name__}")
 
 
+def _geodesic_method(method: Any) -> str:
+    known = _orvand.geodesic_methods()
+    if not isinstance(method, str):
+        raise TypeError(f"method must be a str, one of {known}")
+    if method not in known:
+        raise ValueError(f"unknown geodesic method {method!r}; known: {', '.join(known)}")
+    return method
+
+
 def inverse(
     lat1: ArrayLike,
     lon1: ArrayLike,
@@ -339,22 +352,36 @@ def inverse(
     lon2: ArrayLike,
     ellipsoid: Any = "WGS84",
     *,
+    method: str = "karney",
     out: Optional[Sequence[np.ndarray]] = None,
     errcheck: bool = False,
 ) -> Tuple[Values, Values, Values]:
-    """Vincenty's inverse problem (Vincenty 1975) on an ellipsoid (a name
-    from :func:`ellipsoids` or a row 0 to 23): the geodesic between two
-    points (degrees) as (s12, azi1, azi2): its length in metres, the azimuth
-    at point 1 in [0, 360) and the reverse azimuth at point 2 (the azimuth
-    there plus 180) in (0, 360], degrees clockwise from north. The same
-    numbers as the library's calc_vincent_distance, calc_vincent_inial_bearing
-    and calc_vincent_reverse_bearing: the azimuths come from one correction
-    pass, within about 4e-4 degree for lines up to 10000 km. The distance is
-    NaN for nearly antipodal points where the iteration does not settle, and
-    so are the azimuths beside it. out and errcheck as for :func:`convert`."""
+    """The inverse geodesic problem on an ellipsoid (a name from
+    :func:`ellipsoids` or a row 0 to 23): the geodesic between two points
+    (degrees) as (s12, azi1, azi2), its length in metres and two azimuths in
+    degrees clockwise from north.
+
+    - method="karney" (the default): Karney's algorithms ("Algorithms for
+      geodesics", J. Geodesy 87, 2013), for every pair of points, antipodal
+      ones included; azi1 is the azimuth at point 1 and azi2 the azimuth at
+      point 2 in the direction of travel, both in [0, 360). Within 7.5 nm
+      of GeographicLib in distance and 1.2e-12 degree in azimuth on
+      1,000,000 random lines (docs/performance.md); the same numbers as
+      ``orvand inverse``.
+    - method="vincenty": Vincenty's method (1975), the numbers of the
+      library's calc_vincent_distance, calc_vincent_inial_bearing and
+      calc_vincent_reverse_bearing: azi2 is the reverse azimuth (the azimuth
+      at point 2 plus 180) in (0, 360]; the azimuths come from one
+      correction pass and are approximate (up to 3.2e-4 degree off on lines
+      under 100 km, up to 15 degrees on long ones), and the distance is NaN
+      for nearly antipodal points where the iteration does not settle, and
+      so are the azimuths beside it.
+
+    out and errcheck as for :func:`convert`."""
     row = _ellipsoid_row(ellipsoid)
+    solve = _orvand.karney_inverse if _geodesic_method(method) == "karney" else _orvand.inverse
     named = _geodetic_pair(lat1, lon1, lat2, lon2)
-    return _run(lambda a1, o1, a2, o2, r: _orvand.inverse(a1, o1, a2, o2, row, r), named, 3, out, errcheck)
+    return _run(lambda a1, o1, a2, o2, r: solve(a1, o1, a2, o2, row, r), named, 3, out, errcheck)
 
 
 def _geodetic_pair(lat1: Any, lon1: Any, lat2: Any, lon2: Any) -> List[Tuple[str, np.ndarray, str]]:
@@ -369,19 +396,106 @@ def direct(
     s12: ArrayLike,
     ellipsoid: Any = "WGS84",
     *,
+    method: str = "karney",
     out: Optional[Sequence[np.ndarray]] = None,
     errcheck: bool = False,
 ) -> Tuple[Values, Values, Values]:
-    """Vincenty's direct problem on an ellipsoid (a name or a row 0 to 23):
-    the end of a geodesic of length s12 (metres, negative runs backwards)
-    leaving (lat1, lon1) (degrees) at azimuth azi1 (degrees), as
-    (lat2, lon2, azi2): the end point in degrees (the longitude not reduced)
-    and the reverse azimuth there (its azimuth plus 180) in (0, 360]. out
-    and errcheck as for :func:`convert`."""
+    """The direct geodesic problem on an ellipsoid (a name or a row 0 to
+    23): the end of a geodesic of length s12 (metres, negative runs
+    backwards) leaving (lat1, lon1) (degrees) at azimuth azi1 (degrees), as
+    (lat2, lon2, azi2).
+
+    - method="karney" (the default): the longitude in [-180, 180] and azi2
+      the azimuth at the end point in the direction of travel, in [0, 360);
+      the numbers of ``orvand direct``.
+    - method="vincenty": the library's calc_vincent_reverse_* numbers: the
+      longitude not reduced and the reverse azimuth (the azimuth plus 180)
+      in (0, 360].
+
+    out and errcheck as for :func:`convert`."""
     row = _ellipsoid_row(ellipsoid)
+    solve = _orvand.karney_direct if _geodesic_method(method) == "karney" else _orvand.direct
     named = [("lat1", reals(lat1, "lat1"), "latitude"), ("lon1", reals(lon1, "lon1"), ""),
              ("azi1", reals(azi1, "azi1"), ""), ("s12", reals(s12, "s12"), "")]
-    return _run(lambda a1, o1, z1, s, r: _orvand.direct(a1, o1, z1, s, row, r), named, 3, out, errcheck)
+    return _run(lambda a1, o1, z1, s, r: solve(a1, o1, z1, s, row, r), named, 3, out, errcheck)
+
+
+def waypoints(
+    lat1: ArrayLike,
+    lon1: ArrayLike,
+    lat2: ArrayLike,
+    lon2: ArrayLike,
+    *,
+    count: Optional[int] = None,
+    step: Optional[float] = None,
+    ellipsoid: Any = "WGS84",
+) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray]:
+    """Waypoints of the shortest geodesic from (lat1, lon1) to (lat2, lon2)
+    (Karney's method; the numbers of ``orvand line``), as arrays (lat, lon,
+    azi, s): latitude and longitude (degrees), the azimuth of the line there
+    (degrees, [0, 360)) and the distance from point 1 (metres).
+
+    Give one of:
+
+    - count: that many points equally spaced by distance, both ends
+      included (count >= 2). The lines broadcast like NumPy; the results
+      have the broadcast shape of the lines plus a last axis of ``count``.
+    - step: a point every ``step`` metres from point 1, then point 2; for
+      one line (scalar arguments), 1-d results."""
+    row = _ellipsoid_row(ellipsoid)
+    if (count is None) == (step is None):
+        raise TypeError("waypoints needs either count= or step=")
+    names = ("lat1", "lon1", "lat2", "lon2")
+    arrays = [reals(v, n) for v, n in zip((lat1, lon1, lat2, lon2), names)]
+    if count is not None:
+        if isinstance(count, bool) or not isinstance(count, (int, np.integer)):
+            raise TypeError(f"count must be an int, not {type(count).__name__}")
+        if count < 2:
+            raise ValueError(f"count must be at least 2, not {count}")
+        shape, flat = broadcast(arrays, names)
+        results = _orvand.waypoints_by_count(*flat, int(count), row)
+        return tuple(r.reshape(shape + (int(count),)) for r in results)
+    if isinstance(step, bool) or not isinstance(step, (int, float, np.integer, np.floating)):
+        raise TypeError(f"step must be a number of metres, not {type(step).__name__}")
+    if any(a.shape != () for a in arrays):
+        raise ValueError("waypoints with step= takes one line (scalar lat1, lon1, lat2, lon2); use count= for arrays")
+    if not step > 0:
+        raise ValueError(f"step must be a positive number of metres, not {step}")
+    return tuple(_orvand.waypoints_by_step(*(float(a) for a in arrays), float(step), row))
+
+
+def polygon_area(lat: Any, lon: Any, ellipsoid: Any = "WGS84") -> Tuple[Values, Values]:
+    """Area and perimeter of polygons whose edges are geodesics (Karney's
+    method; the numbers of ``orvand area`` and GeographicLib's Planimeter),
+    as (area, perimeter): the area in square metres, positive when the
+    vertices go round counter-clockwise and negative clockwise (a polygon
+    that goes round a pole has the area on its left, at most half the
+    ellipsoid's), and the perimeter in metres. The last vertex joins the
+    first.
+
+    lat and lon (degrees) are one polygon's vertices (1-d arrays or lists),
+    giving Python floats; or lists of such arrays, one per polygon, giving
+    1-d arrays of one area and one perimeter per polygon."""
+    row = _ellipsoid_row(ellipsoid)
+    one = not (isinstance(lat, (list, tuple)) and len(lat) > 0 and np.ndim(lat[0]) == 1)
+    lats, lons = ([lat], [lon]) if one else (list(lat), list(lon))
+    if len(lats) != len(lons):
+        raise ValueError(f"{len(lats)} polygons of latitudes and {len(lons)} of longitudes")
+    la = [reals(v, "lat") for v in lats]
+    lo = [reals(v, "lon") for v in lons]
+    for k, (a, b) in enumerate(zip(la, lo)):
+        if a.ndim != 1 or b.ndim != 1 or a.shape != b.shape:
+            raise ValueError(
+                f"polygon {k}: lat and lon must be 1-d and of one length, not {a.shape} and {b.shape}"
+            )
+    starts = np.zeros(len(la) + 1, dtype=np.int64)
+    np.cumsum([a.size for a in la], out=starts[1:])
+    flat_lat = np.ascontiguousarray(np.concatenate(la) if la else np.zeros(0))
+    flat_lon = np.ascontiguousarray(np.concatenate(lo) if lo else np.zeros(0))
+    area, perimeter = _orvand.polygon_areas(flat_lat, flat_lon, starts, row)
+    if one:
+        return area[0].item(), perimeter[0].item()
+    return area, perimeter
 
 
 def distance(

@@ -12,12 +12,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "checks.h"
 #include "threads.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 namespace orvand::python {
@@ -98,6 +100,30 @@ private:
     std::array<double *, N> data_{};
     std::array<std::ptrdiff_t, N> step_{};
 };
+
+// A point refused before it is computed: NaN in every result.
+template <std::size_t N>
+int refuse(const Sinks<N> &out, std::size_t i, Verdict why) noexcept {
+    for (std::size_t k = 0; k < N; ++k) out.put(k, i, std::numeric_limits<double>::quiet_NaN());
+    return static_cast<int>(why);
+}
+
+// A computed answer, whole or NaN in every result.
+template <std::size_t N>
+int give(const Sinks<N> &out, std::size_t i, std::array<double, N> r) noexcept {
+    const Verdict why = whole_answer(r.data(), N);
+    for (std::size_t k = 0; k < N; ++k) out.put(k, i, r[k]);
+    return static_cast<int>(why);
+}
+
+// N new float64 arrays of n values each, as the results of a call that
+// makes its own (their count is not the inputs').
+template <std::size_t N>
+py::tuple new_results(std::size_t n) {
+    py::tuple arrays(N);
+    for (std::size_t k = 0; k < N; ++k) arrays[k] = py::array_t<double>(static_cast<py::ssize_t>(n));
+    return arrays;
+}
 
 // The verdict of a call as the Python layer takes it: the first point
 // without a whole answer and the code of why (orvand::Verdict), or -1, 0.

@@ -11,4 +11,7 @@ void bind_catalogue(pybind11::module_ &m);
 // The library's C functions, vectorised (exports.cpp).
 void bind_exports(pybind11::module_ &c);
 
+// Karney's geodesics: inverse, direct, waypoints, polygon areas (geodesics.cpp).
+void bind_geodesics(pybind11::module_ &m);
+
 }  // namespace orvand::python

@@ -37,21 +37,6 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// A point refused before it is computed: NaN in every result.
-template <std::size_t N>
-int refuse(const Sinks<N> &out, std::size_t i, Verdict why) noexcept {
-    for (std::size_t k = 0; k < N; ++k) out.put(k, i, nan);
-    return static_cast<int>(why);
-}
-
-// A computed answer, whole or NaN in every result.
-template <std::size_t N>
-int give(const Sinks<N> &out, std::size_t i, std::array<double, N> r) noexcept {
-    const Verdict why = whole_answer(r.data(), N);
-    for (std::size_t k = 0; k < N; ++k) out.put(k, i, r[k]);
-    return static_cast<int>(why);
-}
-
 // ValueError for the first zone outside 1 to 60, before anything is computed.
 void check_zones(const Ints &zones) {
     const Column<std::int32_t> z(zones);
@@ -198,6 +183,7 @@ PYBIND11_MODULE(_orvand, m) {
     m.def("distance", &op::distance, arg("method"), arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"),
           arg("radius").none(true), arg("results"));
     op::bind_catalogue(m);
+    op::bind_geodesics(m);
     op::py::module_ c = m.def_submodule("c", "The library's C functions, one value per point");
     op::bind_exports(c);
 }

@@ -122,11 +122,13 @@ def geod(name):
 @pytest.mark.parametrize("name", GEODESIC_ELLIPSOIDS)
 def test_geodesic_inverse_distance(name, line_ends):
     lat1, lon1, lat2, lon2 = line_ends
-    s12, azi1, azi2 = orvand.inverse(lat1, lon1, lat2, lon2, ellipsoid=name)
+    s12, azi1, azi2 = orvand.inverse(lat1, lon1, lat2, lon2, ellipsoid=name, method="vincenty")
     az12, az21, dist = geod(name).inv(lon1, lat1, lon2, lat2)
     assert np.max(np.abs(s12 - dist)) < 0.1 * MM
-    # The azimuths are the library's single-pass ones (within 4e-4 degree
-    # for lines up to 10000 km, by its header); compared on the circle.
+    # Vincenty's method (Karney's, the default, is held to GeographicLib in
+    # test_geodesics.py): the azimuths are the library's single-pass ones
+    # (within 4e-4 degree for lines up to 10000 km, by its header); compared
+    # on the circle.
     assert np.max(np.abs((azi1 - az12 + 180) % 360 - 180)) < 4e-4
     assert np.max(np.abs((azi2 - az21 + 180) % 360 - 180)) < 4e-4
 
@@ -135,7 +137,7 @@ def test_geodesic_inverse_distance(name, line_ends):
 def test_geodesic_direct(name, line_ends):
     lat1, lon1, lat2, lon2 = line_ends
     az12, _, dist = geod(name).inv(lon1, lat1, lon2, lat2)
-    end_lat, end_lon, azi2 = orvand.direct(lat1, lon1, az12, dist, ellipsoid=name)
+    end_lat, end_lon, azi2 = orvand.direct(lat1, lon1, az12, dist, ellipsoid=name, method="vincenty")
     plon, plat, paz21 = geod(name).fwd(lon1, lat1, az12, dist)
     miss = geod(name).inv(end_lon, end_lat, plon, plat)[2]
     assert np.max(miss) < 0.1 * MM

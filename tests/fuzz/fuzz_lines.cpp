@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     static const orvand::Conversion from_xyz(sys("PZ90-XYZ"), sys("SK42"));
     static const ConvertJob convert_from_gk(from_gk), convert_to_gk(to_gk), convert_from_xyz(from_xyz);
-    static const InverseJob inverse(22);
-    static const DirectJob direct(17);
+    static const InverseJob inverse(orvand::GeodesicMethod::karney, 22);
+    static const DirectJob direct(orvand::GeodesicMethod::vincenty, 17);
     static const DistanceJob distance(orvand::DistanceMethod::euler, 17);
     const Job *const jobs[] = {&convert_from_gk, &convert_to_gk, &convert_from_xyz, &inverse, &direct, &distance};
     const Job &job = *jobs[(control & 7u) % 6];
