@@ -64,7 +64,7 @@ std::string list_sets() {
 }  // namespace
 
 std::string listing(const Settings &s) {
-    if (!s.from.empty()) return render_paths(system_named(s.from), system_named(s.to), s.edition, s.datum_method);
+    if (!s.from.empty()) return render_paths(*system_named(s.from).system, *system_named(s.to).system, s.edition, s.datum_method);
     if (s.positional.empty()) return list_systems() + "\n" + list_ellipsoids() + "\n" + list_sets();
     if (s.positional[0] == "systems") return list_systems();
     return s.positional[0] == "sets" ? list_sets() : list_ellipsoids();

@@ -60,13 +60,19 @@ int process(const Settings &s) {
     std::unique_ptr<Job> job;
     switch (s.command) {
         case cmd_convert: {
+            const SystemChoice from = system_named(s.from), to = system_named(s.to);
             ConversionOptions options;
-            options.zone = s.zone;
+            // An EPSG code of one zone names the target's zone; --zone may
+            // only repeat it.
+            if (s.zone && to.zone && *s.zone != *to.zone)
+                throw UsageError("--zone " + std::to_string(*s.zone) + " contradicts EPSG " +
+                                 std::to_string(to.epsg) + ", zone " + std::to_string(*to.zone));
+            options.zone = s.zone ? s.zone : to.zone;
             options.method = s.datum_method;
             options.edition = s.edition;
             options.path = s.path;
             try {
-                conversion = std::make_unique<Conversion>(system_named(s.from), system_named(s.to), options);
+                conversion = std::make_unique<Conversion>(*from.system, *to.system, options);
             } catch (const std::invalid_argument &e) {
                 throw UsageError(e.what());
             }

@@ -181,10 +181,12 @@ std::vector<std::string> option_names() {
     return names;
 }
 
-const SystemInfo &system_named(const std::string &name) {
-    const SystemInfo *s = find_system(name);
-    if (!s) throw UsageError("unknown system \"" + name + "\" (see `orvand list systems`)");
-    return *s;
+SystemChoice system_named(const std::string &name) {
+    try {
+        return resolve_system(name);
+    } catch (const std::invalid_argument &e) {
+        throw UsageError(std::string(e.what()) + " (see `orvand list systems`)");
+    }
 }
 
 const char *command_name(Command command) noexcept {

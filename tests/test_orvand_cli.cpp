@@ -208,6 +208,38 @@ TEST(OrvandCli, GeodesicSubcommandsAndFormats) {
     });
 }
 
+// Systems by the names people write (case ignored, Cyrillic too) and by
+// EPSG code; an EPSG code of one zone fixes the target's zone.
+TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
+    const std::string moscow = moscow_gk();
+    const orvand::PlanePoint in7 = orvand::gauss_kruger_forward_in(55.75, 41.9, 7);
+    const std::string usage = "Try `orvand convert --help`.\n";
+    run_table({
+        {"EPSG codes in every spelling", {"convert", "--from", "EPSG:4284", "--to", "epsg:28407"}, "55.75 37.62\n",
+         moscow + "\n", "", 0},
+        {"a bare code", {"convert", "--from", "4284", "--to", "28407"}, "55.75 37.62\n", moscow + "\n", "", 0},
+        {"Cyrillic, upper and lower case", {"convert", "--from", "\u0421\u041A-42", "--to", "\u0441\u043A-42-\u0433\u043A"},
+         "55.75 37.62\n", moscow + "\n", "", 0},
+        {"the dataset's name and the prose spelling", {"convert", "--from", "Pulkovo 1942", "--to", "sk-42-gk"},
+         "55.75 37.62\n", moscow + "\n", "", 0},
+        {"EPSG 28407 is zone 7 also for a point of zone 8", {"convert", "--from", "SK-42", "--to", "28407"},
+         "55.75 41.9\n", m4(in7.x) + "\t" + m4(in7.y) + "\t0.0000\n", "", 0},
+        {"--zone may repeat the code's zone", {"convert", "--from", "SK-42", "--to", "28407", "--zone", "7"},
+         "55.75 41.9\n", m4(in7.x) + "\t" + m4(in7.y) + "\t0.0000\n", "", 0},
+        {"--zone against the code's zone", {"convert", "--from", "SK-42", "--to", "28407", "--zone", "8"}, "", "",
+         "orvand: --zone 8 contradicts EPSG 28407, zone 7\n" + usage, 2},
+        {"a code the table lacks", {"convert", "--from", "EPSG:2000", "--to", "WGS84"}, "", "",
+         "orvand: EPSG 2000 is none of the catalogue's codes (geographic, geocentric and transverse Mercator "
+         "systems of its datums, EPSG dataset v10.076) (see `orvand list systems`)\n" + usage, 2},
+        {"did you mean", {"convert", "--from", "PZ-90.12", "--to", "WGS 84"}, "", "",
+         "orvand: unknown system \"PZ-90.12\"; did you mean PZ90.02, PZ90.11 or PZ90? (see `orvand list "
+         "systems`)\n" + usage, 2},
+        {"did you mean, in Cyrillic", {"convert", "--from", "\u0413\u0421\u041A-2012", "--to", "WGS 84"}, "", "",
+         "orvand: unknown system \"\u0413\u0421\u041A-2012\"; did you mean \u0413\u0421\u041A-2011? (see `orvand list "
+         "systems`)\n" + usage, 2},
+    });
+}
+
 TEST(OrvandCli, HelpVersionListAndUsageErrors) {
     struct Row {
         std::vector<std::string> args;
@@ -260,9 +292,10 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          2},
         {{"project"}, "", "orvand: unknown subcommand \"project\"\nTry `orvand --help`.\n", 2},
         {{"convert", "--from", "SK42"}, "", "orvand: convert needs --from and --to\nTry `orvand convert --help`.\n", 2},
-        {{"convert", "--from", "SK42", "--to", "GSK2011-GK"},
+        {{"convert", "--from", "SK42", "--to", "GSK2011-TM"},
          "",
-         "orvand: unknown system \"GSK2011-GK\" (see `orvand list systems`)\nTry `orvand convert --help`.\n",
+         "orvand: unknown system \"GSK2011-TM\"; did you mean GSK2011 or GSK2011-XYZ? (see `orvand list "
+         "systems`)\nTry `orvand convert --help`.\n",
          2},
         {{"convert", "--from", "SK42", "--to", "WGS84", "--method", "exact"},
          "",
