@@ -354,6 +354,9 @@ std::optional<int> find_ellipsoid(std::string_view name_or_index) noexcept {
     for (const EllipsoidInfo &e : ellipsoids()) {
         if (equal_ignoring_case(e.name, name_or_index)) return e.row;
     }
+    // GSK-2011's own ellipsoid, which `orvand list systems` shows with its
+    // systems, by its name only (no index of the exports reaches it).
+    if (equal_ignoring_case(ellipsoid_of(*find_system("GSK2011")).name, name_or_index)) return row_gsk2011;
     return std::nullopt;
 }
 

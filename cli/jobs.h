@@ -28,25 +28,25 @@ private:
 // `inverse`: distance and azimuths between two points by Vincenty.
 class InverseJob final : public Job {
 public:
-    explicit InverseJob(int ellipsoid_row) : row_(ellipsoid_row) {}
+    explicit InverseJob(int ellipsoid_row) : ellipsoid_(&datum_row(ellipsoid_row)) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override;
 
 private:
-    std::int32_t row_;
+    const Ellipsoid *ellipsoid_;  // a row of the table, or GSK-2011's
 };
 
 // `direct`: the end point and azimuth from a point, an azimuth and a distance.
 class DirectJob final : public Job {
 public:
-    explicit DirectJob(int ellipsoid_row) : row_(ellipsoid_row) {}
+    explicit DirectJob(int ellipsoid_row) : ellipsoid_(&datum_row(ellipsoid_row)) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override;
 
 private:
-    std::int32_t row_;
+    const Ellipsoid *ellipsoid_;  // a row of the table, or GSK-2011's
 };
 
 // `distance`: by Vincenty on the ellipsoid, on the sphere of the ellipsoid's
@@ -61,7 +61,7 @@ public:
 
 private:
     DistanceMethod method_;
-    std::int32_t row_;
+    const Ellipsoid *ellipsoid_;  // a row of the table, or GSK-2011's
     real a_, e2_;
 };
 

@@ -552,16 +552,25 @@ TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
         for (std::size_t i = 0; i + 1 < sample().size(); ++i)
             pairs += fixed(sample()[i].lat, 9) + " " + fixed(sample()[i].lon, 9) + " " + fixed(sample()[i + 1].lat, 9) +
                      " " + fixed(sample()[i + 1].lon, 9) + "\n";
-        const ProcessResult r = orvand_run({"inverse", "-p", "shortest"}, pairs);
-        const auto rows = numbers_of(r.out);
-        ASSERT_EQ(rows.size(), sample().size() - 1);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            double s12, azi1, azi2;
-            GeographicLib::Geodesic::WGS84().Inverse(sample()[i].lat, sample()[i].lon, sample()[i + 1].lat,
-                                                     sample()[i + 1].lon, s12, azi1, azi2);
-            EXPECT_NEAR(rows[i][0], s12, 1e-4);
-            EXPECT_NEAR(std::remainder(rows[i][1] - azi1, 360.0), 0, 4e-4);
-            EXPECT_NEAR(std::remainder(rows[i][2] - (azi2 + 180), 360.0), 0, 4e-4);
+        // WGS-84 by default, and GSK-2011's ellipsoid by the name that `list
+        // systems` shows (which -e once refused).
+        const GeographicLib::Geodesic gsk2011(6378136.5, 1 / 298.2564151);
+        const std::pair<std::vector<std::string>, const GeographicLib::Geodesic *> runs[] = {
+            {{"inverse", "-p", "shortest"}, &GeographicLib::Geodesic::WGS84()},
+            {{"inverse", "-p", "shortest", "-e", "GSK2011"}, &gsk2011},
+        };
+        for (const auto &[args, geodesic] : runs) {
+            const ProcessResult r = orvand_run(args, pairs);
+            const auto rows = numbers_of(r.out);
+            ASSERT_EQ(rows.size(), sample().size() - 1) << r.err;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                double s12, azi1, azi2;
+                geodesic->Inverse(sample()[i].lat, sample()[i].lon, sample()[i + 1].lat, sample()[i + 1].lon, s12,
+                                  azi1, azi2);
+                EXPECT_NEAR(rows[i][0], s12, 1e-4) << args.back();
+                EXPECT_NEAR(std::remainder(rows[i][1] - azi1, 360.0), 0, 4e-4);
+                EXPECT_NEAR(std::remainder(rows[i][2] - (azi2 + 180), 360.0), 0, 4e-4);
+            }
         }
     }
 }
