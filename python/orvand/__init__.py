@@ -162,8 +162,11 @@ def convert(
 ) -> Tuple[Values, Values, Values]:
     """Converts points from coordinate system src to dst (names as
     :func:`systems` lists them, e.g. "SK42", "SK42-GK", "WGS84",
-    "PZ90-XYZ"; the same names and the same results as
-    ``orvand convert --from src --to dst``).
+    "PZ90-XYZ", the names people write, "SK-42", "СК-42", "WGS 84",
+    "ПЗ-90.11", case ignored, or EPSG codes, "EPSG:28407" or "28407"; the
+    same names and the same results as ``orvand convert --from src --to
+    dst``). An EPSG code of one zone (28407: SK-42 Gauss-Kruger zone 7)
+    fixes the zone of a dst.
 
     a, b, c are the coordinates in src's own order, and the result is a tuple
     in dst's:
@@ -207,13 +210,12 @@ def convert(
     return shaped(conversion.apply(*flat), shape)
 
 
-@functools.lru_cache(maxsize=None)
-def _kinds() -> Dict[str, str]:
-    return {s["name"].lower(): s["kind"] for s in _orvand.systems()}
-
-
+@functools.lru_cache(maxsize=256)
 def _kind(name: str) -> str:
-    return _kinds().get(name.lower(), "")  # unknown: the conversion says so
+    try:
+        return _orvand.resolve(name)["kind"]
+    except ValueError:
+        return ""  # unknown: the conversion says so
 
 
 def gk_forward(lat: ArrayLike, lon: ArrayLike, zone: Optional[ArrayLike] = None) -> Tuple[Values, Values]:

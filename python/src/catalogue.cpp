@@ -4,6 +4,7 @@
 #include "bindings.h"
 
 #include "catalogue.h"
+#include "lookup.h"
 #include "names.h"
 
 #include <stdexcept>
@@ -13,10 +14,17 @@
 namespace orvand::python {
 namespace {
 
-const SystemInfo &system_named(const std::string &name) {
-    if (const SystemInfo *s = find_system(name)) return *s;
-    throw py::value_error("unknown coordinate system '" + name + "'; known: " + joined(system_names(), ", ", ", "));
+// A system by any name the catalogue resolves (its names, the names people
+// write, EPSG codes); ValueError with the catalogue's message.
+SystemChoice choice_named(const std::string &name) {
+    try {
+        return resolve_system(name);
+    } catch (const std::invalid_argument &e) {
+        throw py::value_error(std::string(e.what()) + " (see orvand.systems())");
+    }
 }
+
+const SystemInfo &system_named(const std::string &name) { return *choice_named(name).system; }
 
 Method method_named(const std::optional<std::string> &name) {
     if (!name) return ConversionOptions{}.method;
@@ -89,15 +97,21 @@ py::list edition_list() {
 Conversion make_conversion(const std::string &from, const std::string &to, const std::optional<std::string> &method,
                            const std::optional<std::string> &edition, std::size_t path,
                            std::optional<std::int32_t> zone) {
+    const SystemChoice src = choice_named(from), dst = choice_named(to);
     ConversionOptions options;
     options.method = method_named(method);
     options.edition = edition_named(edition);
     options.path = path;
-    options.zone = zone;
+    // An EPSG code of one zone names the target's zone; zone= may only
+    // repeat it.
+    if (zone && dst.zone && *zone != *dst.zone)
+        throw py::value_error("zone=" + std::to_string(*zone) + " contradicts EPSG " + std::to_string(dst.epsg) +
+                              ", zone " + std::to_string(*dst.zone));
+    options.zone = zone ? zone : dst.zone;
     try {
-        return Conversion(system_named(from), system_named(to), options);
+        return Conversion(*src.system, *dst.system, options);
     } catch (const std::invalid_argument &e) {
-        throw py::value_error(std::string(system_named(from).name) + " -> " + system_named(to).name + ": " + e.what());
+        throw py::value_error(std::string(src.system->name) + " -> " + dst.system->name + ": " + e.what());
     }
 }
 
@@ -127,6 +141,15 @@ void bind_catalogue(py::module_ &m) {
         for (const DatumMethodName &method : datum_methods()) out.append(method.name);
         return out;
     });
+    m.def(
+        "resolve",
+        [](const std::string &name) {
+            const SystemChoice c = choice_named(name);
+            return py::dict(py::arg("name") = c.system->name, py::arg("kind") = kind_id(c.system->kind),
+                            py::arg("zone") = c.zone ? py::object(py::int_(*c.zone)) : py::object(py::none()),
+                            py::arg("epsg") = c.epsg);
+        },
+        arg("name"));
     m.def("paths", &path_list, arg("src"), arg("dst"), arg("edition").none(true));
     m.def("editions", &edition_list);
     py::class_<Conversion>(m, "Conversion")

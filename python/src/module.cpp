@@ -50,13 +50,23 @@ py::tuple gk_inverse(const Reals &x, const Reals &y) {
     return out.tuple();
 }
 
+// The ellipsoid of a row of the table, or GSK-2011's own (row_gsk2011,
+// which orvand.find_ellipsoid("gsk2011") gives); ValueError for any other.
+const Ellipsoid &ellipsoid_at(std::int32_t row) {
+    if (row == row_gsk2011) return datum_row(row_gsk2011);
+    const Ellipsoid *e = ellipsoid_row(row);
+    if (!e || row < 0 || row >= ellipsoid_count) throw py::value_error("no ellipsoid row " + std::to_string(row));
+    return *e;
+}
+
 py::tuple geodesic_inverse(const Reals &lat1, const Reals &lon1, const Reals &lat2, const Reals &lon2,
                            std::int32_t row) {
+    const Ellipsoid &e = ellipsoid_at(row);
     const std::size_t n = point_count({lat1.size(), lon1.size(), lat2.size(), lon2.size()});
     const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
     Results<3> out(n);
     compute(n, [&](std::size_t i) {
-        const InverseSolution s = vincenty_inverse(a1[i], o1[i], a2[i], o2[i], row);
+        const InverseSolution s = vincenty_inverse(a1[i], o1[i], a2[i], o2[i], e);
         out[0][i] = s.s12;
         out[1][i] = s.azi1;
         out[2][i] = s.azi2;
@@ -65,11 +75,12 @@ py::tuple geodesic_inverse(const Reals &lat1, const Reals &lon1, const Reals &la
 }
 
 py::tuple geodesic_direct(const Reals &lat1, const Reals &lon1, const Reals &azi1, const Reals &s12, std::int32_t row) {
+    const Ellipsoid &e = ellipsoid_at(row);
     const std::size_t n = point_count({lat1.size(), lon1.size(), azi1.size(), s12.size()});
     const Column<double> a1(lat1), o1(lon1), z1(azi1), s(s12);
     Results<3> out(n);
     compute(n, [&](std::size_t i) {
-        const DirectSolution d = vincenty_direct(a1[i], o1[i], z1[i], s[i], row);
+        const DirectSolution d = vincenty_direct(a1[i], o1[i], z1[i], s[i], e);
         out[0][i] = d.lat2;
         out[1][i] = d.lon2;
         out[2][i] = d.azi2;
@@ -86,8 +97,7 @@ py::array_t<double> distance(std::string_view method, const Reals &lat1, const R
     const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
     Results<1> out(n);
     double *s = out[0];
-    const Ellipsoid *e = ellipsoid_row(row);
-    if (!e) throw py::value_error("no ellipsoid row " + std::to_string(row));
+    const Ellipsoid *e = &ellipsoid_at(row);
     const real radius = sphere_radius ? *sphere_radius : e->a;  // the sphere of the semi-major axis
     const DistanceMethodName *m = find_distance_method(method);
     if (!m)
@@ -95,7 +105,7 @@ py::array_t<double> distance(std::string_view method, const Reals &lat1, const R
                               "'; known: " + joined(distance_method_names(), ", ", ", "));
     switch (m->method) {
         case DistanceMethod::vincenty:
-            compute(n, [&](std::size_t i) { s[i] = vincenty_distance(a1[i], o1[i], a2[i], o2[i], row); });
+            compute(n, [&](std::size_t i) { s[i] = vincenty_distance(a1[i], o1[i], a2[i], o2[i], *e); });
             break;
         case DistanceMethod::haversine:
             compute(n, [&](std::size_t i) { s[i] = haversine_distance(a1[i], o1[i], a2[i], o2[i], radius); });

@@ -1,0 +1,63 @@
+"""Systems by the names people write and by EPSG code, wherever a system is
+named: each spelling gives bit for bit the result of the catalogue's name."""
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import orvand
+import orvand.pandas
+
+from conftest import bits
+
+# (spelling, the catalogue's name, the zone an EPSG code fixes)
+SPELLINGS = [
+    ("SK-42", "SK42", None),
+    ("СК-42", "SK42", None),
+    ("ск-42", "SK42", None),
+    ("Pulkovo 1942", "SK42", None),
+    ("EPSG:4284", "SK42", None),
+    ("epsg:4284", "SK42", None),
+    ("4284", "SK42", None),
+    ("WGS 84", "WGS84", None),
+    ("WGS-84", "WGS84", None),
+    ("4326", "WGS84", None),
+    ("ПЗ-90.11", "PZ90.11", None),
+    ("PZ-90.11", "PZ90.11", None),
+    ("ГСК-2011", "GSK2011", None),
+    ("GSK-2011", "GSK2011", None),
+    ("EPSG:28407", "SK42-GK", 7),
+]
+
+
+@pytest.mark.parametrize("spelling,name,zone", SPELLINGS)
+def test_spellings_give_the_catalogues_results(spelling, name, zone):
+    lat, lon = np.array([55.75, 54.1]), np.array([37.62, 41.9])
+    if zone is None:  # as a source
+        got = orvand.convert(spelling, "SK42-GK", lat, lon)
+        want = orvand.convert(name, "SK42-GK", lat, lon)
+    else:  # as a target: the code's zone for every point
+        got = orvand.convert("SK42", spelling, lat, lon)
+        want = orvand.convert("SK42", name, lat, lon, zone=zone)
+    for g, w in zip(got, want):
+        assert np.array_equal(bits(g), bits(w))
+
+
+def test_pandas_takes_epsg_codes():
+    df = pd.DataFrame({"lat": [55.75], "lon": [37.62]})
+    got = orvand.pandas.convert(df, "EPSG:4284", "EPSG:28407", out=["x", "y", "h"])
+    x, y, _ = orvand.convert("SK42", "SK42-GK", 55.75, 37.62)
+    assert got["x"].iloc[0] == x and got["y"].iloc[0] == y
+
+
+def test_an_unknown_name_gets_the_nearest():
+    with pytest.raises(ValueError, match=r'unknown system "PZ-90.12"; did you mean PZ90.02, PZ90.11 or PZ90\?'):
+        orvand.convert("PZ-90.12", "WGS84", 55.0, 37.0)
+
+
+def test_gsk2011_ellipsoid_by_name():
+    # GSK-2011's semi-major axis is half a metre longer than PZ-90's: the
+    # same line of 128 km is some 0.13 m longer on it.
+    s_gsk, _, _ = orvand.inverse(55.0, 37.0, 56.0, 38.0, ellipsoid="gsk2011")
+    s_pz, _, _ = orvand.inverse(55.0, 37.0, 56.0, 38.0, ellipsoid="pz90")
+    assert 0.05 < s_gsk - s_pz < 0.3
