@@ -3,17 +3,23 @@
 // GeographicLib. The rigorous SK-42 -> WGS 84 transformation of GOST R
 // 51794-2008 (EPSG 5044) is a prepared catalogue conversion, as the tool
 // applies it to every line; PROJ's peer is the pipeline of the same set, in
-// one batch call and in one call per point.
+// one batch call and in one call per point. The general transverse Mercator
+// (Krueger's series to sixth order) against PROJ's tmerc, whose default
+// algorithm (Poder and Engsager's) is the same series, per point and in one
+// batch, and against GeographicLib's exact projection for the accuracy.
 
 #include "catalogue.h"
 #include "differences.h"
 #include "rows.h"
+#include "transverse_mercator.h"
 
+#include <GeographicLib/TransverseMercatorExact.hpp>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 namespace bench {
 
@@ -45,6 +51,43 @@ const ProjTransform &proj_5044() {
     return p;
 }
 
+// The transverse Mercator rows: UTM's constants on WGS 84 (k0 0.9996, false
+// easting 500 km) on the meridian 0, at the samples' latitudes and the
+// offsets of their longitudes from the central meridian of their six-degree
+// zone, so that every point lies in a zone's width.
+constexpr const char *utm_definition = "+proj=tmerc +lat_0=0 +lon_0=0 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84";
+
+orvand::TransverseMercator utm_like() {
+    const orvand::Ellipsoid &wgs84 = orvand::datum_row(orvand::row_wgs84);
+    orvand::TransverseMercatorParameters p;
+    p.a = wgs84.a;
+    p.f = wgs84.f;
+    p.k0 = 0.9996;
+    p.false_easting = 500000;
+    return orvand::TransverseMercator(p);
+}
+
+const ProjTransform &proj_utm_like() {
+    static const ProjTransform p(utm_definition);
+    return p;
+}
+
+struct ZonePoint {
+    double lat, lon;  // degrees
+    double x, y;      // northing, easting by orvand's projection (the inverse rows' input)
+};
+
+std::vector<ZonePoint> zone_points(const Samples &s) {
+    const orvand::TransverseMercator tm = utm_like();
+    std::vector<ZonePoint> points;
+    for (const Sample &p : s) {
+        const double lon = p.gk_lon - gk_central_meridian(gk_zone(p.gk_lon));
+        const orvand::PlanePoint g = tm.forward(p.lat1, lon);
+        points.push_back({p.lat1, lon, g.x, g.y});
+    }
+    return points;
+}
+
 const std::string rigorous_calls = "Conversion(SK42, WGS84).apply, rigorous";
 const std::string differential_calls = "Conversion(SK42, WGS84).apply, differential";
 const std::string batch_peer = "PROJ cart + helmert + inverse cart (EPSG 5044), batch";
@@ -71,7 +114,55 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
     };
     const GeographicLib::Geocentric &xyz = peers.wgs84_geocentric;
     const orvand::Ellipsoid &wgs84 = orvand::datum_row(orvand::row_wgs84);
+
+    const ProjTransform &utm = proj_utm_like();
+    const auto tm_forward = [points = zone_points(s), tm = utm_like()] {
+        for (const ZonePoint &p : points) {
+            const orvand::PlanePoint g = tm.forward(p.lat, p.lon);
+            keep(g.x), keep(g.y);
+        }
+    };
+    const auto tm_inverse = [points = zone_points(s), tm = utm_like()] {
+        for (const ZonePoint &p : points) {
+            const orvand::LatLon g = tm.inverse(p.x, p.y);
+            keep(g.lat), keep(g.lon);
+        }
+    };
+    const auto proj_tm_forward_one = [points = zone_points(s), &utm] {
+        for (const ZonePoint &p : points) {
+            const PJ_COORD r = utm.forward_one(proj_coord(p.lon * deg, p.lat * deg, 0, 0));
+            keep(r.xy.x), keep(r.xy.y);
+        }
+    };
+    const auto proj_tm_inverse_one = [points = zone_points(s), &utm] {
+        for (const ZonePoint &p : points) {
+            const PJ_COORD r = utm.inverse_one(proj_coord(p.y, p.x, 0, 0));
+            keep(r.lp.phi / deg), keep(r.lp.lam / deg);
+        }
+    };
+    const auto proj_tm_forward_batch = [points = zone_points(s), &utm, &b] {
+        const std::size_t n = points.size();
+        for (std::size_t i = 0; i < n; ++i) b.x[i] = points[i].lon * deg, b.y[i] = points[i].lat * deg;
+        utm.forward(b.x.data(), b.y.data(), nullptr, n);
+        for (std::size_t i = 0; i < n; ++i) keep(b.x[i]), keep(b.y[i]);
+    };
+    const auto proj_tm_inverse_batch = [points = zone_points(s), &utm, &b] {
+        const std::size_t n = points.size();
+        for (std::size_t i = 0; i < n; ++i) b.x[i] = points[i].y, b.y[i] = points[i].x;
+        utm.inverse(b.x.data(), b.y.data(), nullptr, n);
+        for (std::size_t i = 0; i < n; ++i) keep(b.y[i] / deg), keep(b.x[i] / deg);
+    };
+    const std::string tm_forward_calls = "TransverseMercator::forward (WGS 84, k0 0.9996)";
+    const std::string tm_inverse_calls = "TransverseMercator::inverse (WGS 84, k0 0.9996)";
     return {
+        {"Transverse Mercator forward", tm_forward_calls, "PROJ tmerc, proj_trans per point", tm_forward,
+         proj_tm_forward_one},
+        {"Transverse Mercator forward", tm_forward_calls, "PROJ tmerc, proj_trans_generic batch", tm_forward,
+         proj_tm_forward_batch},
+        {"Transverse Mercator inverse", tm_inverse_calls, "PROJ tmerc inverse, proj_trans per point", tm_inverse,
+         proj_tm_inverse_one},
+        {"Transverse Mercator inverse", tm_inverse_calls, "PROJ tmerc inverse, proj_trans_generic batch", tm_inverse,
+         proj_tm_inverse_batch},
         {"SK-42 -> WGS 84 rigorous: whole point", rigorous_calls, batch_peer, convert(orvand::Method::rigorous), batch},
         {"SK-42 -> WGS 84 rigorous: whole point", rigorous_calls, one_by_one_peer, convert(orvand::Method::rigorous),
          one_by_one},
@@ -134,6 +225,27 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
     rows.push_back(
         position.row("Geocentric -> geodetic, closed form", "latitude, longitude (WGS-84)", geocentric_peer, "m"));
     rows.push_back(h.row("Geocentric -> geodetic, closed form", "height (WGS-84)", geocentric_peer, "m"));
+
+    // The transverse Mercator against the exact projection: the forward
+    // coordinates, and the inverse of the exact coordinates as a distance on
+    // the ellipsoid.
+    const GeographicLib::TransverseMercatorExact exact(wgs84.a, wgs84.f, 0.9996);
+    const orvand::TransverseMercator tm = utm_like();
+    Differences forward, inverse;
+    for (const ZonePoint &p : zone_points(samples)) {
+        double easting = 0, northing = 0;
+        exact.Forward(0, p.lat, p.lon, easting, northing);
+        easting += 500000;
+        const orvand::PlanePoint g = tm.forward(p.lat, p.lon);
+        forward.add(g.x, std::hypot(g.x - northing, g.y - easting));
+        const orvand::LatLon r = tm.inverse(northing, easting);
+        double s12;
+        peers.wgs84_geodesic.Inverse(r.lat, r.lon, p.lat, p.lon, s12);
+        inverse.add(r.lat, s12);
+    }
+    const std::string tm_peer = "GeographicLib TransverseMercatorExact";
+    rows.push_back(forward.row("Transverse Mercator forward", "x, y (WGS 84, k0 0.9996)", tm_peer, "m"));
+    rows.push_back(inverse.row("Transverse Mercator inverse", "latitude, longitude", tm_peer, "m"));
     return rows;
 }
 

@@ -53,6 +53,7 @@ public:
     // One point with one proj_trans call, as a caller converting point by
     // point makes it.
     PJ_COORD forward_one(PJ_COORD c) const { return proj_trans(pj_, PJ_FWD, c); }
+    PJ_COORD inverse_one(PJ_COORD c) const { return proj_trans(pj_, PJ_INV, c); }
     const std::string &definition() const { return definition_; }
 
 private:

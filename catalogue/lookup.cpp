@@ -3,6 +3,7 @@
 #include "lookup.h"
 #include "epsg.h"
 #include "names.h"
+#include "user_systems.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,8 @@ std::vector<std::pair<std::string, const SystemInfo *>> known_names() {
     std::vector<std::pair<std::string, const SystemInfo *>> out;
     for (const SystemInfo &s : systems()) out.emplace_back(s.name, &s);
     for (const SystemAlias &a : system_aliases()) out.emplace_back(a.alias, find_system(a.system));
+    for (const SystemInfo *u : user_systems())
+        if (!looks_like_proj_string(u->name)) out.emplace_back(u->name, u);
     return out;
 }
 
@@ -75,21 +78,32 @@ const SystemInfo *system_of_datum(const char *datum, SystemKind kind) noexcept {
     return nullptr;
 }
 
-// The catalogue's system and zone of an EPSG projected system: the family
-// whose zone has the same projection.
-std::optional<SystemChoice> projected_choice(const EpsgSystem &e) noexcept {
-    // The six-degree Gauss-Kruger zones with the zone in the easting: zone n
-    // on 6n - 3 degrees, false easting n * 10^6 + 500 km.
-    const double zone = std::floor(e.false_easting / 1000000);
-    if (e.lat0 == 0 && e.k0 == 1 && e.false_northing == 0 && zone >= 1 && zone <= 60 &&
-        e.false_easting == zone * 1000000 + 500000 && e.lon0 == 6 * zone - 3) {
-        if (const SystemInfo *s = system_of_datum(e.datum, SystemKind::gauss_kruger))
-            return SystemChoice{s, static_cast<std::int32_t>(zone), e.code};
+// The catalogue's system and zone of an EPSG projected system: the zone of
+// a family on the datum whose projection is the same (the parameters equal
+// to 1e-9 degree and 1 um; central meridians compared round the globe, as
+// EPSG writes zone 32's as -171 degrees). The six- and three-degree "CM" families share
+// central meridians and false eastings; EPSG names its three-degree systems
+// "3-degree" (or "3GK" for GSK-2011), so the width follows the name. A
+// projection of no family becomes a system of its own, "EPSG:<code>".
+SystemChoice projected_choice(const EpsgSystem &e) {
+    const std::string_view name = e.name;
+    const bool three_degree = name.find("3-degree") != name.npos || name.find("3GK") != name.npos;
+    for (const SystemInfo &s : systems()) {
+        if (!s.zones || std::string_view(s.datum) != e.datum) continue;
+        const ZoneFamily &f = *s.zones;
+        if (f.global && (f.width == 3) != three_degree) continue;
+        for (int n = f.first_zone; n <= f.last_zone; ++n) {
+            const TransverseMercatorParameters p = zone_parameters(f, system_ellipsoid(s), n);
+            if (std::abs(p.lat0 - e.lat0) < 1e-9 && std::abs(std::remainder(p.lon0 - e.lon0, 360.0)) < 1e-9 && p.k0 == e.k0 &&
+                std::abs(p.false_easting - e.false_easting) < 1e-6 &&
+                std::abs(p.false_northing - e.false_northing) < 1e-6)
+                return SystemChoice{&s, n, e.code};
+        }
     }
-    return std::nullopt;
+    return SystemChoice{&epsg_projection_system(e), std::nullopt, e.code};
 }
 
-std::optional<SystemChoice> epsg_choice(const EpsgSystem &e) noexcept {
+std::optional<SystemChoice> epsg_choice(const EpsgSystem &e) {
     switch (e.kind) {
         case EpsgKind::geographic_2d:
         case EpsgKind::geographic_3d:
@@ -117,6 +131,13 @@ std::u32string folded_name(std::string_view name) {
 }
 
 std::optional<SystemChoice> find_system_choice(std::string_view text) {
+    if (looks_like_proj_string(text)) {
+        try {
+            return SystemChoice{&system_of_proj_string(text), {}, 0};
+        } catch (const std::invalid_argument &e) {
+            throw std::invalid_argument(std::string("PROJ string: ") + e.what());
+        }
+    }
     const std::u32string key = folded_name(text);
     if (!key.empty()) {
         for (const auto &[name, system] : known_names())

@@ -27,8 +27,10 @@ struct SystemChoice {
 // byte that is not valid UTF-8 is kept as it is.
 std::u32string folded_name(std::string_view name);
 
-// The system named (see above; a catalogue name, an alias or an EPSG
-// code), or nothing.
+// The system named (see above; a catalogue name, an alias, an EPSG code, a
+// user system's name, or a PROJ string, which becomes a user system), or
+// nothing. A PROJ string that the reader refuses throws its
+// std::invalid_argument.
 std::optional<SystemChoice> find_system_choice(std::string_view text);
 
 // The same, or std::invalid_argument: for an EPSG code that the table lacks

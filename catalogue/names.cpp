@@ -15,10 +15,11 @@ struct KindName {
     const char *label;
 };
 
-constexpr std::array<KindName, 3> kind_names = {{
+constexpr std::array<KindName, 4> kind_names = {{
     {SystemKind::geodetic, "geodetic", "geodetic"},
     {SystemKind::gauss_kruger, "gauss_kruger", "Gauss-Kruger"},
     {SystemKind::geocentric, "geocentric", "geocentric"},
+    {SystemKind::projected, "projected", "projected"},
 }};
 
 constexpr std::array<DatumMethodName, 2> datum_method_table = {{

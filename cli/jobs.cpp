@@ -5,12 +5,15 @@ namespace {
 
 using Q = Quantity;
 
-// The fields of a point in a system of each kind.
-std::array<Quantity, 3> fields_of(SystemKind kind, bool input) noexcept {
+// The fields of a point in a system of each kind. A Gauss-Kruger easting
+// read with its zone prefix is checked for it as it is read; the other
+// families' zones are checked by the conversion.
+std::array<Quantity, 3> fields_of(SystemKind kind, bool prefixed_input) noexcept {
     switch (kind) {
         case SystemKind::geodetic: return {Q::latitude, Q::longitude, Q::metres};
-        case SystemKind::gauss_kruger: return {Q::metres, input ? Q::easting : Q::metres, Q::metres};
-        case SystemKind::geocentric: return {Q::metres, Q::metres, Q::metres};
+        case SystemKind::gauss_kruger: return {Q::metres, prefixed_input ? Q::easting : Q::metres, Q::metres};
+        case SystemKind::geocentric:
+        case SystemKind::projected: return {Q::metres, Q::metres, Q::metres};
     }
     return {Q::metres, Q::metres, Q::metres};
 }
@@ -18,12 +21,18 @@ std::array<Quantity, 3> fields_of(SystemKind kind, bool input) noexcept {
 }  // namespace
 
 ConvertJob::ConvertJob(const Conversion &conversion) : conversion_(conversion) {
-    const std::array<Quantity, 3> in = fields_of(conversion.from().kind, true);
+    const std::array<Quantity, 3> in = fields_of(conversion.from().kind, !conversion.source_zone_given());
     const bool geocentric = conversion.from().kind == SystemKind::geocentric;
     layout_ = {
         {in[0], in[1], in[2], Q::metres}, geocentric ? 3 : 2, !geocentric, fields_of(conversion.to().kind, false), 3};
     why_ = std::string("no finite result from ") + conversion.from().name + " to " + conversion.to().name +
            " (a point outside the domain of the formulas)";
+}
+
+std::string_view ConvertJob::why_not_finite(const double *in) const noexcept {
+    const PointFault fault = conversion_.apply_checked({in[0], in[1], in[2]}).fault;
+    if (fault == PointFault::none || fault == PointFault::not_finite) return why_;
+    return describe(fault);
 }
 
 void ConvertJob::compute(const double *in, double *out) const noexcept {

@@ -18,6 +18,7 @@ public:
     const Layout &layout() const noexcept override { return layout_; }
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override { return why_; }
+    std::string_view why_not_finite(const double *in) const noexcept override;
 
 private:
     const Conversion &conversion_;

@@ -36,8 +36,19 @@ const Option options[] = {
      [](Settings &s, std::string_view v) { s.from = v; }},
     {"to", 0, "SYSTEM", cmd_convert | cmd_list, "the system of the results",
      [](Settings &s, std::string_view v) { s.to = v; }},
-    {"zone", 0, "N", cmd_convert, "project into Gauss-Kruger zone N (1 to 60) instead of each point's own zone",
-     [](Settings &s, std::string_view v) { s.zone = read_int(v, "--zone", 1, 60); }},
+    {"systems", 0, "FILE", cmd_convert | cmd_list,
+     "read user systems from FILE (one a line: NAME and its definition; see orvand(1)), after the default "
+     "file $XDG_CONFIG_HOME/orvand/systems",
+     [](Settings &s, std::string_view v) { s.systems_files.emplace_back(v); }},
+    {"zone", 0, "N", cmd_convert,
+     "the zone of a projected target: project into zone N instead of each point's own zone (needed where the "
+     "easting carries no zone: the CM systems, UTM); for a projected source with a geodetic or geocentric target, "
+     "the source's zone, its eastings read without the zone prefix",
+     [](Settings &s, std::string_view v) { s.zone = read_int(v, "--zone", 0, 120); }},
+    {"from-zone", 0, "N", cmd_convert,
+     "the zone of a projected source: its eastings are read without the zone prefix (needed where the easting "
+     "carries no zone)",
+     [](Settings &s, std::string_view v) { s.from_zone = read_int(v, "--from-zone", 0, 120); }},
     {"method", 0, datum_method_choices.c_str(), cmd_convert | cmd_list,
      "the datum transformation: rigorous (through geocentric coordinates, exact; the default) or the "
      "differential formulas of GOST R 51794 (within 1 to 2 cm of it; with --set gost2001 bit for bit the "

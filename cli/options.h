@@ -39,8 +39,10 @@ struct Settings {
     std::string from, to;
     Method datum_method = Method::rigorous;
     std::string edition;  // --set: empty for every set
+    std::vector<std::string> systems_files;  // --systems, after the default file
     // convert
     std::optional<std::int32_t> zone;
+    std::optional<std::int32_t> from_zone;
     std::size_t path = 0;
     bool verbose = false;
     // inverse, direct, distance

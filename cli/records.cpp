@@ -178,7 +178,7 @@ private:
             finite = finite && std::isfinite(out[i]);
         }
         passthrough(line, f.rest);
-        if (!finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite());
+        if (!finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite(in.data()));
         return finite;
     }
 

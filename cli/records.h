@@ -34,6 +34,12 @@ public:
     virtual void compute(const double *in, double *out) const noexcept = 0;
     // Why a result can come out non-finite, for the message.
     virtual std::string_view why_not_finite() const noexcept = 0;
+    // Why the result of these inputs is not finite (recomputed for a line
+    // that failed); by default the job's one reason.
+    virtual std::string_view why_not_finite(const double *in) const noexcept {
+        static_cast<void>(in);
+        return why_not_finite();
+    }
 };
 
 struct RunOptions {

@@ -276,6 +276,11 @@ double separation(const orvand::SystemInfo &s, const Triple &x, const Triple &y)
 // Gauss-Kruger series: 0.23 mm within 3 degrees of the central meridian. A
 // system to itself is exact. A sign or order mistake in any step costs
 // metres.
+// Systems that place every point in a zone of their own: all but the
+// families whose zone must be given (no prefix) and CS63's districts, which
+// cover a few zones each (tested against PROJ in test_zone_families).
+bool zones_everywhere(const orvand::SystemInfo &s) { return !s.zones || (s.zones->prefix && s.zones->global); }
+
 TEST(Catalogue, RoundTripBetweenEveryPairOfSystems) {
     const std::vector<Point> points = territory_points();
     // How many of the two systems are of a kind: each one is a projection
@@ -287,8 +292,10 @@ TEST(Catalogue, RoundTripBetweenEveryPairOfSystems) {
         const bool rigorous = method == orvand::Method::rigorous;
         const orvand::ConversionOptions o = options_of(method);
         for (const orvand::SystemInfo &from : orvand::systems()) {
+            if (!zones_everywhere(from)) continue;
             const orvand::Conversion in(system("SK42"), from, o);
             for (const orvand::SystemInfo &to : orvand::systems()) {
+                if (!zones_everywhere(to)) continue;
                 const orvand::Conversion there(from, to, o), back(to, from, o);
                 const double datum_steps =
                     there.path().steps.empty()
@@ -297,11 +304,15 @@ TEST(Catalogue, RoundTripBetweenEveryPairOfSystems) {
                 const double geocentric = count(from, to, orvand::SystemKind::geocentric) * (rigorous ? 1e-6 : 0.004);
                 const double tolerance = &from == &to ? 0
                                                       : datum_steps + geocentric +
-                                                            count(from, to, orvand::SystemKind::gauss_kruger) * 0.0003;
+                                                            count(from, to, orvand::SystemKind::gauss_kruger) * 0.0003 +
+                                                            count(from, to, orvand::SystemKind::projected) * 1e-7;
                 double worst = 0;
                 for (const Point &p : points) {
                     const Triple start = in.apply(geodetic(p));
-                    worst = std::max(worst, separation(from, start, back.apply(there.apply(start))));
+                    const double apart = separation(from, start, back.apply(there.apply(start)));
+                    ASSERT_FALSE(std::isnan(apart))
+                        << from.name << " -> " << to.name << " at " << p.lat << ", " << p.lon;
+                    worst = std::max(worst, apart);
                 }
                 EXPECT_LE(worst, tolerance) << from.name << " -> " << to.name << " -> " << from.name << " (m), "
                                             << (rigorous ? "rigorous" : "differential");
@@ -369,9 +380,13 @@ TEST(Catalogue, ConversionRejectsOptionsThatCannotApply) {
         const char *message;
     };
     const Row rows[] = {
-        {"SK42", "WGS84", 7, 0, "", "a zone applies only to a Gauss-Kruger target, not to WGS84"},
-        {"SK42", "SK42-GK", 0, 0, "", "the zone must be 1 to 60"},
-        {"SK42", "SK42-GK", 61, 0, "", "the zone must be 1 to 60"},
+        {"SK42", "WGS84", 7, 0, "", "a zone applies only to a projected target, not to WGS84"},
+        {"SK42", "SK42-GK", 0, 0, "", "the zone of SK42-GK must be 1 to 60"},
+        {"SK42", "SK42-GK", 61, 0, "", "the zone of SK42-GK must be 1 to 60"},
+        {"SK42", "SK42-GK3", 121, 0, "", "the zone of SK42-GK3 must be 1 to 120"},
+        {"SK42", "SK42-CS63-K", 1, 0, "", "the zone of SK42-CS63-K must be 2 to 4"},
+        {"SK42", "SK42-GK-CM", std::nullopt, 0, "", "SK42-GK-CM needs a zone: its eastings carry no zone number"},
+        {"WGS84", "WGS84-UTM-S", std::nullopt, 0, "", "WGS84-UTM-S needs a zone: its eastings carry no zone number"},
         {"SK42", "SK42-GK", std::nullopt, 1, "", "there are only 1 paths from SK42 to SK42-GK"},
         {"SK42", "WGS84", std::nullopt, 0, "gost1995", "no set named gost1995"},
     };
@@ -386,6 +401,15 @@ TEST(Catalogue, ConversionRejectsOptionsThatCannotApply) {
         } catch (const std::invalid_argument &e) {
             EXPECT_STREQ(e.what(), r.message);
         }
+    }
+    // The source's zone: for a system with zones only.
+    orvand::ConversionOptions options;
+    options.from_zone = 7;
+    try {
+        orvand::Conversion(system("SK42"), system("WGS84"), options);
+        ADD_FAILURE() << "accepted a source zone for SK42";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_STREQ(e.what(), "a zone applies only to a projected source, not to SK42");
     }
 }
 

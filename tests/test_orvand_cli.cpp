@@ -7,6 +7,7 @@
 // of the tool's own number formatting.
 
 #include "catalogue.h"
+#include "user_systems.h"
 #include "core.h"
 #include "orvand.h"
 #include "run_process.h"
@@ -18,6 +19,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +47,8 @@ std::string fixed(double v, int decimals) {
 }
 std::string m4(double v) { return fixed(v, 4); }
 std::string deg9(double v) { return fixed(v, 9); }
+
+const double krassovsky_a = 6378245, krassovsky_f = 1 / 298.3;
 
 // The Moscow point in SK-42 Gauss-Kruger, as the tool writes it by default.
 std::string moscow_gk(const std::string &d = "\t", double h = 0) {
@@ -77,8 +82,11 @@ void run_table(const std::vector<Case> &cases) {
 
 TEST(OrvandCli, ConvertReadsEveryAngleFormAndPassesFieldsThrough) {
     const std::string moscow = moscow_gk();
-    const double x_zone8 = orvand::gauss_kruger_forward_in(55.75, 41.9, 8).x;
-    const double y_zone8 = orvand::gauss_kruger_forward_in(55.75, 41.9, 8).y;
+    // Projected into a zone not its own, a point takes the exact transverse
+    // Mercator (Krueger's series, nanometres from it).
+    double e8 = 0, n8 = 0;
+    GeographicLib::TransverseMercatorExact(krassovsky_a, krassovsky_f, 1.0).Forward(45, 55.75, 41.9, e8, n8);
+    const double x_zone8 = n8, y_zone8 = 8500000 + e8;
     run_table({
         {"decimal degrees", to_gk, "55.75 37.62\n", moscow + "\n", "", 0},
         {"height and passthrough fields, spacing kept", to_gk, "55.75 37.62 150 Moscow  centre\n",
@@ -144,6 +152,104 @@ TEST(OrvandCli, BadLinesAreMarkedNamedAndCounted) {
          "orvand: line 1: Vincenty's inverse problem does not converge (nearly antipodal points)\n",
          1},
     });
+}
+
+// The faults of the one projection the tool had, each a row: western
+// longitudes, longitudes beyond a turn and beyond 10 radians, a zone forced
+// far from the point, eastings read without the prefix; and the new
+// families, whose zone is given where the easting carries none. Expected
+// numbers: the exports' GOST series inside a point's own zone, GeographicLib's
+// exact transverse Mercator elsewhere.
+TEST(OrvandCli, ProjectionsWriteOnlyWhatReadsBack) {
+    const GeographicLib::TransverseMercatorExact krassovsky(krassovsky_a, krassovsky_f, 1.0);
+    const GeographicLib::TransverseMercatorExact utm(6378137, 1 / 298.257223563, 0.9996);
+    const auto exact = [](const GeographicLib::TransverseMercatorExact &tm, double lon0, double lat, double lon,
+                          double false_easting, double false_northing = 0) {
+        double e = 0, n = 0;
+        tm.Forward(lon0, lat, lon, e, n);
+        return m4(false_northing + n) + "\t" + m4(false_easting + e) + "\t0.0000\n";
+    };
+    const auto gost = [](double lat, double lon) {
+        return m4(gauss_kruger_x(lat, lon)) + "\t" + m4(gauss_kruger_y(lat, lon)) + "\t0.0000\n";
+    };
+    const std::vector<std::string> from_gk = {"convert", "--from", "SK42-GK", "--to", "SK42"};
+    const double x7 = gauss_kruger_x(55.75, 37.62), y7 = gauss_kruger_y(55.75, 37.62);
+    run_table({
+        {"a western longitude falls into its zone, 59 (was zone 0)", to_gk, "55 -10 0\n", gost(55, 350), "", 0},
+        {"and is read back from that zone", from_gk,
+         m4(gauss_kruger_x(55, 350)) + " " + m4(gauss_kruger_y(55, 350)) + "\n",
+         deg9(gauss_kruger_latitude(std::stod(m4(gauss_kruger_x(55, 350))), std::stod(m4(gauss_kruger_y(55, 350))))) +
+             "\t" +
+             deg9(gauss_kruger_longitude(std::stod(m4(gauss_kruger_x(55, 350))),
+                                         std::stod(m4(gauss_kruger_y(55, 350))))) +
+             "\t0.0000\n",
+         "", 0},
+        {"longitude -180 is zone 31 (was a negative easting)", to_gk, "55 -180\n", gost(55, 180), "", 0},
+        {"longitude 540 is zone 31 (was zone 91)", to_gk, "55 540\n", gost(55, 180), "", 0},
+        {"a longitude beyond 10 radians is an error for its line", to_gk, "55 1e300\n55.75 37.62\n",
+         "nan\tnan\tnan\n" + moscow_gk() + "\n",
+         "orvand: line 1: the longitude is beyond 10 radians (572.96 degrees)\n", 1},
+        {"a zone 7.4 degrees away: the exact projection (the GOST series were 0.4 mm off)",
+         with(to_gk, {"--zone", "8"}), "55.75 37.62\n", exact(krassovsky, 45, 55.75, 37.62, 8500000), "", 0},
+        {"--zone 37 for 37.62 E: past the pole, exact (was -59458121.3776 71805627.1941)",
+         with(to_gk, {"--zone", "37"}), "55.75 37.62\n", exact(krassovsky, 219, 55.75, 37.62, 37500000), "", 0},
+        {"a zone whose easting would leave its million is an error", with(to_gk, {"--zone", "9"}), "55.75 37.62\n",
+         "nan\tnan\tnan\n",
+         "orvand: line 1: the easting would leave its zone's million and read back as another zone\n", 1},
+        {"a zone beyond the projection's reach is an error", with(to_gk, {"--zone", "17"}), "0 37.62\n",
+         "nan\tnan\tnan\n",
+         "orvand: line 1: the point is too far from the zone's central meridian for the transverse Mercator "
+         "projection\n",
+         1},
+        {"--zone for a Gauss-Kruger source: eastings without the prefix", with(from_gk, {"--zone", "7"}),
+         m4(x7) + " " + m4(y7 - 7000000) + "\n",
+         deg9(gauss_kruger_latitude(std::stod(m4(x7)), std::stod(m4(y7)))) + "\t" +
+             deg9(gauss_kruger_longitude(std::stod(m4(x7)), std::stod(m4(y7)))) + "\t0.0000\n",
+         "", 0},
+        {"an easting whose millions are no zone of a three-degree family",
+         {"convert", "--from", "SK42-GK3", "--to", "SK42"},
+         "6181699 413344\n",
+         "nan\tnan\tnan\n",
+         "orvand: line 1: the easting's millions are no zone of the source system\n",
+         1},
+        {"UTM north, zone given",
+         {"convert", "--from", "WGS84", "--to", "WGS84-UTM-N", "--zone", "37"},
+         "55.75 37.62\n",
+         exact(utm, 39, 55.75, 37.62, 500000),
+         "",
+         0},
+        {"UTM south, zone given",
+         {"convert", "--from", "WGS84", "--to", "WGS84-UTM-S", "--zone", "19"},
+         "-33.45 -70.66\n",
+         exact(utm, -69, -33.45, -70.66, 500000, 10000000),
+         "",
+         0},
+        {"a CS63 district: a longitude in none of its zones",
+         {"convert", "--from", "SK42", "--to", "SK42-CS63-K"},
+         "45 37.62\n",
+         "nan\tnan\tnan\n",
+         "orvand: line 1: the longitude lies in none of the target system's zones\n",
+         1},
+    });
+
+    // Everything written reads back: points round the globe, through the
+    // six- and three-degree families, to the point given within 5e-9 degree
+    // (0.5 mm: the GOST series of SK42-GK read back within 0.21 mm, the
+    // others within nanometres).
+    const std::string points = "55 -10\n55 -180\n55 540\n-33 -70.5\n0 0\n70 179.99\n";
+    for (const char *family : {"SK42-GK", "SK42-GK3", "GSK2011-GK", "GSK2011-GK3"}) {
+        const ProcessResult there = orvand_run({"convert", "--from", "SK42", "--to", family, "-p", "6"}, points);
+        ASSERT_EQ(there.status, 0) << family << ": " << there.err;
+        const ProcessResult back = orvand_run({"convert", "--from", family, "--to", "SK42"}, there.out);
+        ASSERT_EQ(back.status, 0) << family << ": " << back.err;
+        std::istringstream given(points), read(back.out);
+        double lat = 0, lon = 0, lat2 = 0, lon2 = 0, h = 0;
+        while (given >> lat >> lon) {
+            ASSERT_TRUE(read >> lat2 >> lon2 >> h) << family;
+            EXPECT_NEAR(lat2, lat, 5e-9) << family << " " << lat << " " << lon;
+            EXPECT_NEAR(std::remainder(lon2 - lon, 360.0), 0, 5e-9) << family << " " << lat << " " << lon;
+        }
+    }
 }
 
 TEST(OrvandCli, GeodesicSubcommandsAndFormats) {
@@ -214,6 +320,17 @@ TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
     const std::string moscow = moscow_gk();
     const orvand::PlanePoint in7 = orvand::gauss_kruger_forward_in(55.75, 41.9, 7);
     const std::string usage = "Try `orvand convert --help`.\n";
+    orvand::ConversionOptions zone37;
+    zone37.zone = 37;
+    const orvand::Triple u =
+        orvand::Conversion(*orvand::find_system("WGS84"), *orvand::find_system("WGS84-UTM-N"), zone37)
+            .apply({55.75, 37.62, 0});
+    const std::string utm37 = m4(u.a) + "\t" + m4(u.b) + "\t0.0000";
+    orvand::ConversionOptions from37;
+    from37.from_zone = 37;
+    const orvand::Triple back =
+        orvand::Conversion(*orvand::find_system("WGS84-UTM-N"), *orvand::find_system("WGS84"), from37)
+            .apply({std::stod(m4(u.a)), std::stod(m4(u.b)), 0});
     run_table({
         {"EPSG codes in every spelling", {"convert", "--from", "EPSG:4284", "--to", "epsg:28407"}, "55.75 37.62\n",
          moscow + "\n", "", 0},
@@ -231,6 +348,12 @@ TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
         {"a code the table lacks", {"convert", "--from", "EPSG:2000", "--to", "WGS84"}, "", "",
          "orvand: EPSG 2000 is none of the catalogue's codes (geographic, geocentric and transverse Mercator "
          "systems of its datums, EPSG dataset v10.076) (see `orvand list systems`)\n" + usage, 2},
+        {"UTM by EPSG code: zone 37 north", {"convert", "--from", "EPSG:4326", "--to", "EPSG:32637"}, "55.75 37.62\n",
+         utm37 + "\n", "", 0},
+        {"and back: the code gives the source's zone", {"convert", "--from", "32637", "--to", "4326"}, utm37 + "\n",
+         deg9(back.a) + "\t" + deg9(back.b) + "\t0.0000\n", "", 0},
+        {"--from-zone against the code's zone", {"convert", "--from", "32637", "--to", "4326", "--from-zone", "36"},
+         "", "", "orvand: --from-zone 36 contradicts EPSG 32637, zone 37\n" + usage, 2},
         {"did you mean", {"convert", "--from", "PZ-90.12", "--to", "WGS 84"}, "", "",
          "orvand: unknown system \"PZ-90.12\"; did you mean PZ90.02, PZ90.11 or PZ90? (see `orvand list "
          "systems`)\n" + usage, 2},
@@ -238,6 +361,46 @@ TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
          "orvand: unknown system \"\u0413\u0421\u041A-2012\"; did you mean \u0413\u0421\u041A-2011? (see `orvand list "
          "systems`)\n" + usage, 2},
     });
+}
+
+// User systems: a PROJ string where a system is named, a systems file by
+// --systems and the default one under $XDG_CONFIG_HOME; bad entries named by
+// file and line. The PROJ strings' results are those of the catalogue (which
+// is compared with PROJ itself in test_proj_systems).
+TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
+    const std::string msk = "+proj=tmerc +lat_0=0 +lon_0=38.48333333333 +k=1 +x_0=2250000 +y_0=-5712900.566 "
+                            "+ellps=krass +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 +units=m +no_defs";
+    const orvand::Conversion c(*orvand::find_system("WGS84"), orvand::system_of_proj_string(msk));
+    const orvand::Triple want = c.apply({55.75, 37.62, 0});
+    const std::string want_line = m4(want.a) + "\t" + m4(want.b) + "\t" + m4(want.c) + "\n";
+    const std::string dir = ::testing::TempDir() + "orvand-cli-config";
+    const std::string file = ::testing::TempDir() + "orvand-cli-systems.txt";
+    std::ofstream(file) << "# MSK-50 zone 2\nMSK-50-2 " << msk << "\n";
+    const std::string bad = ::testing::TempDir() + "orvand-cli-bad-systems.txt";
+    std::ofstream(bad) << "\nMSK-X proj=tmerc ellps=krass lat_1=3\n";
+    std::filesystem::create_directories(dir + "/orvand");
+    std::ofstream(dir + "/orvand/systems") << "HOME-MSK " << msk << "\n";
+    const std::string usage = "Try `orvand convert --help`.\n";
+    run_table({
+        {"a PROJ string as the target", {"convert", "--from", "WGS84", "--to", msk}, "55.75 37.62\n", want_line, "",
+         0},
+        {"a PROJ string refused by its key", {"convert", "--from", "WGS84", "--to", "+proj=tmerc +ellps=krass +lat_1=3"},
+         "", "", "orvand: PROJ string: unknown or unsupported key +lat_1 (see `orvand list systems`)\n" + usage, 2},
+        {"a systems file's entry by name, case ignored", {"convert", "--systems", file, "--from", "WGS84", "--to", "msk-50-2"},
+         "55.75 37.62\n", want_line, "", 0},
+        {"a bad entry: file and line", {"convert", "--systems", bad, "--from", "WGS84", "--to", "MSK-X"}, "", "",
+         "orvand: " + bad + ":2: unknown or unsupported key +lat_1\n" + usage, 2},
+    });
+    const ProcessResult listed = orvand_run({"list", "systems", "--systems", file});
+    EXPECT_NE(listed.out.find("MSK-50-2"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("user system (" + file + ":2)"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find(msk), std::string::npos);
+    // The default file, found through XDG_CONFIG_HOME.
+    const ProcessResult home = shell("echo 55.75 37.62 | XDG_CONFIG_HOME=" + dir +
+                                     " \"$0\" convert --from WGS84 --to home-msk");
+    EXPECT_EQ(home.out, want_line);
+    EXPECT_EQ(home.err, "");
+    EXPECT_EQ(home.status, 0);
 }
 
 TEST(OrvandCli, HelpVersionListAndUsageErrors) {
@@ -255,8 +418,9 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"direct", "--help"}, "Usage: orvand direct", "", 0},
         {{"distance", "--help"}, "haversine|atan|euler", "", 0},
         {{"list", "--help"}, "Usage: orvand list", "", 0},
-        {{"list", "systems"}, "SK42-GK      Gauss-Kruger  SK42     krassovsky (17)", "", 0},
-        {{"list", "systems"}, "GSK2011      geodetic      GSK2011  gsk2011 (24)", "", 0},
+        {{"list", "systems"}, "SK42-GK         Gauss-Kruger  SK42     krassovsky (17)", "", 0},
+        {{"list", "systems"}, "GSK2011         geodetic      GSK2011  gsk2011 (24)", "", 0},
+        {{"list", "systems"}, "GSK2011-GK3-CM  projected     GSK2011  gsk2011 (24)", "", 0},
         {{"list", "sets"},
          "SK42     WGS84     23.57     -140.95   -79.8     0         -0.35     -0.79     -0.22     "
          "frame       5044   3 m         gost2008  GOST R 51794-2008, SK-42 -> WGS 84\n",
@@ -294,8 +458,8 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"convert", "--from", "SK42"}, "", "orvand: convert needs --from and --to\nTry `orvand convert --help`.\n", 2},
         {{"convert", "--from", "SK42", "--to", "GSK2011-TM"},
          "",
-         "orvand: unknown system \"GSK2011-TM\"; did you mean GSK2011 or GSK2011-XYZ? (see `orvand list "
-         "systems`)\nTry `orvand convert --help`.\n",
+         "orvand: unknown system \"GSK2011-TM\"; did you mean GSK2011, GSK2011-GK or GSK2011-GK-CM? (see "
+         "`orvand list systems`)\nTry `orvand convert --help`.\n",
          2},
         {{"convert", "--from", "SK42", "--to", "WGS84", "--method", "exact"},
          "",
@@ -315,11 +479,19 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          2},
         {{"convert", "--from", "SK42", "--to", "WGS84", "--zone", "8"},
          "",
-         "orvand: a zone applies only to a Gauss-Kruger target, not to WGS84\nTry `orvand convert --help`.\n",
+         "orvand: a zone applies only to a projected target, not to WGS84\nTry `orvand convert --help`.\n",
          2},
         {{"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "61"},
          "",
-         "orvand: --zone must be a whole number 1 to 60, not \"61\"\nTry `orvand convert --help`.\n",
+         "orvand: the zone of SK42-GK must be 1 to 60\nTry `orvand convert --help`.\n",
+         2},
+        {{"convert", "--from", "SK42", "--to", "SK42-GK", "--zone", "121"},
+         "",
+         "orvand: --zone must be a whole number 0 to 120, not \"121\"\nTry `orvand convert --help`.\n",
+         2},
+        {{"convert", "--from", "WGS84", "--to", "WGS84-UTM-N"},
+         "",
+         "orvand: WGS84-UTM-N needs a zone: its eastings carry no zone number\nTry `orvand convert --help`.\n",
          2},
         {{"inverse", "--zone", "8"},
          "",

@@ -54,6 +54,9 @@ PAIRS = [
     ("SK42-GK", "WGS84", {}),
     ("WGS84", "SK42-GK", {}),
     ("WGS84", "SK42-GK", {"zone": 8}),
+    ("SK42", "SK42-GK3", {}),
+    ("SK42-GK3", "WGS84", {}),
+    ("WGS84", "WGS84-UTM-N", {"zone": 37}),
     ("SK95", "WGS84-XYZ", {}),
     ("PZ90-XYZ", "SK42-GK", {}),
     ("SK42", "SK42-GK", {}),
@@ -70,6 +73,12 @@ OPTION_FLAGS = {"zone": "--zone", "method": "--method", "edition": "--set", "pat
 @pytest.mark.parametrize("src, dst, options", PAIRS, ids=[f"{a}-{b}-{o}" for a, b, o in PAIRS])
 def test_convert_is_the_tools_convert(src, dst, options):
     points = points_of(src)
+    if dst == "SK42-GK" and "zone" in options:
+        # A forced zone whose easting carries the zone serves the points
+        # whose easting stays in its million (within some 4.5 degrees of its
+        # meridian here); the tool refuses the others, line by line.
+        points = points[np.abs(points[:, 1] - (6 * options["zone"] - 3)) < 4]
+        assert len(points) > 5
     arguments = ["convert", "--from", src, "--to", dst]
     for name, value in options.items():
         arguments += [OPTION_FLAGS[name], str(value)]
