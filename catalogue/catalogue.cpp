@@ -42,7 +42,7 @@ constexpr ZoneFamily cs63_c_zones{0, 2, 21 + 57.0 / 60, 3, 6.0 / 60, 1, 250000, 
 constexpr ZoneFamily cs63_k_zones{2, 4, 50 + 46.0 / 60, 3, 8.0 / 60, 1, 300000, 0, true, false, false};
 constexpr ZoneFamily cs63_x_zones{1, 7, 23.5, 3, 5.0 / 60, 1, 300000, 0, true, false, false};
 
-constexpr std::array<SystemInfo, 34> system_table = {{
+constexpr std::array<SystemInfo, 35> system_table = {{
     {"SK42", SystemKind::geodetic, "SK42", row_krassovsky,
      "SK-42 latitude, longitude (degrees), height (m); Krassovsky 1940", nullptr},
     {"SK95", SystemKind::geodetic, "SK95", row_krassovsky,
@@ -109,6 +109,7 @@ constexpr std::array<SystemInfo, 34> system_table = {{
      nullptr},
     {"GSK2011-XYZ", SystemKind::geocentric, "GSK2011", row_gsk2011,
      "GSK-2011 geocentric X, Y, Z (m); GSK-2011 ellipsoid", nullptr},
+    {"ITRF93-XYZ", SystemKind::geocentric, "ITRF93", row_grs80, "ITRF-93 geocentric X, Y, Z (m); GRS-80", nullptr},
     {"ITRF2008-XYZ", SystemKind::geocentric, "ITRF2008", row_grs80, "ITRF2008 geocentric X, Y, Z (m); GRS-80", nullptr},
 }};
 

@@ -116,7 +116,15 @@ TEST(ProjSystems, EveryProjectedCodeIsAZoneOfAFamily) {
     }
     std::size_t resolved = 0, own = 0;
     for (const orvand::EpsgSystem &e : orvand::epsg_systems()) {
-        if (e.kind != orvand::EpsgKind::projected) continue;
+        if (e.kind != orvand::EpsgKind::projected) {
+            // Every geographic and geocentric code is the catalogue system
+            // of its datum and kind.
+            const orvand::SystemChoice c = orvand::resolve_system(std::to_string(e.code));
+            EXPECT_STREQ(c.system->datum, e.datum) << e.code;
+            EXPECT_EQ(c.system->kind == orvand::SystemKind::geocentric, e.kind == orvand::EpsgKind::geocentric)
+                << e.code;
+            continue;
+        }
         const orvand::SystemChoice c = orvand::resolve_system(std::to_string(e.code));
         if (c.zone) {
             ++resolved;

@@ -25,6 +25,7 @@ number of threads. A NaN in gives NaN out.
 from __future__ import annotations
 
 import functools
+import os
 from typing import Any, Dict, List, Optional, Tuple
 
 import numpy as np
@@ -41,6 +42,7 @@ __all__ = [
     "direct",
     "distance",
     "systems",
+    "load_systems_file",
     "ellipsoids",
     "paths",
     "methods",
@@ -88,6 +90,20 @@ def systems() -> List[Dict[str, Any]]:
     "gauss_kruger": x, y, h; "geocentric": X, Y, Z), ``datum``, ``ellipsoid``
     (row of the ellipsoid table) and ``description``."""
     return _orvand.systems()
+
+
+def load_systems_file(path: Optional[str] = None) -> int:
+    """Reads a systems file (the format of ``orvand(1)``: one system a line,
+    its name and a PROJ string of the subset, with datum=, position_vector=,
+    coordinate_frame= and to=) and makes its systems known to
+    :func:`convert`, :func:`paths` and :func:`systems` for the rest of the
+    process. Without a path, the default file
+    ``$XDG_CONFIG_HOME/orvand/systems`` (or ``~/.config/orvand/systems``),
+    if there is one. Returns the number of systems read; a bad line raises
+    ValueError naming the file and line."""
+    if path is not None and not isinstance(path, (str, os.PathLike)):
+        raise TypeError(f"path must be a str or path, not {type(path).__name__}")
+    return _orvand.load_systems_file(None if path is None else os.fspath(path))
 
 
 def ellipsoids() -> List[Dict[str, Any]]:

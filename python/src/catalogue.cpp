@@ -6,7 +6,9 @@
 #include "catalogue.h"
 #include "lookup.h"
 #include "names.h"
+#include "user_systems.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,7 +36,11 @@ Method method_named(const std::optional<std::string> &name) {
 
 py::list system_list() {
     py::list out;
-    for (const SystemInfo &s : systems()) {
+    std::vector<const SystemInfo *> all;
+    for (const SystemInfo &s : systems()) all.push_back(&s);
+    for (const SystemInfo *s : user_systems()) all.push_back(s);
+    for (const SystemInfo *each : all) {
+        const SystemInfo &s = *each;
         // GSK-2011's ellipsoid is not a row of ellipsoids(): a and f here.
         const EllipsoidInfo &e = ellipsoid_of(s);
         out.append(py::dict(py::arg("name") = s.name, py::arg("kind") = kind_id(s.kind), py::arg("datum") = s.datum,
@@ -150,6 +156,19 @@ void bind_catalogue(py::module_ &m) {
                             py::arg("epsg") = c.epsg);
         },
         arg("name"));
+    m.def(
+        "load_systems_file",
+        [](const std::optional<std::string> &path) -> py::object {
+            const std::optional<std::string> file = path ? path : default_systems_file();
+            if (!file) return py::int_(0);
+            if (!path && !std::ifstream(*file)) return py::int_(0);  // no default file: nothing to read
+            try {
+                return py::int_(load_systems_file(*file));
+            } catch (const std::invalid_argument &e) {
+                throw py::value_error(e.what());
+            }
+        },
+        arg("path").none(true));
     m.def("paths", &path_list, arg("src"), arg("dst"), arg("edition").none(true));
     m.def("editions", &edition_list);
     py::class_<Conversion>(m, "Conversion")

@@ -61,3 +61,32 @@ def test_gsk2011_ellipsoid_by_name():
     s_gsk, _, _ = orvand.inverse(55.0, 37.0, 56.0, 38.0, ellipsoid="gsk2011")
     s_pz, _, _ = orvand.inverse(55.0, 37.0, 56.0, 38.0, ellipsoid="pz90")
     assert 0.05 < s_gsk - s_pz < 0.3
+
+
+MSK50_2 = ("+proj=tmerc +lat_0=0 +lon_0=38.48333333333 +k=1 +x_0=2250000 +y_0=-5712900.566 +ellps=krass "
+           "+towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 +units=m +no_defs")
+
+
+def test_systems_file_and_proj_string_name_the_same_system(tmp_path):
+    path = tmp_path / "systems"
+    path.write_text("# Moscow region\nMSK-50-2-PY " + MSK50_2 + "\n", encoding="utf-8")
+    assert orvand.load_systems_file(path) == 1
+    assert any(s["name"] == "MSK-50-2-PY" for s in orvand.systems())
+    lat, lon = np.array([55.75, 56.1]), np.array([37.62, 38.9])
+    by_name = orvand.convert("WGS84", "msk-50-2-py", lat, lon)
+    by_string = orvand.convert("WGS 84", MSK50_2, lat, lon)
+    for a, b in zip(by_name, by_string):
+        assert np.array_equal(bits(a), bits(b))
+    df = orvand.pandas.convert(pd.DataFrame({"lat": lat, "lon": lon}), "WGS84", MSK50_2, out=["x", "y", "h"])
+    assert np.array_equal(bits(df["x"].to_numpy()), bits(by_name[0]))
+    back = orvand.convert("MSK-50-2-PY", "WGS84", *by_name)
+    assert np.allclose(back[0], lat, atol=1e-11) and np.allclose(back[1], lon, atol=1e-11)
+
+
+def test_systems_file_errors_name_file_and_line(tmp_path):
+    path = tmp_path / "bad"
+    path.write_text("\nMSK-X proj=tmerc ellps=krass lat_1=3\n", encoding="utf-8")
+    with pytest.raises(ValueError, match=r"bad:2: unknown or unsupported key \+lat_1"):
+        orvand.load_systems_file(path)
+    with pytest.raises(ValueError, match=r"PROJ string: unknown or unsupported key \+nadgrids"):
+        orvand.convert("WGS84", "+proj=tmerc +ellps=krass +nadgrids=@null", 55.0, 37.0)
