@@ -8,6 +8,7 @@
 #include "options.h"
 #include "records.h"
 #include "user_systems.h"
+#include "vector.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +63,8 @@ int process(const Settings &s) {
     std::unique_ptr<Job> job;
     switch (s.command) {
         case cmd_convert: {
+            if (vector_requested(s)) return convert_vector(s);
+            if (s.from.empty()) throw UsageError("convert needs --from and --to");
             const SystemChoice from = system_named(s.from), to = system_named(s.to);
             ConversionOptions options;
             // --zone is the target's zone where the target has zones, else the

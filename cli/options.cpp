@@ -71,6 +71,10 @@ const Option options[] = {
      [](Settings &s, std::string_view v) { s.path = static_cast<std::size_t>(read_int(v, "--path", 0, 999)); }},
     {"verbose", 'v', nullptr, cmd_convert, "write the method and the datum path taken to standard error, once",
      [](Settings &s, std::string_view) { s.verbose = true; }},
+    {"format", 0, "NAME", cmd_convert,
+     "write a vector file in GDAL's format NAME (GPKG, \"ESRI Shapefile\", GeoJSON, KML, \"MapInfo File\", DXF, "
+     "CSV, ...); default: by the output's extension",
+     [](Settings &s, std::string_view v) { s.format = v; }},
     {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance,
      "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
      [](Settings &s, std::string_view v) {
@@ -133,7 +137,10 @@ const CommandInfo commands[] = {
      "  geocentric    X Y Z                         (metres)\n"
      "and the results in the target's order. The datum transformation follows the first path (or\n"
      "--path N) that `orvand list --from SYSTEM --to SYSTEM` shows, rigorously through geocentric\n"
-     "coordinates unless --method differential is given.\n"},
+     "coordinates unless --method differential is given.\n"
+     "A vector file (GeoPackage, Shapefile, GeoJSON, KML, MapInfo, DXF, CSV with WKT: through GDAL)\n"
+     "is converted feature by feature into -o FILE, in the format of its extension or --format;\n"
+     "without --from, the system the file declares. See VECTOR FILES in orvand(1).\n"},
     {cmd_inverse, "inverse", "orvand inverse [OPTION]... [FILE]",
      "Vincenty's inverse problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres),\n"
      "the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180), degrees.\n"},
@@ -271,7 +278,8 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
         return s;
     }
     if (s.positional.size() > 1) throw UsageError("one input file at most, not " + std::to_string(s.positional.size()));
-    if (s.command == cmd_convert && (s.from.empty() || s.to.empty())) throw UsageError("convert needs --from and --to");
+    // --from may be left out for a vector file, which declares its system.
+    if (s.command == cmd_convert && s.to.empty()) throw UsageError("convert needs --from and --to");
     return s;
 }
 

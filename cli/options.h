@@ -45,6 +45,7 @@ struct Settings {
     std::optional<std::int32_t> from_zone;
     std::size_t path = 0;
     bool verbose = false;
+    std::string format;  // --format: GDAL's driver name for a vector output
     // inverse, direct, distance
     int ellipsoid_row = 22;  // WGS-84
     DistanceMethod distance_method = DistanceMethod::haversine;

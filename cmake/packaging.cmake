@@ -9,6 +9,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "orvand developers <orvand@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+# dpkg-shlibdeps declares what the programs link: the C and C++ runtimes, and
+# Debian's GDAL library (libgdal32) for the tool built with vector files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 

@@ -535,6 +535,23 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
 }
 
 // Files, full disks, closed pipes, the locale, very long lines.
+// A vector file meets the tool built with GDAL (an unreadable one is an
+// error that names it) or a tool built without, which says so; text files
+// keep their path either way (the other cases of this file).
+TEST(OrvandCli, VectorFilesNeedGdalOrSayWhy) {
+    const ProcessResult p =
+        shell("d=$(mktemp -d); \"$0\" convert --to WGS84 $d/parcels.gpkg -o $d/out.gpkg; s=$?; ls $d; rm -rf $d; exit $s");
+    EXPECT_EQ(p.status, 3) << p.err;
+    EXPECT_EQ(p.out, "") << "no output left behind";
+    if (ORVAND_HAVE_GDAL) {
+        EXPECT_EQ(p.err.rfind("orvand: cannot read ", 0), 0u) << p.err;
+        EXPECT_NE(p.err.find("parcels.gpkg as a vector file"), std::string::npos) << p.err;
+    } else {
+        EXPECT_EQ(p.err, "orvand: vector files (GeoPackage, Shapefile, GeoJSON, KML, MapInfo, DXF) are read and "
+                         "written through GDAL, and this orvand was built without GDAL\n");
+    }
+}
+
 TEST(OrvandCli, StreamsAndFiles) {
     const std::string moscow = moscow_gk();
     const std::string gk = "\"$0\" convert --from SK42 --to SK42-GK";

@@ -6,6 +6,7 @@
 #include "catalogue.h"
 #include "lookup.h"
 #include "names.h"
+#include "system_srs.h"
 #include "user_systems.h"
 
 #include <fstream>
@@ -134,6 +135,25 @@ py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, co
     return out.tuple();
 }
 
+// A system's definition for a file or a GeoDataFrame: ("EPSG:4284", None) or
+// (None, "+proj=..."), as the tool writes it.
+py::tuple srs_of(const std::string &name, std::optional<int> zone) {
+    try {
+        const SystemSrs def = srs_for(system_named(name), zone);
+        if (def.epsg != 0) return py::make_tuple("EPSG:" + std::to_string(def.epsg), py::none());
+        return py::make_tuple(py::none(), def.proj);
+    } catch (const std::invalid_argument &e) {
+        throw py::value_error(e.what());
+    }
+}
+
+// The catalogue system (name, zone or None) an EPSG code names, or None.
+py::object system_of_epsg(int code) {
+    const std::optional<SystemAndZone> s = system_for_epsg(code);
+    if (!s) return py::none();
+    return py::make_tuple(s->system->name, s->zone ? py::object(py::int_(*s->zone)) : py::object(py::none()));
+}
+
 }  // namespace
 
 void bind_catalogue(py::module_ &m) {
@@ -171,6 +191,8 @@ void bind_catalogue(py::module_ &m) {
         arg("path").none(true));
     m.def("paths", &path_list, arg("src"), arg("dst"), arg("edition").none(true));
     m.def("editions", &edition_list);
+    m.def("srs_for", &srs_of, arg("system"), arg("zone").none(true));
+    m.def("system_for_epsg", &system_of_epsg, arg("code"));
     py::class_<Conversion>(m, "Conversion")
         .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true), arg("edition").none(true),
              arg("path"), arg("zone").none(true))

@@ -28,6 +28,10 @@ depends=$(dpkg-deb -f "$(deb_of orvand)" Depends)
 for needed in libc6 libstdc++6; do
   grep -q "$needed" <<<"$depends" || fail "orvand does not depend on $needed: $depends"
 done
+# The tool built with GDAL (vector files) needs Debian's GDAL library.
+if objdump -p "$build/bin/orvand" | grep -q 'NEEDED.*libgdal'; then
+  grep -q libgdal <<<"$depends" || fail "orvand's tool links GDAL, and the package does not depend on it: $depends"
+fi
 grep -qF "orvand (= $version)" <<<"$(dpkg-deb -f "$(deb_of orvand-dev)" Depends)" ||
   fail "orvand-dev does not depend on orvand (= $version)"
 for deb in "$scratch"/debs/*.deb; do dpkg-deb -x "$deb" "$scratch/root"; done

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# orvand convert against ogr2ogr on the same GeoPackage of 1,000,000
+# vertices in SK-42, both forced to the same operation: the GOST R 51794-2008
+# set SK-42 -> WGS-84 (EPSG 5044), orvand's default path, given to ogr2ogr
+# as the PROJ pipeline of EPSG 5044 (-ct). Compares every vertex of the two
+# outputs and replaces the row between the vector-bench markers of
+# docs/performance.md.
+#
+#   bash scripts/bench_vector.sh                 # 1,000,000 vertices, best of 3 runs
+#   VERTICES=100000 RUNS=1 bash scripts/bench_vector.sh   # a quick look
+#
+# Times are CPU time (user + system), the best of RUNS runs, the two tools
+# taking turns: the machine is shared, and CPU time is what a run costs
+# whatever else is running. The files live in a scratch directory under
+# /tmp, removed at the end.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+orvand_configure
+cmake --build "$ORVAND_BUILD" --target orvand_cli
+orvand=$ORVAND_BUILD/bin/orvand
+vertices=${VERTICES:-1000000}
+runs=${RUNS:-3}
+doc=$ORVAND_ROOT/docs/performance.md
+scratch=$(mktemp -d /tmp/orvand-bench-vector.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+# Debian's GDAL bindings are for Debian's Python.
+python=/usr/bin/python3
+
+# The input, from a fixed seed: lines of 100 vertices (a parcel boundary, a
+# road) over Russia, latitude 41 to 70, longitude 20 to 180, with attributes.
+"$python" - "$scratch/in.gpkg" "$vertices" <<'EOF'
+import random, sys
+from osgeo import ogr, osr
+ogr.UseExceptions()
+path, n = sys.argv[1], int(sys.argv[2])
+r = random.Random(20261214)
+srs = osr.SpatialReference()
+srs.ImportFromEPSG(4284)
+ds = ogr.GetDriverByName("GPKG").CreateDataSource(path)
+layer = ds.CreateLayer("lines", srs, ogr.wkbLineString)
+layer.CreateField(ogr.FieldDefn("name", ogr.OFTString))
+layer.CreateField(ogr.FieldDefn("number", ogr.OFTInteger))
+layer.StartTransaction()
+per_line = 100
+for i in range(n // per_line):
+    lat, lon = r.uniform(41, 70), r.uniform(20, 179)
+    g = ogr.Geometry(ogr.wkbLineString)
+    for _ in range(per_line):
+        g.AddPoint_2D(lon, lat)
+        lat, lon = lat + r.uniform(-1e-3, 1e-3), lon + r.uniform(-1e-3, 1e-3)
+    f = ogr.Feature(layer.GetLayerDefn())
+    f.SetField("name", "участок %d" % i)
+    f.SetField("number", i)
+    f.SetGeometry(g)
+    layer.CreateFeature(f)
+layer.CommitTransaction()
+ds = None
+EOF
+
+pipeline=$(projinfo -k operation EPSG:5044 -o PROJ -q --single-line)
+
+# CPU seconds of one run of a command.
+cpu_time() {
+  /usr/bin/time -o "$scratch/time" -f '%U %S' "$@" > /dev/null 2> "$scratch/err" || { cat "$scratch/err" >&2; exit 1; }
+  awk '{print $1 + $2}' "$scratch/time"
+}
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+
+t_ours="" t_peer=""
+for _ in $(seq "$runs"); do
+  rm -f "$scratch/ours.gpkg" "$scratch/peer.gpkg"
+  t=$(cpu_time "$orvand" convert --to WGS84 "$scratch/in.gpkg" -o "$scratch/ours.gpkg")
+  t_ours=$(min "$t" "$t_ours")
+  t=$(cpu_time ogr2ogr -f GPKG -s_srs EPSG:4284 -t_srs EPSG:4326 -ct "$pipeline" "$scratch/peer.gpkg" "$scratch/in.gpkg")
+  t_peer=$(min "$t" "$t_peer")
+done
+
+# Every vertex of the two outputs, in order: the largest difference in
+# metres on the ground (a degree of latitude 111.32 km, of longitude that
+# times the cosine of the latitude), and that the features and attributes
+# are the same.
+diff=$("$python" - "$scratch/ours.gpkg" "$scratch/peer.gpkg" <<'EOF'
+import math, sys
+from osgeo import ogr
+ogr.UseExceptions()
+a, b = ogr.Open(sys.argv[1]), ogr.Open(sys.argv[2])
+la, lb = a.GetLayer(0), b.GetLayer(0)
+assert la.GetFeatureCount() == lb.GetFeatureCount(), "feature counts differ"
+worst, count = 0.0, 0
+for fa, fb in zip(la, lb):
+    assert fa.GetField("name") == fb.GetField("name") and fa.GetField("number") == fb.GetField("number")
+    pa, pb = fa.GetGeometryRef().GetPoints(), fb.GetGeometryRef().GetPoints()
+    assert len(pa) == len(pb)
+    for (x1, y1, *_), (x2, y2, *_) in zip(pa, pb):
+        dy = (y1 - y2) * 111320.0
+        dx = (x1 - x2) * 111320.0 * math.cos(math.radians(y1))
+        worst = max(worst, math.hypot(dx, dy))
+        count += 1
+print("%.2g m over %d vertices" % (worst, count))
+EOF
+)
+
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+table=$(
+  echo "Run of $(date -u '+%Y-%m-%d %H:%M UTC') on $cpu ($(nproc) cores), a GeoPackage of $vertices vertices"
+  echo "(lines of 100), best CPU time of $runs runs; load average $load_before before, $load_after after."
+  echo
+  echo "| orvand | peer | orvand s | peer s | peer / orvand | largest difference |"
+  echo "|---|---|---:|---:|---:|---|"
+  awk -v a="$t_ours" -v b="$t_peer" -v d="$diff" 'BEGIN {
+    printf "| `convert --to WGS84 in.gpkg -o out.gpkg` (EPSG 5044) | `ogr2ogr -ct` EPSG 5044 pipeline | %.2f | %.2f | %.2f | %s |\n",
+      a, b, b / a, d }'
+)
+echo "$table"
+awk -v table="$table" '
+  /<!-- vector-bench begin -->/ { print; print table; skip = 1; next }
+  /<!-- vector-bench end -->/ { skip = 0 }
+  !skip { print }' "$doc" > "$scratch/doc" && cat "$scratch/doc" > "$doc"
