@@ -13,13 +13,14 @@ struct KindName {
     SystemKind kind;
     const char *id;
     const char *label;
+    std::array<const char *, 3> coordinates;
 };
 
 constexpr std::array<KindName, 4> kind_names = {{
-    {SystemKind::geodetic, "geodetic", "geodetic"},
-    {SystemKind::gauss_kruger, "gauss_kruger", "Gauss-Kruger"},
-    {SystemKind::geocentric, "geocentric", "geocentric"},
-    {SystemKind::projected, "projected", "projected"},
+    {SystemKind::geodetic, "geodetic", "geodetic", {"lat", "lon", "h"}},
+    {SystemKind::gauss_kruger, "gauss_kruger", "Gauss-Kruger", {"x", "y", "h"}},
+    {SystemKind::geocentric, "geocentric", "geocentric", {"X", "Y", "Z"}},
+    {SystemKind::projected, "projected", "projected", {"x", "y", "h"}},
 }};
 
 constexpr std::array<DatumMethodName, 2> datum_method_table = {{
@@ -87,6 +88,12 @@ const char *kind_id(SystemKind kind) noexcept {
     for (const KindName &k : kind_names)
         if (k.kind == kind) return k.id;
     return "";
+}
+
+std::array<const char *, 3> coordinate_names(SystemKind kind) noexcept {
+    for (const KindName &k : kind_names)
+        if (k.kind == kind) return k.coordinates;
+    return {"", "", ""};
 }
 
 const char *kind_label(SystemKind kind) noexcept {

@@ -7,6 +7,7 @@
 
 #include "catalogue.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,9 @@ namespace orvand {
 // dictionaries) and as a label for listings ("Gauss-Kruger").
 const char *kind_id(SystemKind kind) noexcept;
 const char *kind_label(SystemKind kind) noexcept;
+// The short names of a point's three coordinates in a system of the kind,
+// as column names: lat lon h; x y h (northing, easting); X Y Z.
+std::array<const char *, 3> coordinate_names(SystemKind kind) noexcept;
 
 // The datum-transformation methods, the default first.
 struct DatumMethodName {

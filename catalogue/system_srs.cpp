@@ -70,6 +70,13 @@ std::string ellipsoid_parameters(const SystemInfo &system) {
 SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone) {
     if (system.kind == SystemKind::gauss_kruger && (!zone || *zone < 1 || *zone > 60))
         throw std::invalid_argument(std::string("a Gauss-Kruger zone 1 to 60 is needed for ") + system.name);
+    if (system.kind == SystemKind::projected) {
+        const ZoneFamily &f = *system.zones;
+        if (!zone && f.first_zone == f.last_zone) zone = f.first_zone;
+        if (!zone || *zone < f.first_zone || *zone > f.last_zone)
+            throw std::invalid_argument("a zone " + std::to_string(f.first_zone) + " to " +
+                                        std::to_string(f.last_zone) + " is needed for " + system.name);
+    }
     const SystemCode *c = code_of(system);
     if (c && system.kind != SystemKind::gauss_kruger) return {c->epsg, {}};
     if (c && *zone >= c->first_zone && *zone <= c->last_zone) return {c->epsg + *zone, {}};
@@ -86,24 +93,21 @@ SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone) {
         }
         case SystemKind::projected: {
             // The zone's EPSG code where the table has a system of the same
-            // datum and projection, else the projection as a PROJ string.
-            const ZoneFamily &f = *system.zones;
-            if (!zone && f.first_zone != f.last_zone)
-                throw std::invalid_argument(std::string("a zone is needed for ") + system.name);
-            const int n = zone.value_or(f.first_zone);
-            if (n < f.first_zone || n > f.last_zone)
-                throw std::invalid_argument(std::string("no zone ") + std::to_string(n) + " in " + system.name);
-            const TransverseMercatorParameters t = zone_parameters(f, system_ellipsoid(system), n);
+            // datum and projection; else its parameters, the central
+            // meridian in [-180, 180].
+            const TransverseMercatorParameters p = zone_parameters(*system.zones, system_ellipsoid(system), *zone);
             for (const EpsgSystem &e : epsg_systems()) {
                 if (e.kind == EpsgKind::projected && std::strcmp(e.datum, system.datum) == 0 &&
-                    std::abs(t.lat0 - e.lat0) < 1e-9 && std::abs(std::remainder(t.lon0 - e.lon0, 360.0)) < 1e-9 &&
-                    t.k0 == e.k0 && std::abs(t.false_easting - e.false_easting) < 1e-6 &&
-                    std::abs(t.false_northing - e.false_northing) < 1e-6)
+                    std::abs(p.lat0 - e.lat0) < 1e-9 && std::abs(std::remainder(p.lon0 - e.lon0, 360.0)) < 1e-9 &&
+                    p.k0 == e.k0 && std::abs(p.false_easting - e.false_easting) < 1e-6 &&
+                    std::abs(p.false_northing - e.false_northing) < 1e-6)
                     return {e.code, {}};
             }
-            return {0, "+proj=tmerc +lat_0=" + shortest(t.lat0) + " +lon_0=" + shortest(t.lon0) +
-                           " +k=" + shortest(t.k0) + " +x_0=" + shortest(t.false_easting) +
-                           " +y_0=" + shortest(t.false_northing) + " " + ellipsoid + " +units=m +no_defs"};
+            const auto text = [](real v) { return shortest(static_cast<double>(v)); };
+            const real lon0 = p.lon0 > 180 ? p.lon0 - 360 : p.lon0;
+            return {0, "+proj=tmerc +lat_0=" + text(p.lat0) + " +lon_0=" + text(lon0) + " +k=" + text(p.k0) +
+                           " +x_0=" + text(p.false_easting) + " +y_0=" + text(p.false_northing) + " " + ellipsoid +
+                           " +units=m +no_defs"};
         }
     }
     return {};

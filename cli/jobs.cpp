@@ -24,7 +24,8 @@ ConvertJob::ConvertJob(const Conversion &conversion) : conversion_(conversion) {
     const std::array<Quantity, 3> in = fields_of(conversion.from().kind, !conversion.source_zone_given());
     const bool geocentric = conversion.from().kind == SystemKind::geocentric;
     layout_ = {
-        {in[0], in[1], in[2], Q::metres}, geocentric ? 3 : 2, !geocentric, fields_of(conversion.to().kind, false), 3};
+        {in[0], in[1], in[2], Q::metres}, geocentric ? 3 : 2, !geocentric, fields_of(conversion.to().kind, false), 3,
+        coordinate_names(conversion.to().kind)};
     why_ = std::string("no finite result from ") + conversion.from().name + " to " + conversion.to().name +
            " (a point outside the domain of the formulas)";
 }
@@ -43,8 +44,12 @@ void ConvertJob::compute(const double *in, double *out) const noexcept {
 }
 
 const Layout &InverseJob::layout() const noexcept {
-    static const Layout layout = {
-        {Q::latitude, Q::longitude, Q::latitude, Q::longitude}, 4, false, {Q::metres, Q::azimuth, Q::azimuth}, 3};
+    static const Layout layout = {{Q::latitude, Q::longitude, Q::latitude, Q::longitude},
+                                  4,
+                                  false,
+                                  {Q::metres, Q::azimuth, Q::azimuth},
+                                  3,
+                                  {"s12", "azi1", "azi2"}};
     return layout;
 }
 
@@ -60,8 +65,12 @@ std::string_view InverseJob::why_not_finite() const noexcept {
 }
 
 const Layout &DirectJob::layout() const noexcept {
-    static const Layout layout = {
-        {Q::latitude, Q::longitude, Q::azimuth, Q::metres}, 4, false, {Q::latitude, Q::longitude, Q::azimuth}, 3};
+    static const Layout layout = {{Q::latitude, Q::longitude, Q::azimuth, Q::metres},
+                                  4,
+                                  false,
+                                  {Q::latitude, Q::longitude, Q::azimuth},
+                                  3,
+                                  {"lat2", "lon2", "azi2"}};
     return layout;
 }
 
@@ -84,8 +93,12 @@ DistanceJob::DistanceJob(DistanceMethod method, int ellipsoid_row)
 }
 
 const Layout &DistanceJob::layout() const noexcept {
-    static const Layout layout = {
-        {Q::latitude, Q::longitude, Q::latitude, Q::longitude}, 4, false, {Q::metres, Q::metres, Q::metres}, 1};
+    static const Layout layout = {{Q::latitude, Q::longitude, Q::latitude, Q::longitude},
+                                  4,
+                                  false,
+                                  {Q::metres, Q::metres, Q::metres},
+                                  1,
+                                  {"s12", "", ""}};
     return layout;
 }
 

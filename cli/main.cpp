@@ -2,10 +2,12 @@
 // See `orvand --help` and orvand(1).
 
 #include "catalogue.h"
+#include "encoding.h"
 #include "io.h"
 #include "jobs.h"
 #include "listings.h"
 #include "options.h"
+#include "output_file.h"
 #include "records.h"
 #include "user_systems.h"
 #include "vector.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -49,13 +52,23 @@ int print(const std::string &text) {
     return 0;
 }
 
+// Messages as "orvand: line 17: ..." for standard input and
+// "orvand: a.txt:17: ..." for a named file.
 class StderrDiagnostics final : public Diagnostics {
 public:
     void line_failed(std::uint64_t line, std::string_view message) override {
         ++count;
-        say("orvand: line " + std::to_string(line) + ": " + std::string(message) + "\n");
+        say("orvand: " + prefix + std::to_string(line) + ": " + std::string(message) + "\n");
     }
+    std::string prefix = "line ";
     std::uint64_t count = 0;
+};
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
 };
 
 int process(const Settings &s) {
@@ -106,36 +119,63 @@ int process(const Settings &s) {
         default: return usage;
     }
 
-    int in_fd = STDIN_FILENO;
-    std::string in_name = "standard input";
-    if (!s.positional.empty() && s.positional[0] != "-") {
-        in_name = s.positional[0];
-        in_fd = ::open(in_name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in_fd < 0) {
-            say("orvand: cannot open " + in_name + ": " + std::strerror(errno) + "\n");
+    if (const std::string why = check_columns(job->layout(), s.run); !why.empty()) throw UsageError(why);
+    if (s.run.decimal == ',' && s.run.delimiter == ',')
+        throw UsageError("a decimal comma needs a delimiter other than the comma (-d ';' or -d tab)");
+
+    // Every input is named, and known to exist, before anything is written;
+    // the output may be none of them.
+    std::vector<std::string> inputs = s.positional;
+    if (inputs.empty()) inputs.emplace_back("-");
+    std::vector<InputIdentity> identities;
+    for (const std::string &name : inputs) {
+        const bool standard = name == "-";
+        const std::optional<FileIdentity> id = standard ? identity_of(STDIN_FILENO) : identity_of(name);
+        if (!id && !standard) {
+            say("orvand: cannot open " + name + ": " + std::strerror(errno) + "\n");
             return io_failed;
         }
+        if (id) identities.push_back({standard ? "standard input" : name, *id});
     }
-    int out_fd = STDOUT_FILENO;
-    std::string out_name = "standard output";
-    if (!s.output.empty()) {
-        out_name = s.output;
-        out_fd = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (out_fd < 0) {
-            say("orvand: cannot open " + out_name + ": " + std::strerror(errno) + "\n");
-            return io_failed;
-        }
+    std::unique_ptr<OutputFile> file;
+    try {
+        if (s.output.empty())
+            check_not_an_input("", identities);
+        else
+            file = std::make_unique<OutputFile>(s.output, identities);
+    } catch (const SameFileError &e) {
+        say(std::string("orvand: ") + e.what() + "\n");
+        return usage;
+    } catch (const IoError &e) {
+        say(std::string("orvand: ") + e.what() + "\n");
+        return io_failed;
     }
 
-    FdSource source(in_fd, in_name);
-    FdSink sink(out_fd, out_name);
-    LineReader reader(source);
+    FdSink sink(file ? file->fd() : STDOUT_FILENO, file ? file->name() : std::string("standard output"));
     Writer writer(sink);
     StderrDiagnostics diagnostics;
     try {
-        run(reader, writer, *job, s.run, diagnostics);
-        if (out_fd != STDOUT_FILENO && ::close(out_fd) != 0)
-            throw IoError("cannot write " + out_name + ": " + std::strerror(errno));
+        for (const std::string &name : inputs) {
+            const bool standard = name == "-";
+            const int fd = standard ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) throw IoError("cannot open " + name + ": " + std::strerror(errno));
+            const FdCloser closer{standard ? -1 : fd};
+            const std::string shown = standard ? std::string("standard input") : name;
+            FdSource source(fd, shown);
+            TextSource text(source, s.run.encoding, shown);
+            if (text.found() == Encoding::utf16le || text.found() == Encoding::utf16be)
+                say("orvand: " + shown + ": " + encoding_name(text.found()) +
+                    " (byte-order mark) read; its lines are written as UTF-8\n");
+            LineReader reader(text);
+            RunOptions options = s.run;
+            options.encoding = text.text_encoding();
+            diagnostics.prefix = standard ? "line " : name + ":";
+            const RunSummary summary = run(reader, writer, *job, options, diagnostics);
+            // --strict: the run ends at the first line that fails, and an
+            // output file keeps its earlier contents.
+            if (summary.stopped) return some_failed;
+        }
+        if (file) file->commit();
     } catch (const ClosedPipe &) {
         // The reader of the output has what it wanted (`| head`): stop quietly.
     } catch (const IoError &e) {

@@ -101,6 +101,48 @@ const Option options[] = {
              throw UsageError("the delimiter must be , ; | or tab, not \"" + std::string(v) + "\"");
          s.run.delimiter = v[0];
      }},
+    {"decimal", 0, ", or .", record_commands,
+     "the decimal separator of the input, used for the results too (default: the point, and the comma as "
+     "well unless the delimiter is a comma; the results take the one the input's numbers have)",
+     [](Settings &s, std::string_view v) {
+         if (v != "," && v != ".")
+             throw UsageError("the decimal separator must be , or ., not \"" + std::string(v) + "\"");
+         s.run.decimal = v[0];
+     }},
+    {"header", 0, nullptr, record_commands,
+     "the first line of each file names the fields: it is passed through with the names of the results",
+     [](Settings &s, std::string_view) { s.run.header = true; }},
+    {"columns", 0, "N,N[,N]...", record_commands,
+     "the fields (from 1) that hold the coordinates, in their order (a split angle: its first field); the "
+     "results take their places and every other field stays where it is, results the input has no field for "
+     "(a height) are added at the end",
+     [](Settings &s, std::string_view v) {
+         s.run.columns.clear();
+         while (true) {
+             const std::size_t comma = v.find(',');
+             s.run.columns.push_back(read_int(v.substr(0, comma), "a column of --columns", 1, 9999));
+             if (comma == std::string_view::npos) break;
+             v.remove_prefix(comma + 1);
+         }
+     }},
+    {"angle-fields", 0, "1|2|3", record_commands,
+     "each angle is spread over 2 fields (degrees, minutes) or 3 (degrees, minutes, seconds); default 1",
+     [](Settings &s, std::string_view v) { s.run.angle_fields = read_int(v, "--angle-fields", 1, 3); }},
+    {"encoding", 0, "utf-8|cp1251", record_commands,
+     "the input's encoding: UTF-8 (the default; a byte-order mark is skipped) or Windows-1251, whose "
+     "passthrough bytes are written unchanged; UTF-16 files with a byte-order mark are read whatever this "
+     "says, and written as UTF-8",
+     [](Settings &s, std::string_view v) {
+         std::string name(v);
+         for (char &c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+         if (name == "utf-8" || name == "utf8")
+             s.run.encoding = Encoding::utf8;
+         else if (name == "cp1251" || name == "windows-1251")
+             s.run.encoding = Encoding::cp1251;
+         else
+             throw UsageError("unknown encoding \"" + std::string(v) +
+                              "\": utf-8 or cp1251 (UTF-16 with a byte-order mark is found by itself)");
+     }},
     {"precision", 'p', "N|shortest", record_commands,
      "N decimals for metres, N+5 for degrees, N+2 for seconds of arc (default 4: 0.1 mm); shortest: the "
      "fewest digits that read back as the same binary64 value",
@@ -115,9 +157,12 @@ const Option options[] = {
     {"dms", 0, nullptr, record_commands,
      "write angles as degrees:minutes:seconds with a hemisphere letter (55:45:30.500000N)",
      [](Settings &s, std::string_view) { s.run.format.dms = true; }},
-    {"strict", 0, nullptr, record_commands, "stop at the first line that fails (exit status 1)",
+    {"strict", 0, nullptr, record_commands,
+     "stop at the first line that fails (exit status 1; a file of -o keeps its earlier contents)",
      [](Settings &s, std::string_view) { s.run.strict = true; }},
-    {"output", 'o', "FILE", record_commands, "write to FILE instead of standard output",
+    {"output", 'o', "FILE", record_commands,
+     "write to FILE instead of standard output, through a temporary file that replaces FILE when the run ends; FILE "
+     "may not be an input",
      [](Settings &s, std::string_view v) { s.output = v; }},
     {"help", 'h', nullptr, ~0u, "show this help", [](Settings &s, std::string_view) { s.help = true; }},
 };
@@ -130,7 +175,7 @@ struct CommandInfo {
 };
 
 const CommandInfo commands[] = {
-    {cmd_convert, "convert", "orvand convert --from SYSTEM --to SYSTEM [OPTION]... [FILE]",
+    {cmd_convert, "convert", "orvand convert --from SYSTEM --to SYSTEM [OPTION]... [FILE]...",
      "Converts points from one coordinate system to another. Input fields by the source system:\n"
      "  geodetic      latitude longitude [height]   (degrees, metres)\n"
      "  Gauss-Kruger  x y [height]                  (northing, easting with the zone prefix, metres)\n"
@@ -141,13 +186,13 @@ const CommandInfo commands[] = {
      "A vector file (GeoPackage, Shapefile, GeoJSON, KML, MapInfo, DXF, CSV with WKT: through GDAL)\n"
      "is converted feature by feature into -o FILE, in the format of its extension or --format;\n"
      "without --from, the system the file declares. See VECTOR FILES in orvand(1).\n"},
-    {cmd_inverse, "inverse", "orvand inverse [OPTION]... [FILE]",
+    {cmd_inverse, "inverse", "orvand inverse [OPTION]... [FILE]...",
      "Vincenty's inverse problem: reads lat1 lon1 lat2 lon2 (degrees) and writes the distance (metres),\n"
      "the azimuth at point 1 and the reverse azimuth (azimuth at point 2 plus 180), degrees.\n"},
-    {cmd_direct, "direct", "orvand direct [OPTION]... [FILE]",
+    {cmd_direct, "direct", "orvand direct [OPTION]... [FILE]...",
      "Vincenty's direct problem: reads lat1 lon1 azimuth distance (degrees, metres) and writes the\n"
      "latitude and longitude of the end point and the azimuth there, degrees.\n"},
-    {cmd_distance, "distance", "orvand distance [--method METHOD] [OPTION]... [FILE]",
+    {cmd_distance, "distance", "orvand distance [--method METHOD] [OPTION]... [FILE]...",
      "Distance between two points: reads lat1 lon1 lat2 lon2 (degrees) and writes metres.\n"},
     {cmd_list, "list",
      "orvand list [systems|ellipsoids|sets] | orvand list --from SYSTEM --to SYSTEM [--set NAME] [--method M]",
@@ -277,7 +322,6 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
         if (s.from.empty() != s.to.empty()) throw UsageError("list needs both --from and --to for a path");
         return s;
     }
-    if (s.positional.size() > 1) throw UsageError("one input file at most, not " + std::to_string(s.positional.size()));
     // --from may be left out for a vector file, which declares its system.
     if (s.command == cmd_convert && s.to.empty()) throw UsageError("convert needs --from and --to");
     return s;
@@ -298,7 +342,7 @@ Settings parse_command_line(int argc, const char *const *argv) {
 std::string help_text(Command command) {
     if (command == no_command) {
         std::string h =
-            "Usage: orvand SUBCOMMAND [OPTION]... [FILE]\n"
+            "Usage: orvand SUBCOMMAND [OPTION]... [FILE]...\n"
             "Converts coordinates and solves geodesic problems for whole files, one point per line,\n"
             "from FILE or standard input to standard output.\n\nSubcommands:\n";
         for (const CommandInfo &c : commands) h += "  " + std::string(c.synopsis) + "\n";
@@ -313,10 +357,13 @@ std::string help_text(Command command) {
         h = "Usage: " + std::string(c.synopsis) + "\n" + c.description;
     }
     if (command != cmd_list) {
-        h += "Fields are separated by blanks or by --delimiter; angles are decimal degrees or degrees,\n"
-             "minutes and seconds (55d45'30.5\", 55\u00B045'30.5\", 55:45:30.5) with N S E W before or after.\n"
-             "Further fields pass through unchanged; blank lines and # comments pass through. A line that\n"
-             "cannot be read gives * for each result and a message on standard error.\n";
+        h += "Fields are separated by blanks or by --delimiter (with , or ; quoted as in CSV); angles are\n"
+             "decimal degrees or degrees, minutes and seconds (55d45'30.5\", 55\u00B045\u203230,5\u2033, 55:45:30.5)\n"
+             "with N S E W (or \u0421 \u042E \u0412 \u0417) before or after. A decimal comma is read unless the\n"
+             "delimiter is a comma. Further fields pass through unchanged: so do the extra numbers of a line\n"
+             "whose angles are split over fields, unless --angle-fields says so. Blank lines and # comments\n"
+             "pass through. A line that cannot be read gives * for each result and a message on standard\n"
+             "error. Several files are read one after the other; -o FILE is replaced only by a whole run.\n";
     }
     h += "\nOptions:\n";
     for (const Option &o : options) {

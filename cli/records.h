@@ -1,10 +1,12 @@
 // The record loop shared by every subcommand: each input line gives exactly
 // one output line, in order. Blank lines and comments pass through; a data
-// line gives its results followed by its further fields unchanged; a line
-// that cannot be read gives "*" for each result, its further fields and a
-// message naming its line.
+// line gives its results followed by its further fields unchanged (or, with
+// columns named, its fields with the results in place of the coordinates);
+// a line that cannot be read gives "*" for each result, its further fields
+// and a message naming its line.
 #pragma once
 
+#include "encoding.h"
 #include "io.h"
 #include "text.h"
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvand::cli {
 
@@ -23,6 +26,7 @@ struct Layout {
     bool optional_height;
     std::array<Quantity, 3> outputs;
     int output_count;
+    std::array<const char *, 3> output_names;  // for a header line
 };
 
 // One computation per record: a conversion, a geodesic problem, a distance.
@@ -42,10 +46,24 @@ public:
     }
 };
 
+// The most fields a record's coordinates take: four angles of three fields.
+inline constexpr int max_coordinate_fields = 12;
+
 struct RunOptions {
     char delimiter = 0;  // 0: runs of blanks separate fields and tab separates results
     NumberFormat format;
     bool strict = false;  // stop at the first line that fails
+    // The decimal separator: 0 for the point and, unless the delimiter is a
+    // comma, the comma too, results written with the one the input uses;
+    // '.' or ',' for that one only.
+    char decimal = 0;
+    bool header = false;  // the first line names the fields
+    // The fields (from 1) where the coordinates are, in the layout's order,
+    // the results taking their places; empty for the first fields, the
+    // results written first.
+    std::vector<int> columns;
+    int angle_fields = 1;                // the fields an angle spreads over: 1, 2 (d m) or 3 (d m s)
+    Encoding encoding = Encoding::utf8;  // of the bytes the loop reads: utf8 or cp1251
 };
 
 struct RunSummary {
@@ -60,6 +78,10 @@ public:
     virtual ~Diagnostics() = default;
     virtual void line_failed(std::uint64_t line, std::string_view message) = 0;
 };
+
+// Why the columns of the options do not fit the layout (a count that is
+// not the number of coordinates, a field taken twice); empty if they do.
+std::string check_columns(const Layout &layout, const RunOptions &options);
 
 RunSummary run(LineReader &reader, Writer &writer, const Job &job, const RunOptions &options, Diagnostics &diagnostics);
 

@@ -1,5 +1,8 @@
 #include "text.h"
 
+#include "encoding.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -42,10 +45,18 @@ constexpr std::string_view second_signs[] = {"\"", "''", "\xE2\x80\xB3"};
 
 bool is_hemisphere(char c) noexcept { return c == 'N' || c == 'S' || c == 'E' || c == 'W'; }
 
+// Blanks between the parts of an angle ("55° 45′ 30″"); the office
+// spaces (no-break, thin) have become " " by then.
+void skip_spaces(std::string_view &s) noexcept {
+    while (!s.empty() && s[0] == ' ') s.remove_prefix(1);
+}
+
 // Degrees from degrees, minutes and seconds (sign and letter taken off).
+// A blank may follow a number or a sign, never stand between two numbers.
 ReadResult read_sexagesimal(std::string_view s) noexcept {
     double d = 0, m = 0, sec = 0;
     if (!take_unsigned(s, d)) return {0, ReadError::not_a_number};
+    skip_spaces(s);
     if (s.empty()) return {d, ReadError::none};
     bool colons = false;
     if (!s.empty() && s[0] == ':') {
@@ -54,17 +65,21 @@ ReadResult read_sexagesimal(std::string_view s) noexcept {
     } else if (!take_marker(s, degree_signs)) {
         return {0, ReadError::not_a_number};
     }
+    skip_spaces(s);
     if (s.empty()) return {d, ReadError::none};
     if (d != std::trunc(d)) return {0, ReadError::misplaced_fraction};
     if (!take_unsigned(s, m)) return {0, ReadError::not_a_number};
     if (m >= 60) return {0, ReadError::minutes_range};
+    skip_spaces(s);
     if (!s.empty()) {
         if (colons ? s[0] != ':' : !take_marker(s, minute_signs)) return {0, ReadError::not_a_number};
         if (colons) s.remove_prefix(1);
+        skip_spaces(s);
         if (!s.empty()) {
             if (m != std::trunc(m)) return {0, ReadError::misplaced_fraction};
             if (!take_unsigned(s, sec)) return {0, ReadError::not_a_number};
             if (sec >= 60) return {0, ReadError::seconds_range};
+            skip_spaces(s);
             if (!s.empty() && (colons || !take_marker(s, second_signs) || !s.empty()))
                 return {0, ReadError::not_a_number};
         }
@@ -99,9 +114,11 @@ ReadResult read_field(std::string_view text, Quantity q) noexcept {
     if (!text.empty() && is_hemisphere(text.front())) {
         letter = text.front();
         text.remove_prefix(1);
+        skip_spaces(text);
     } else if (!text.empty() && is_hemisphere(text.back())) {
         letter = text.back();
         text.remove_suffix(1);
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     }
     bool negative = false;
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
@@ -118,6 +135,120 @@ ReadResult read_field(std::string_view text, Quantity q) noexcept {
     if (r.error != ReadError::none) return r;
     if (negative) r.value = -r.value;
     if (q == Quantity::latitude && std::fabs(r.value) > 90) r.error = ReadError::latitude_range;
+    return r;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at s[i], advancing i past it; a byte
+// that starts no valid sequence gives U+FFFD and advances by one.
+char32_t decode_utf8(std::string_view s, std::size_t &i) noexcept {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : 0;
+    if (n == 0 || c > 0xF4 || i + n >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = c & (0x3F >> n);
+    for (std::size_t k = 1; k <= n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = cp << 6 | (b & 0x3F);
+    }
+    i += n + 1;
+    return cp;
+}
+
+// The ASCII form of a code point beyond ASCII in a number or an angle, or
+// 0 if it has none: the signs an office writes, in the spelling
+// read_field() reads.
+char ascii_form(char32_t cp) noexcept {
+    switch (cp) {
+        case 0x00A0:  // no-break space
+        case 0x2009:  // thin space
+        case 0x202F:  // narrow no-break space
+            return ' ';
+        case 0x2212: return '-';  // minus sign
+        case 0x00B0:              // degree sign
+        case 0x00BA:              // masculine ordinal, a common stand-in
+            return 'd';
+        case 0x2032:  // prime
+        case 0x2019:  // right single quotation mark
+            return '\'';
+        case 0x2033:
+            return '"';  // double prime
+        // Cyrillic capitals: С(евер), Ю(г), В(осток), З(апад).
+        case 0x0421: return 'N';
+        case 0x042E: return 'S';
+        case 0x0412: return 'E';
+        case 0x0417: return 'W';
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+ReadResult read_field(std::string_view text, Quantity q, const TextSyntax &syntax) noexcept {
+    // The common field reads as it is: a text that read_field() takes has
+    // no comma, no blank and no sign beyond its own, and reads the same in
+    // the office forms. (Windows-1251 has to be looked at first: its bytes
+    // could pass for the UTF-8 signs.) A comma is looked for first: a
+    // number with a decimal comma would fail only after its integer part.
+    const bool comma = text.find(',') != std::string_view::npos;
+    if (!comma && (syntax.decimal_point || text.find('.') == std::string_view::npos) &&
+        (!syntax.cp1251 ||
+         std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))) {
+        const ReadResult r = read_field(text, q);
+        if (r.error == ReadError::none) return r;
+    }
+    // Else its ASCII form, which is never longer: ASCII bytes by a table,
+    // the others decoded and mapped.
+    char buf[512];
+    if (text.size() > sizeof buf) return {0, ReadError::not_a_number};
+    static constexpr auto ascii_tables = [] {
+        std::array<std::array<char, 128>, 4> t{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            for (std::size_t c = 0; c < 128; ++c) t[k][c] = static_cast<char>(c);
+            t[k]['\t'] = ' ';
+            if ((k & 1) == 0) t[k]['.'] = '\x01';  // no decimal point: no number
+            if ((k & 2) != 0) t[k][','] = '.';
+        }
+        return t;
+    }();
+    const std::array<char, 128> &ascii =
+        ascii_tables[(syntax.decimal_point ? 1u : 0u) | (syntax.decimal_comma ? 2u : 0u)];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            buf[n++] = ascii[c];
+            ++i;
+            continue;
+        }
+        const std::size_t from = i;
+        char32_t cp = c;
+        if (syntax.cp1251) {
+            cp = cp1251_code_point(c);
+            ++i;
+        } else {
+            cp = decode_utf8(text, i);
+        }
+        const char a = ascii_form(cp);
+        if (a != 0) {
+            buf[n++] = a;
+        } else {
+            std::memcpy(buf + n, text.data() + from, i - from);
+            n += i - from;
+        }
+    }
+    std::string_view s(buf, n);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    ReadResult r = read_field(s, q);
+    r.decimal_comma = comma && syntax.decimal_comma;
     return r;
 }
 

@@ -1,5 +1,6 @@
 // Numbers and angles as the tool reads and writes them. Reading and writing
-// never depend on the locale: the decimal point is always ".".
+// never depend on the locale: the decimal separator is what the options and
+// the file say, "." unless a comma is allowed.
 //
 // Numbers cross the text boundary as binary64 (double) on every target; on
 // 32-bit x86, where the library computes in x87 extended precision, the tool
@@ -36,6 +37,7 @@ enum class ReadError : unsigned char {
 struct ReadResult {
     double value;
     ReadError error;
+    bool decimal_comma = false;  // the text has a decimal comma (read_field with a TextSyntax)
 };
 
 // A decimal number: optional sign, digits with an optional decimal point,
@@ -48,6 +50,21 @@ ReadResult read_number(std::string_view text) noexcept;
 // (minutes and seconds may be left out, the last part may have a fraction),
 // with a sign or with a hemisphere letter N S E W before or after.
 ReadResult read_field(std::string_view text, Quantity q) noexcept;
+
+// How the fields of a file are written: which decimal separators a number
+// may have, and whether bytes beyond ASCII are UTF-8 or Windows-1251.
+struct TextSyntax {
+    bool decimal_point = true;
+    bool decimal_comma = false;
+    bool cp1251 = false;
+};
+
+// A field of the given quantity as the file writes it: as read_field()
+// above, with the decimal separators the syntax allows, and in angles the
+// signs as offices write them in either encoding: the degree sign (byte 0xB0
+// in Windows-1251), the Cyrillic hemisphere letters С Ю В З for N S E W,
+// no-break and thin spaces between the parts, and the minus sign U+2212.
+ReadResult read_field(std::string_view text, Quantity q, const TextSyntax &syntax) noexcept;
 
 // How numbers are written: decimals for metres, for degrees and for the
 // seconds of an angle written as degrees, minutes and seconds; or the

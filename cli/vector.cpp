@@ -230,7 +230,9 @@ const SystemInfo *system_declared(const OGRSpatialReference &declared) {
     const char *criteria[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES",
                               "CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
     for (const SystemInfo &system : systems()) {
-        if (system.kind == SystemKind::projected) continue;  // zone families: known by their zones' EPSG codes
+        // The other transverse Mercator families are found by their EPSG
+        // codes only (up to 120 zones each to compare otherwise).
+        if (system.kind == SystemKind::projected) continue;
         const bool gk = system.kind == SystemKind::gauss_kruger;
         for (int zone = gk ? 1 : 0; zone <= (gk ? 60 : 0); ++zone) {
             const std::optional<int> z = gk ? std::optional<int>(zone) : std::nullopt;
@@ -694,6 +696,8 @@ int convert(const Settings &s) {
     const SystemInfo &to = named(s.to);
     if (to.kind == SystemKind::gauss_kruger && !s.zone)
         throw Failure{usage, "a vector file holds one Gauss-Kruger zone: give --zone N"};
+    if (to.kind == SystemKind::projected && !s.zone && to.zones->first_zone != to.zones->last_zone)
+        throw Failure{usage, "a vector file holds one zone of " + std::string(to.name) + ": give --zone N"};
     const OutputFormat format = output_format(s);
     // KML holds WGS-84 longitudes and latitudes; GDAL would move anything
     // else there by PROJ.
@@ -756,6 +760,10 @@ bool vector_requested(const Settings &s) {
     if (!s.format.empty() || vector_extension(s.output)) return true;
     if (!has_input_file(s)) return false;
     if (vector_extension(s.positional[0])) return true;
+    // Only a regular file is probed: GDAL would read a pipe or a terminal,
+    // and what it read would be lost to the text path.
+    struct stat st {};
+    if (::stat(s.positional[0].c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // A text file of coordinates may be something GDAL opens too (a CSV
     // table): it is a vector file only with a geometry field.
     register_drivers();
@@ -772,6 +780,9 @@ int convert_vector(const Settings &s) {
     int signal = 0;
     try {
         if (!has_input_file(s)) throw Failure{usage, "the vector path reads a file, not standard input"};
+        if (s.positional.size() > 1)
+            throw Failure{usage, "a vector file is converted alone, one input and one -o at a time, not " +
+                                     std::to_string(s.positional.size()) + " inputs"};
         SignalScope signals;
         status = convert(s);
     } catch (const Interrupted &i) {

@@ -35,9 +35,12 @@ r = random.Random(20261214)
 with open(d + "/geo.txt", "w") as f:
     for _ in range(n):
         f.write("%.9f %.9f %.3f\n" % (r.uniform(41, 70), r.uniform(20, 180), r.uniform(0, 2000)))
-with open(d + "/zone7.txt", "w") as f:
+with open(d + "/zone7.txt", "w") as f, open(d + "/zone7_semicolon.txt", "w") as g:
     for _ in range(n):
-        f.write("%.9f %.9f\n" % (r.uniform(41, 70), r.uniform(36, 42)))
+        lat, lon = r.uniform(41, 70), r.uniform(36, 42)
+        f.write("%.9f %.9f\n" % (lat, lon))
+        # The same points as a spreadsheet in a Russian locale exports them.
+        g.write(("%.9f;%.9f\n" % (lat, lon)).replace(".", ","))
 with open(d + "/pairs.txt", "w") as f:
     for _ in range(n):
         lat1, lon1 = r.uniform(-80, 80), r.uniform(-180, 180)
@@ -153,6 +156,19 @@ row '`convert --from WGS84 --to WGS84-XYZ`' '`CartConvert`' geo.txt xyz \
 row '`inverse`' '`GeodSolve -i`' pairs.txt geodsolve \
   inverse -- GeodSolve -i -p 4
 
+# The spreadsheet's file (semicolons, decimal commas, results written the
+# same way) against the plain file, both by orvand: the same numbers, and
+# the time of the one against the other.
+t_plain=$(cpu_time "$scratch/zone7.txt" "$scratch/ours.txt" "$orvand" convert --from SK42 --to SK42-GK)
+t_semicolon=$(cpu_time "$scratch/zone7_semicolon.txt" "$scratch/peer.txt" "$orvand" convert --from SK42 --to SK42-GK -d ';')
+if ! cmp -s "$scratch/ours.txt" <(tr ';,' '\t.' < "$scratch/peer.txt"); then
+  echo "the semicolon file gives other numbers than the plain file" >&2
+  exit 1
+fi
+office_row="| \`convert --from SK42 --to SK42-GK -d ';'\` on \`55,75;37,62\` lines | $(awk -v a="$t_plain" -v b="$t_semicolon" -v n="$lines" \
+  'BEGIN { printf "%.2f | %.2f | %.2f |", a * 1e6 / n, b * 1e6 / n, b / a }')"
+echo "$office_row"
+
 # Peak memory on a 1 GB input: the file of points repeated.
 big=$scratch/big.txt
 while [ "$(stat -c %s "$big" 2>/dev/null || echo 0)" -lt 1073741824 ]; do cat "$scratch/geo.txt" >> "$big"; done
@@ -169,6 +185,10 @@ table=$(
   echo "| orvand | peer | orvand µs/line | peer µs/line | peer / orvand | largest difference |"
   echo "|---|---|---:|---:|---:|---|"
   printf '%s\n' "${rows[@]}"
+  echo
+  echo "| orvand on a spreadsheet's file | plain file µs/line | this file µs/line | this / plain |"
+  echo "|---|---:|---:|---:|"
+  echo "$office_row"
   echo
   echo "Peak RSS of \`orvand convert --from SK42 --to SK42-GK\` on a $((big_bytes / 1048576)) MiB input: $((rss_kib / 1024)) MiB ($rss_kib KiB)."
 )

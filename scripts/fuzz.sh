@@ -37,10 +37,13 @@ mkdir -p "$fuzz_build/corpus" "$fuzz_build/findings"
 # The orvand tool's line reader and record loop: its own entry, corpus and
 # seeds (tests/fuzz/lines_seeds), for the same time. Inputs up to 4 KiB: the
 # entry's small-buffer mode cuts lines at 16 bytes, so long lines, cut CRLF
-# pairs and byte-order marks are all within reach.
+# pairs, cut quoted fields and byte-order marks are all within reach; the
+# dictionary holds the office forms (quotes, decimal commas, UTF-8 and
+# Windows-1251 signs, UTF-16 units).
 cmake --build "$fuzz_build" --target orvand_fuzz_lines
 mkdir -p "$fuzz_build/corpus-lines"
 "$fuzz_build/bin/orvand_fuzz_lines" \
   -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=4096 \
+  -dict="$ORVAND_ROOT/tests/fuzz/lines.dict" \
   -artifact_prefix="$fuzz_build/findings/" -print_final_stats=1 \
   "$fuzz_build/corpus-lines" "$ORVAND_ROOT/tests/fuzz/lines_seeds"

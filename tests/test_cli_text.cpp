@@ -2,16 +2,18 @@
 // fixed notation must give the same text for every value and number of
 // decimals, ties (exact halves, rounded to even) and subnormals included.
 
+#include "encoding.h"
 #include "geodesy_test_support.h"
+#include "io.h"
 #include "options.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,7 +74,8 @@ TEST(CliText, FixedNotationIsTheTextOfToChars) {
 }
 
 // Every option of the tool's table is described in orvand(1), where roff
-// writes it as \-\-name.
+// writes it as \-\-name, with every hyphen of the name escaped too
+// (\-\-from\-zone), as roff wants a hyphen that must stay a minus sign.
 TEST(ManPage, DescribesEveryOptionOfTheTable) {
     std::ifstream in(ORVAND_MAN_PAGE);
     ASSERT_TRUE(in) << "cannot read " << ORVAND_MAN_PAGE;
@@ -80,8 +83,124 @@ TEST(ManPage, DescribesEveryOptionOfTheTable) {
     page << in.rdbuf();
     const std::vector<std::string> names = orvand::cli::option_names();
     ASSERT_FALSE(names.empty());
-    for (const std::string &name : names)
-        EXPECT_NE(page.str().find("\\-\\-" + name), std::string::npos) << "--" << name << " is not in orvand.1";
+    for (const std::string &name : names) {
+        std::string roff;
+        for (const char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.str().find("\\-\\-" + roff), std::string::npos) << "--" << name << " is not in orvand.1";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A source that gives at most one byte a read, as a slow pipe may.
+class Trickle final : public orvand::cli::ByteSource {
+public:
+    explicit Trickle(std::string_view data) : data_(data) {}
+    std::size_t read(char *buf, std::size_t n) override {
+        if (data_.empty() || n == 0) return 0;
+        buf[0] = data_[0];
+        data_.remove_prefix(1);
+        return 1;
+    }
+
+private:
+    std::string_view data_;
+};
+
+// What a TextSource gives for the bytes, read a few bytes at a time.
+std::string decoded(const std::string &bytes, bool trickle) {
+    orvand::cli::MemorySource memory(bytes);
+    Trickle slow(bytes);
+    orvand::cli::ByteSource &raw = trickle ? static_cast<orvand::cli::ByteSource &>(slow) : memory;
+    orvand::cli::TextSource text(raw, orvand::cli::Encoding::utf8, "input", 5);
+    std::string out;
+    char buf[3];
+    while (const std::size_t n = text.read(buf, sizeof buf)) out.append(buf, n);
+    return out;
+}
+
+// UTF-16 as the tool decodes it, against the UTF-8 written out by hand
+// (Unicode's tables): a surrogate pair, an unpaired high and low surrogate
+// and an odd last byte each become U+FFFD; the byte-order mark is dropped.
+// Through a one-byte-a-read source too, so that pairs and units are cut.
+TEST(CliText, Utf16IsDecodedToUtf8) {
+    struct Row {
+        const char *what;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Row rows[] = {
+        {"LE: ASCII and Cyrillic",
+         std::string("\xFF\xFE"
+                     "5\0,\0\x1C\x04\n\0",
+                     10),
+         "5,\xD0\x9C\n"},
+        {"BE: degree sign, minus sign", std::string("\xFE\xFF\0\xB0\x22\x12", 6), "\xC2\xB0\xE2\x88\x92"},
+        {"LE: a surrogate pair (U+1F600)", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},
+        {"LE: a high surrogate without its low one",
+         std::string("\xFF\xFE\x3D\xD8"
+                     "A\0",
+                     6),
+         "\xEF\xBF\xBD"
+         "A"},
+        {"LE: a low surrogate alone, then an odd byte",
+         std::string("\xFF\xFE\x00\xDE"
+                     "B",
+                     5),
+         "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"UTF-8 with its mark: unchanged (the line reader skips the mark)",
+         "\xEF\xBB\xBF"
+         "55",
+         "\xEF\xBB\xBF"
+         "55"},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(decoded(r.bytes, false), r.utf8) << r.what;
+        EXPECT_EQ(decoded(r.bytes, true), r.utf8) << r.what << " (one byte a read)";
+    }
+}
+
+// What a file that is not UTF-8 is said to be: "Москва" in each encoding.
+TEST(CliText, OtherEncodingsAreNamed) {
+    struct Row {
+        std::string bytes;
+        const char *seems;
+    };
+    const Row rows[] = {
+        {"\xCC\xEE\xF1\xEA\xE2\xE0", "Windows-1251"},
+        {"\xED\xCF\xD3\xCB\xD7\xC1", "KOI8-R"},
+        {"\x8C\xAE\xE1\xAA\xA2\xA0", "CP866"},
+        {std::string("5\0"
+                     "5\0"
+                     " \0"
+                     "3\0",
+                     8),
+         "UTF-16LE without"},
+        {std::string("\0"
+                     "5\0"
+                     "5\0"
+                     " \0"
+                     "3",
+                     8),
+         "UTF-16BE without"},
+    };
+    for (const Row &r : rows) {
+        try {
+            orvand::cli::judge_head(r.bytes, orvand::cli::Encoding::utf8, true, "f.txt");
+            ADD_FAILURE() << r.seems << " taken for UTF-8";
+        } catch (const orvand::cli::EncodingError &e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("f.txt is not UTF-8: it seems to be ") + r.seems),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    // Windows-1251 asked for is taken as it is, a UTF-16 mark decides.
+    EXPECT_EQ(orvand::cli::judge_head("\xCC\xEE", orvand::cli::Encoding::cp1251, true, "f"),
+              orvand::cli::Encoding::cp1251);
+    EXPECT_EQ(orvand::cli::judge_head("\xFF\xFE", orvand::cli::Encoding::cp1251, true, "f"),
+              orvand::cli::Encoding::utf16le);
 }
 
 }  // namespace

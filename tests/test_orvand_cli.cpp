@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ ProcessResult orvand_run(const std::vector<std::string> &args, const std::string
 
 // A shell command line, with "$0" standing for the tool.
 ProcessResult shell(const std::string &command) { return run_process("/bin/bash", {"-c", command, exe}); }
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 std::string fixed(double v, int decimals) {
     char buf[64];
@@ -152,6 +158,246 @@ TEST(OrvandCli, BadLinesAreMarkedNamedAndCounted) {
          "orvand: line 1: Vincenty's inverse problem does not converge (nearly antipodal points)\n",
          1},
     });
+}
+
+// The text as a spreadsheet in a Russian locale writes it: decimal commas.
+std::string comma(std::string s) {
+    for (char &c : s)
+        if (c == '.') c = ',';
+    return s;
+}
+
+// The files a Russian office has, one row for each way the tool once failed
+// them: decimal commas, a header, coordinates in the middle of the line,
+// quoted fields, Windows-1251 and UTF-16, office signs in angles, angles
+// split over fields. The data-loss and several-file rows are in
+// TheInputIsNeverHarmed.
+TEST(OrvandCli, ReadsTheFilesOfficesHave) {
+    const std::string moscow = moscow_gk(), semi = moscow_gk(";"), tab_comma = comma(moscow_gk());
+    const std::string semi_comma = comma(semi);
+    const std::string h150 = comma(moscow_gk(";", 150));
+    const auto semicolons = with(to_gk, {"-d", ";"});
+    // UTF-16 with a byte-order mark of the text s (ASCII and the Cyrillic
+    // letters used here, all in the Basic Multilingual Plane).
+    auto utf16le = [](const std::u16string &s) {
+        std::string b = "\xFF\xFE";
+        for (const char16_t u : s) b += static_cast<char>(u & 0xFF), b += static_cast<char>(u >> 8);
+        return b;
+    };
+    auto utf16be = [](const std::u16string &s) {
+        std::string b = "\xFE\xFF";
+        for (const char16_t u : s) b += static_cast<char>(u >> 8), b += static_cast<char>(u & 0xFF);
+        return b;
+    };
+    const double a = 55.75, b = 37.62, c = 59.93, d = 30.34;
+    const std::string inverse = m4(calc_vincent_distance(a, b, c, d, 22)) + ";" +
+                                deg9(calc_vincent_inial_bearing(a, b, c, d, 22)) + ";" +
+                                deg9(calc_vincent_reverse_bearing(a, b, c, d, 22));
+    run_table({
+        // Decimal commas.
+        {"semicolons and decimal commas: results in decimal commas", semicolons, "55,75;37,62\n", semi_comma + "\n", "",
+         0},
+        {"tab and decimal commas", with(to_gk, {"-d", "tab"}), "55,75\t37,62\n", tab_comma + "\n", "", 0},
+        {"blanks and decimal commas", to_gk, "55,75 37,62 \xD0\x9C\n", tab_comma + "\t\xD0\x9C\n", "", 0},
+        {"a decimal point in a semicolon file stays a point", semicolons, "55.75;37.62\n", semi + "\n", "", 0},
+        {"each line's results take its separator", semicolons, "55,75;37,62\n55.75;37.62\n55;37,62\n",
+         semi_comma + "\n" + semi + "\n" +
+             comma(m4(gauss_kruger_x(55, 37.62)) + ";" + m4(gauss_kruger_y(55, 37.62)) + ";" + m4(0)) + "\n",
+         "", 0},
+        {"a comma delimiter has no decimal comma", with(to_gk, {"-d", ","}), "\"55,75\",37.62\n", "*,*,*\n",
+         "orvand: line 1: \"55,75\" is not a number\n", 1},
+        {"--decimal , reads and writes commas only", with(semicolons, {"--decimal", ","}), "55,75;37,62\n55.75;37\n",
+         semi_comma + "\n*;*;*\n", "orvand: line 2: \"55.75\" is not a number\n", 1},
+        {"--decimal . refuses the comma", with(to_gk, {"--decimal", "."}), "55,75 37,62\n", "*\t*\t*\n",
+         "orvand: line 1: \"55,75\" is not a number\n", 1},
+        {"--decimal , with a comma delimiter", with(to_gk, {"--decimal", ",", "-d", ","}), "", "",
+         "orvand: a decimal comma needs a delimiter other than the comma (-d ';' or -d tab)\n"
+         "Try `orvand convert --help`.\n",
+         2},
+        // A header line.
+        {"--header: the results' names in place of the coordinates' names", with(semicolons, {"--header"}),
+         "lat;lon;name\n# note\n55,75;37,62;Moscow\n", "x;y;h;name\n# note\n" + semi_comma + ";Moscow\n", "", 0},
+        {"--header with a height column", with(semicolons, {"--header"}), "lat;lon;h;name\n55,75;37,62;150;Moscow\n",
+         "x;y;h;name\n" + h150 + ";Moscow\n", "", 0},
+        {"--header: a file of a header only", with(to_gk, {"--header"}), "lat lon\n", "x\ty\th\n", "", 0},
+        {"no --header: the header fails and says so", semicolons, "lat;lon;name\n55,75;37,62;Moscow\n",
+         "*;*;*;name\n" + semi_comma + ";Moscow\n",
+         "orvand: line 1: \"lat\" is not a number (a header line? see --header)\n", 1},
+        // Coordinates not in the first columns.
+        {"--columns with a height: results in place", with(semicolons, {"--header", "--columns", "3,4,5"}),
+         "id;name;x;y;h\n7;Moscow;55,75;37,62;150\n", "id;name;x;y;h\n7;Moscow;" + h150 + "\n", "", 0},
+        {"--columns without a height: it is added at the end, and to the header",
+         with(semicolons, {"--header", "--columns", "4,2"}), "name;lon;id;lat\nMoscow;37,62;7;55,75\n",
+         "name;lon;id;lat;h\nMoscow;" + comma(m4(gauss_kruger_y(55.75, 37.62))) + ";7;" +
+             comma(m4(gauss_kruger_x(55.75, 37.62))) + ";0,0000\n",
+         "", 0},
+        {"--columns on blanks keeps the spacing", with(to_gk, {"--columns", "2,3"}), "p1   55.75  37.62 x\n",
+         "p1   " + m4(gauss_kruger_x(55.75, 37.62)) + "  " + m4(gauss_kruger_y(55.75, 37.62)) + " x\t0.0000\n", "", 0},
+        {"--columns: fewer results than coordinates leave fields empty",
+         {"inverse", "-d", ";", "--columns", "2,3,4,5"},
+         "a;55.75;37.62;59.93;30.34;b\n",
+         "a;" + inverse + ";;b\n",
+         "",
+         0},
+        {"--columns: a line too short", with(semicolons, {"--columns", "3,4"}), "1;2;55,75\n", "1;2;*;*\n",
+         "orvand: line 1: too few fields: column 4 needed, 3 found\n", 1},
+        {"--columns: one column for two coordinates", with(to_gk, {"--columns", "3"}), "", "",
+         "orvand: --columns names 1 field, not 2 or 3 (one for each coordinate)\nTry `orvand convert --help`.\n", 2},
+        {"--columns: a field taken twice", with(to_gk, {"--columns", "1,2", "--angle-fields", "2"}), "", "",
+         "orvand: --columns: field 2 is taken twice\nTry `orvand convert --help`.\n", 2},
+        // Quoted CSV fields.
+        {"quoted numbers are read, quoted passthrough comes out byte for byte", with(to_gk, {"-d", ","}),
+         "\"55.75\",\"37.62\",\"Moscow, Red Square\",\"a \"\"b\"\"\"\n",
+         moscow_gk(",") + ",\"Moscow, Red Square\",\"a \"\"b\"\"\"\n", "", 0},
+        {"quoted fields with semicolons and decimal commas", semicolons, "\"55,75\" ; \"37,62\";\"x;y\"\n",
+         semi_comma + ";\"x;y\"\n", "", 0},
+        {"a quoted name in the height's place passes through", with(to_gk, {"-d", ","}),
+         "55.75,37.62,\"Moscow, centre\"\n", moscow_gk(",") + ",\"Moscow, centre\"\n", "", 0},
+        {"a quote left open, or text after the closing quote", with(to_gk, {"-d", ","}),
+         "\"55.75,37.62\n\"55.75\"x,37.62\n", "*,*,*\n*,*,*\n",
+         "orvand: line 1: too few fields: 2 needed, 1 found\norvand: line 2: \"\"55.75\"x\" is not a number\n", 1},
+        // Encodings and the signs offices write.
+        {"Windows-1251: degree sign 0xB0, Cyrillic letters, no-break space; names unchanged",
+         with(semicolons, {"--encoding", "cp1251"}),
+         "55\xB0\xA0"
+         "45'00\"\xD1;37\xB0 37'12\"\xC2;\xCC\xEE\xF1\xEA\xE2\xE0\n",
+         semi + ";\xCC\xEE\xF1\xEA\xE2\xE0\n", "", 0},
+        {"Windows-1251: a bad field is quoted in UTF-8", with(semicolons, {"--encoding=CP1251"}), "55\xB0\xD1\xD1;37\n",
+         "*;*;*\n", "orvand: line 1: \"55\xC2\xB0\xD0\xA1\xD0\xA1\" is not a number\n", 1},
+        {"UTF-8: Cyrillic letters, thin and no-break spaces, U+2212",
+         {"convert", "--from", "WGS84", "--to", "WGS84", "-p", "2"},
+         "55\xC2\xB0\xE2\x80\x89"
+         "45\xE2\x80\xB2\xC2\xA0"
+         "30\xE2\x80\xB3\xD0\xAE \xD0\x97\xC2\xA0"
+         "37\xC2\xB0"
+         "30\xE2\x80\xB2 \xE2\x88\x92"
+         "1,5\n",
+         comma(fixed(-(55 + 45 / 60.0 + 30 / 3600.0), 7) + "\t" + fixed(-37.5, 7) + "\t-1.50\n"),
+         "",
+         0},
+        {"a Cyrillic letter that does not fit", to_gk, "37\xC2\xB0\xD0\x92 55\n", "*\t*\t*\n",
+         "orvand: line 1: \"37\xC2\xB0\xD0\x92\" has a hemisphere letter that does not fit a latitude\n", 1},
+        {"UTF-16LE with a mark: decoded, written as UTF-8, with a note", with(to_gk, {"-d", "tab", "--header"}),
+         utf16le(u"lat\tlon\tname\r\n55,75\t37,62\t\u041C\u043E\u0441\u043A\u0432\u0430\r\n"),
+         "x\ty\th\tname\n" + tab_comma + "\t\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\n",
+         "orvand: standard input: UTF-16LE (byte-order mark) read; its lines are written as UTF-8\n", 0},
+        {"UTF-16BE with a mark; messages in UTF-8", to_gk, utf16be(u"\u0421 37\n"), "*\t*\t*\n",
+         "orvand: standard input: UTF-16BE (byte-order mark) read; its lines are written as UTF-8\n"
+         "orvand: line 1: \"\xD0\xA1\" is not a number\n",
+         1},
+        {"Windows-1251 without --encoding: named", to_gk, "55.75 37.62 \xCC\xEE\xF1\xEA\xE2\xE0\n", "",
+         "orvand: standard input is not UTF-8: it seems to be Windows-1251 (give --encoding cp1251)\n", 3},
+        {"KOI8-R: named", to_gk, "55.75 37.62 \xED\xCF\xD3\xCB\xD7\xC1\n", "",
+         "orvand: standard input is not UTF-8: it seems to be KOI8-R, which orvand does not read (`iconv -f KOI8-R "
+         "-t UTF-8` converts it)\n",
+         3},
+        {"UTF-16 without a mark: named", to_gk, utf16le(u"55.75 37.62\n").substr(2), "",
+         "orvand: standard input is not UTF-8: it seems to be UTF-16LE without a byte-order mark, which orvand does "
+         "not read (`iconv -f UTF-16LE -t UTF-8` converts it)\n",
+         3},
+        {"an unknown encoding", with(to_gk, {"--encoding", "koi8-r"}), "", "",
+         "orvand: unknown encoding \"koi8-r\": utf-8 or cp1251 (UTF-16 with a byte-order mark is found by itself)\n"
+         "Try `orvand convert --help`.\n",
+         2},
+        // Angles split over fields.
+        {"--angle-fields 3", with(to_gk, {"--angle-fields", "3"}), "55 45 00 37 37 12 150 name\n",
+         moscow_gk("\t", 150) + "\tname\n", "", 0},
+        {"--angle-fields 2 with decimal comma minutes and a hemisphere letter",
+         with(semicolons, {"--angle-fields", "2"}), "55;45N;37;37,2;x\n", semi_comma + ";x\n", "", 0},
+        {"--angle-fields 3 with --columns", with(semicolons, {"--angle-fields", "3", "--columns", "2,5"}),
+         "p;55;45;0;37;37;12;q\n",
+         "p;" + m4(gauss_kruger_x(55.75, 37.62)) + ";;;" + m4(gauss_kruger_y(55.75, 37.62)) + ";;;q;0.0000\n", "", 0},
+        {"without --angle-fields the extra numbers pass through, as documented", to_gk, "55 45 00 37 37 12\n",
+         m4(gauss_kruger_x(55, 45)) + "\t" + m4(gauss_kruger_y(55, 45)) + "\t0.0000\t37 37 12\n", "", 0},
+    });
+
+    // The locale does not decide: a decimal comma reads alike without one.
+    const ProcessResult ru = orvand_run(semicolons, "55,75;37,62\n", "ru_RU.UTF-8");
+    EXPECT_EQ(ru.out, semi_comma + "\n");
+}
+
+std::vector<std::string> split_at(const std::string &line, char delimiter) {
+    std::vector<std::string> fields;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = line.find(delimiter, begin);
+        fields.push_back(line.substr(begin, end - begin));
+        if (end == std::string::npos) return fields;
+        begin = end + 1;
+    }
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines = split_at(text, '\n');
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+// The fixtures of tests/fixtures/office: a spreadsheet's exports in
+// Windows-1251 and UTF-16 and a file of Cyrillic degrees, minutes and
+// seconds give, text for text, the numbers of the plain file; names and
+// notes come out byte for byte (Windows-1251 stays Windows-1251).
+TEST(OrvandCli, OfficeFilesGiveThePlainFilesNumbers) {
+    const std::string dir = ORVAND_OFFICE_FIXTURES;
+    const std::vector<std::string> to_wgs = {"convert", "--from", "SK42", "--to", "WGS84"};
+    const ProcessResult plain = orvand_run(with(to_wgs, {dir + "/points.txt"}));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    std::vector<std::vector<std::string>> want;
+    for (const std::string &line : lines_of(plain.out))
+        if (line[0] != '#') want.push_back(split_at(line, '\t'));
+    ASSERT_EQ(want.size(), 4u);
+
+    struct Fixture {
+        const char *file;
+        std::vector<std::string> options;
+        char delimiter;
+        int first;  // the field of the first result
+        std::string note;
+    };
+    const Fixture fixtures[] = {
+        {"spreadsheet_cp1251.csv", {"--encoding", "cp1251", "-d", ";", "--header", "--columns", "2,3,4"}, ';', 1, ""},
+        {"spreadsheet_utf16.txt",
+         {"-d", "tab", "--header", "--columns", "2,3,4"},
+         '\t',
+         1,
+         "orvand: " + dir +
+             "/spreadsheet_utf16.txt: UTF-16LE (byte-order mark) read; its lines are written as UTF-8\n"},
+        {"dms_cyrillic.txt", {}, '\t', 0, ""},
+    };
+    const char *const names[] = {"Москва", "Санкт-Петербург", "Владивосток", "Уэлен"};
+    for (const Fixture &f : fixtures) {
+        std::vector<std::string> args = to_wgs;
+        args.insert(args.end(), f.options.begin(), f.options.end());
+        args.push_back(dir + "/" + f.file);
+        const ProcessResult r = orvand_run(args);
+        EXPECT_EQ(r.status, 0) << f.file;
+        EXPECT_EQ(r.err, f.note) << f.file;
+        const std::vector<std::string> lines = lines_of(r.out);
+        ASSERT_EQ(lines.size(), 5u) << f.file;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::vector<std::string> got = split_at(lines[i + 1], f.delimiter);
+            ASSERT_GE(got.size(), static_cast<std::size_t>(f.first + 3)) << f.file << " line " << i + 2;
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_EQ(comma(got[static_cast<std::size_t>(f.first) + k]), comma(want[i][k]))
+                    << f.file << " point " << i << " result " << k;
+        }
+        // The passthrough: every byte of each line but the numbers.
+        if (f.delimiter == ';') {
+            const std::vector<std::string> in = lines_of(read_file(dir + "/" + f.file));
+            ASSERT_EQ(in.size(), lines.size());
+            EXPECT_EQ(lines[0] + "\r", in[0]);
+            for (std::size_t i = 1; i < in.size(); ++i) {
+                std::vector<std::string> a = split_at(lines[i], ';'), b = split_at(in[i], ';');
+                a.erase(a.begin() + 1, a.begin() + 4);
+                b.erase(b.begin() + 1, b.begin() + 4);
+                a.back() += "\r";  // the tool writes LF line ends
+                EXPECT_EQ(a, b) << f.file << " line " << i + 1;
+            }
+        } else {
+            for (std::size_t i = 0; i < 4; ++i)
+                EXPECT_NE(lines[i + 1].find(names[i]), std::string::npos) << f.file << " line " << i + 2;
+        }
+    }
 }
 
 // The faults of the one projection the tool had, each a row: western
@@ -515,7 +761,10 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          2},
         {{"inverse", "--strict=yes"}, "", "orvand: --strict takes no value\nTry `orvand inverse --help`.\n", 2},
         {{"inverse", "-o"}, "", "orvand: -o needs a value (FILE)\nTry `orvand inverse --help`.\n", 2},
-        {{"inverse", "a.txt", "b.txt"}, "", "orvand: one input file at most, not 2\nTry `orvand inverse --help`.\n", 2},
+        {{"inverse", "/nonexistent/a.txt", "b.txt"},
+         "",
+         "orvand: cannot open /nonexistent/a.txt: No such file or directory\n",
+         3},
         {{"inverse", "/nonexistent/points.txt"},
          "",
          "orvand: cannot open /nonexistent/points.txt: No such file or directory\n",
@@ -569,6 +818,12 @@ TEST(OrvandCli, StreamsAndFiles) {
          "orvand: cannot write /dev/full: No space left on device\n", 3},
         {"a full disk by redirection", "echo '55.75 37.62' | " + gk + " > /dev/full", "",
          "orvand: cannot write standard output: No space left on device\n", 3},
+        // Regression: the check whether an input is a vector file read a
+        // named pipe through GDAL, and the text path then waited for data
+        // that was gone.
+        {"a named pipe as the input file",
+         "d=$(mktemp -d); mkfifo $d/in; echo '55.75 37.62' > $d/in & " + gk + " $d/in; s=$?; rm -rf $d; exit $s",
+         moscow + "\n", "", 0},
         {"a closed pipe ends quietly",
          "yes '55.75 37.62' | head -n 300000 | " + gk + " | head -n 1; exit ${PIPESTATUS[2]}", moscow + "\n", "", 0},
     };
@@ -593,6 +848,71 @@ TEST(OrvandCli, StreamsAndFiles) {
         << p.out.size() << " bytes out, starting " << p.out.substr(0, 80);
     EXPECT_EQ(p.err, "orvand: line 2: the coordinates do not end within the first 1048576 bytes of the line\n");
     EXPECT_EQ(p.status, 1);
+}
+
+// The input is never harmed, and an output file is either the whole result
+// or what it was before. Each row runs in a scratch directory holding
+// same.txt (one good line) and its copy orig.txt; the rows print the exit
+// status and compare the files themselves, byte for byte.
+TEST(OrvandCli, TheInputIsNeverHarmed) {
+    const std::string wgs = "\"$0\" convert --from SK42 --to WGS84";
+    const std::string moscow = moscow_gk();
+    struct Row {
+        const char *what;
+        std::string script;
+        std::string out, err;
+    };
+    const std::string unchanged = "; echo status $?; cmp same.txt orig.txt && echo unchanged";
+    const Row rows[] = {
+        {"-o naming the input", wgs + " same.txt -o same.txt" + unchanged, "status 2\nunchanged\n",
+         "orvand: the output same.txt is the input same.txt (the same file): nothing was written\n"},
+        {"-o naming the input through a symbolic link",
+         "ln -s same.txt link.txt; " + wgs + " same.txt -o link.txt" + unchanged, "status 2\nunchanged\n",
+         "orvand: the output link.txt is the input same.txt (the same file): nothing was written\n"},
+        {"-o naming the input through a hard link, another spelling",
+         "ln same.txt hard.txt; " + wgs + " ./hard.txt -o ../$(basename $PWD)/same.txt" + unchanged,
+         "status 2\nunchanged\n", ""},
+        {"standard input redirected from the output", wgs + " -o same.txt < same.txt" + unchanged,
+         "status 2\nunchanged\n",
+         "orvand: the output same.txt is the input standard input (the same file): nothing was written\n"},
+        {"standard output appending to the input", wgs + " same.txt >> same.txt" + unchanged, "status 2\nunchanged\n",
+         "orvand: standard output is the input same.txt (the same file): nothing was written\n"},
+        {"--strict stopping keeps the earlier output file",
+         "printf 'good\\n' > out.txt; printf '55.75 37.62\\nx 1\\n' > bad.txt; \"$0\" convert --from SK42 --to "
+         "SK42-GK --strict bad.txt -o out.txt; echo status $?; cat out.txt; ls -A | grep -c '^\\.out' ",
+         "status 1\ngood\n0\n", "orvand: bad.txt:2: \"x\" is not a number\n"},
+        {"a missing second input: nothing is written",
+         "printf 'good\\n' > out.txt; " + wgs + " same.txt none.txt -o out.txt; echo status $?; cat out.txt",
+         "status 3\ngood\n", "orvand: cannot open none.txt: No such file or directory\n"},
+        {"a run killed by SIGTERM: the output keeps its contents, no temporary file is left",
+         "mkfifo in.fifo; printf 'good\\n' > out.txt; \"$0\" convert --from SK42 --to SK42-GK in.fifo -o out.txt & "
+         "p=$!; exec 3> in.fifo; echo '55.75 37.62' >&3; i=0; until ls -A | grep -q '^\\.out\\..*\\.txt$'; do "
+         "i=$((i+1)); [ $i -gt 3000 ] && break; sleep 0.01; done; kill -TERM $p; wait $p; echo status $?; "
+         "exec 3>&-; cat out.txt; ls -A | grep -c '^\\.out' ",
+         "status 143\ngood\n0\n", ""},
+        {"a finished run replaces the output and keeps its permissions",
+         "printf 'old\\n' > out.txt; chmod 640 out.txt; \"$0\" convert --from SK42 --to SK42-GK same.txt -o out.txt; "
+         "echo status $?; cat out.txt; stat -c %a out.txt; ls -A | grep -c '^\\.out' ",
+         "status 0\n" + moscow + "\n640\n0\n", ""},
+        {"an output through a symbolic link replaces the file, the link stays",
+         "printf 'old\\n' > real.txt; ln -s real.txt out.txt; \"$0\" convert --from SK42 --to SK42-GK same.txt -o "
+         "out.txt; echo status $?; cat real.txt; readlink out.txt",
+         "status 0\n" + moscow + "\nreal.txt\n", ""},
+        {"several inputs in order, messages naming file and line, one exit status",
+         "printf '55.75 37.62 a\\n' > a.txt; printf '# b\\n55.75 x b\\n55.75 37.62 b\\n' > b.txt; \"$0\" convert "
+         "--from SK42 --to SK42-GK a.txt - b.txt < same.txt; echo status $?",
+         moscow + "\ta\n" + moscow + "\n# b\n*\t*\t*\tb\n" + moscow + "\tb\nstatus 1\n",
+         "orvand: b.txt:2: \"x\" is not a number\n"},
+    };
+    for (const Row &r : rows) {
+        const ProcessResult p =
+            shell("d=$(mktemp -d) && cd \"$d\" && printf '55.75 37.62\\n' > same.txt && cp same.txt orig.txt && { " +
+                  r.script + "; }; s=$?; cd / && rm -rf \"$d\"; exit $s");
+        EXPECT_EQ(p.out, r.out) << r.what;
+        if (!r.err.empty()) {
+            EXPECT_EQ(p.err, r.err) << r.what;
+        }
+    }
 }
 
 // ---- Results against GeographicLib, one case per kind of path -------------

@@ -38,7 +38,7 @@ def _declared_system(crs) -> str:
     if match is None:
         for s in _orvand.systems():
             if s["kind"] == "projected":
-                continue  # zone families: known by their zones' EPSG codes above
+                continue  # the other transverse Mercator families: by their EPSG codes only, as the tool
             zones = range(1, 61) if s["kind"] == "gauss_kruger" else [None]
             for zone in zones:
                 epsg, proj = _orvand.srs_for(s["name"], zone)

@@ -1,11 +1,14 @@
 // libFuzzer's entry for the orvand tool's line reader and record loop: the
-// first byte chooses the subcommand and the options, the rest is the input
+// first two bytes choose the subcommand and the options (delimiter, decimal
+// separator, header, columns, split angles, encoding), the rest is the input
 // file. Whatever the bytes, nothing crashes (the sanitizers watch memory and
-// undefined behaviour) and every input line gives exactly one output line
-// and at most one message. A small reader buffer makes long lines and cut
-// "\r\n" pairs common. The replay program calls the same entry.
+// undefined behaviour), and every input line gives exactly one output line
+// and at most one message; a file refused for its encoding gives none. A
+// small reader buffer makes long lines, cut "\r\n" pairs and cut quoted
+// fields common. The replay program calls the same entry.
 
 #include "catalogue.h"
+#include "encoding.h"
 #include "io.h"
 #include "jobs.h"
 #include "records.h"
@@ -14,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -37,12 +42,22 @@ std::uint64_t lines_in(std::string_view input) {
 
 const orvand::SystemInfo &sys(const char *name) { return *orvand::find_system(name); }
 
+// The whole text a TextSource gives for the input (UTF-16 decoded).
+std::string decoded(std::string_view input, Encoding asked) {
+    MemorySource raw(input);
+    TextSource text(raw, asked, "input", 16);
+    std::string out;
+    char buf[7];
+    while (const std::size_t n = text.read(buf, sizeof buf)) out.append(buf, n);
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    if (size == 0) return 0;
-    const unsigned control = data[0];
-    const std::string_view input(reinterpret_cast<const char *>(data + 1), size - 1);
+    if (size < 2) return 0;
+    const unsigned control = data[0], more = data[1];
+    const std::string_view input(reinterpret_cast<const char *>(data + 2), size - 2);
 
     static const orvand::Conversion from_gk(sys("SK42-GK"), sys("WGS84"));
     static const orvand::Conversion to_gk = [] {
@@ -64,17 +79,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.strict = (control & 0x20u) != 0;
     options.format.dms = (control & 0x40u) != 0;
     const bool small = (control & 0x80u) != 0;
+    const char decimals[] = {0, '.', ',', 0};
+    options.decimal = decimals[more & 3u];
+    if (options.decimal == ',' && options.delimiter == ',') options.decimal = 0;  // refused by the tool
+    options.header = (more & 4u) != 0;
+    options.angle_fields = 1 + static_cast<int>((more >> 3) & 3u) % 3;
+    static const std::vector<int> column_sets[] = {{}, {3, 4}, {2, 1, 5}, {4, 2, 7, 1}};
+    options.columns = column_sets[(more >> 5) & 3u];
+    if (!check_columns(job.layout(), options).empty()) options.columns.clear();
+    const Encoding asked = (more & 0x80u) != 0 ? Encoding::cp1251 : Encoding::utf8;
 
     MemorySource source(input);
     StringSink sink;
-    LineReader reader(source, small ? 16 : std::size_t(1) << 20);
-    Writer writer(sink, small ? max_field_chars : std::size_t(1) << 16);
     Counter messages;
-    const RunSummary summary = run(reader, writer, job, options, messages);
+    RunSummary summary;
+    std::string text;
+    try {
+        TextSource decoder(source, asked, "input", small ? 16 : std::size_t(1) << 16);
+        text = decoded(input, asked);
+        options.encoding = decoder.text_encoding();
+        LineReader reader(decoder, small ? 16 : std::size_t(1) << 16);  // inputs are at most 4 KiB
+        Writer writer(sink, small ? max_field_chars : std::size_t(1) << 16);
+        summary = run(reader, writer, job, options, messages);
+    } catch (const EncodingError &) {
+        if (!sink.text.empty()) std::abort();  // refused before any line
+        return 0;
+    }
 
     const auto out_lines = static_cast<std::uint64_t>(std::count(sink.text.begin(), sink.text.end(), '\n'));
     const bool ends_whole = sink.text.empty() || sink.text.back() == '\n';
-    const std::uint64_t expected = summary.stopped ? summary.lines : lines_in(input);
+    const std::uint64_t expected = summary.stopped ? summary.lines : lines_in(text);
     if (summary.lines != expected || out_lines != expected || !ends_whole || messages.count != summary.failed)
         std::abort();
     return 0;
