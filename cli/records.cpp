@@ -1,5 +1,7 @@
 #include "records.h"
 
+#include "checks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -162,8 +164,8 @@ std::string read_message(const std::string &f, Quantity q, ReadError e) {
         case ReadError::misplaced_fraction: return f + " has a fraction before its minutes or seconds";
         case ReadError::wrong_hemisphere: return f + " has a hemisphere letter that does not fit a " + quantity_name(q);
         case ReadError::sign_and_hemisphere: return f + " has both a sign and a hemisphere letter";
-        case ReadError::latitude_range: return "latitude " + f + " is beyond 90 degrees";
-        case ReadError::no_zone: return "easting " + f + " has no zone prefix (the zone 1 to 60 in its millions)";
+        case ReadError::latitude_range: return "latitude " + f + " " + verdict_reason(Verdict::latitude_range);
+        case ReadError::no_zone: return "easting " + f + " " + verdict_reason(Verdict::no_zone);
     }
     return f + " cannot be read";
 }

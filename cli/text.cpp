@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include "checks.h"
 #include "encoding.h"
 
 #include <algorithm>
@@ -107,8 +108,7 @@ ReadResult read_field(std::string_view text, Quantity q) noexcept {
         const ReadResult r = read_number(text);
         if (r.error != ReadError::none || q != Quantity::easting) return r;
         // The zone is the millions figure of the easting (1 to 60).
-        const double zone = std::trunc(r.value / 1e6);
-        return {r.value, zone >= 1 && zone <= 60 ? ReadError::none : ReadError::no_zone};
+        return {r.value, easting_has_zone(r.value) ? ReadError::none : ReadError::no_zone};
     }
     char letter = 0;
     if (!text.empty() && is_hemisphere(text.front())) {
@@ -134,7 +134,7 @@ ReadResult read_field(std::string_view text, Quantity q) noexcept {
     ReadResult r = read_sexagesimal(text);
     if (r.error != ReadError::none) return r;
     if (negative) r.value = -r.value;
-    if (q == Quantity::latitude && std::fabs(r.value) > 90) r.error = ReadError::latitude_range;
+    if (q == Quantity::latitude && !latitude_in_range(r.value)) r.error = ReadError::latitude_range;
     return r;
 }
 

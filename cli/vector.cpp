@@ -3,6 +3,7 @@
 #include "lookup.h"
 
 #include "names.h"
+#include "output_file.h"
 #include "system_srs.h"
 
 #include <sys/stat.h>
@@ -483,12 +484,6 @@ const SystemInfo &source_system(const Settings &s, const std::string &file, OGRL
     return *system;
 }
 
-bool same_file(const std::string &a, const std::string &b) {
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 struct OutputFormat {
     GDALDriver *driver;
     const VectorFormat *known;  // nullptr for a driver named by --format without a row above
@@ -692,7 +687,14 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
 int convert(const Settings &s) {
     const std::string &file = s.positional[0];
     if (s.output.empty()) throw Failure{usage, "a vector file is written to a file: give -o FILE"};
-    if (same_file(file, s.output)) throw Failure{io_failed, "refusing to overwrite the input " + file};
+    // The same refusal as the text path's: by device and inode, through links.
+    if (const std::optional<FileIdentity> input = identity_of(file)) {
+        try {
+            check_not_an_input(s.output, {{file, *input}});
+        } catch (const SameFileError &e) {
+            throw Failure{usage, e.what()};
+        }
+    }
     const SystemInfo &to = named(s.to);
     if (to.kind == SystemKind::gauss_kruger && !s.zone)
         throw Failure{usage, "a vector file holds one Gauss-Kruger zone: give --zone N"};

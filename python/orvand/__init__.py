@@ -16,7 +16,13 @@ broadcasts them like NumPy, and returns NumPy arrays of the broadcast shape,
 or Python floats when every argument is a scalar. The compiled code runs
 with the interpreter lock released, on several threads for large arrays
 (:func:`set_num_threads`); results are the same bit for bit whatever the
-number of threads. A NaN in gives NaN out.
+number of threads. A point the ``orvand`` tool refuses (a latitude beyond
+90 degrees, an easting without its zone, a coordinate that is NaN or
+infinite) or that has no finite answer is NaN in every result, or raises
+:class:`PointError` with ``errcheck=True``; a zone outside 1 to 60 raises
+ValueError. ``out=`` writes the results into arrays the caller gives.
+:class:`Transformer` holds a conversion for reuse, with pyproj's
+conventions (``always_xy``, ``direction``, ``inplace``, ``itransform``).
 
 >>> import orvand
 >>> lat, lon, h = orvand.convert("SK42-GK", "WGS84", 6181699.0886, 7413344.6199)
@@ -26,13 +32,32 @@ from __future__ import annotations
 
 import functools
 import os
-from typing import Any, Dict, List, Optional, Tuple
+from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple
 
 import numpy as np
 from numpy.typing import ArrayLike
 
-from . import _orvand
-from ._arrays import Values, broadcast, integers, reals, shaped
+
+def _compiled_module_missing(error: ImportError) -> ImportError:
+    here = os.path.dirname(os.path.abspath(__file__))
+    if any(name.startswith("_orvand") for name in os.listdir(here)):
+        return error  # the module is there but does not load: its own message says why
+    return ImportError(
+        f"orvand is imported from {here}, a folder without its compiled module (orvand._orvand): "
+        "the package's source folder, most likely. Install the package and run from another folder: "
+        "/usr/bin/python3 -m venv --system-site-packages ~/orvand-env, then "
+        "~/orvand-env/bin/pip install --no-build-isolation --no-index ./python from the project's root "
+        "(docs/python.md, 'Installing'); or build it with CMake and put <build>/python first on PYTHONPATH."
+    )
+
+
+try:
+    from . import _orvand
+except ImportError as _error:
+    raise _compiled_module_missing(_error) from None
+
+from . import _threads
+from ._arrays import PointError, Values, broadcast, check, integers, reals, results, shaped
 
 __all__ = [
     "convert",
@@ -49,6 +74,8 @@ __all__ = [
     "editions",
     "set_num_threads",
     "get_num_threads",
+    "Transformer",
+    "PointError",
 ]
 
 # The library's version, as include/orvand.h defines it.
@@ -60,8 +87,11 @@ __version__: str = _orvand.version
 
 def set_num_threads(n: Optional[int] = None) -> None:
     """Sets the number of threads a large call uses: n >= 1, or None for the
-    number of cores (the default). Calls on fewer than
-    ``2 * min_points_per_thread`` points run on one thread."""
+    default, decided for each call: one inside a Dask task, else the CPUs
+    the process may run on (its affinity), at most ``OMP_NUM_THREADS``
+    where that is set, and a Dask worker's share of them in its process.
+    Calls on fewer than ``2 * min_points_per_thread`` points run on one
+    thread. The threads are started once and kept."""
     if n is None:
         _orvand.set_thread_count(0)
         return
@@ -73,8 +103,8 @@ def set_num_threads(n: Optional[int] = None) -> None:
 
 
 def get_num_threads() -> int:
-    """The number of threads a large call uses."""
-    return _orvand.thread_count()
+    """The number of threads a large call made here, on this thread, uses."""
+    return _orvand.configured_thread_count() or _threads.default_thread_count()
 
 
 #: Points per thread below which a call uses fewer threads.
@@ -156,11 +186,6 @@ def _system_name(name: Any) -> str:
     return name
 
 
-@functools.lru_cache(maxsize=64)
-def _conversion(src: str, dst: str, method: str, edition: Optional[str], path: int, zone: Optional[int]):
-    return _orvand.Conversion(src, dst, method, edition, path, zone)
-
-
 # ---- Conversions -------------------------------------------------------------
 
 
@@ -171,10 +196,12 @@ def convert(
     b: ArrayLike,
     c: Optional[ArrayLike] = None,
     *,
-    method: str = "rigorous",
+    method: Optional[str] = None,
     path: Optional[int] = None,
     edition: Optional[str] = None,
     zone: Optional[int] = None,
+    out: Optional[Sequence[np.ndarray]] = None,
+    errcheck: bool = False,
 ) -> Tuple[Values, Values, Values]:
     """Converts points from coordinate system src to dst (names as
     :func:`systems` lists them, e.g. "SK42", "SK42-GK", "WGS84",
@@ -194,36 +221,55 @@ def convert(
 
     c defaults to a height of 0 (required for geocentric coordinates).
 
-    - method: "rigorous" (geodetic to geocentric, the seven-parameter
-      similarity of each step, back to geodetic in closed form: what PROJ
-      and survey software compute) or "differential" (the GOST R 51794
+    - method: the datum transformation, one of :func:`methods` (None: the
+      first, "rigorous": geodetic to geocentric, the seven-parameter
+      similarity of each step, back to geodetic in closed form, what PROJ
+      and survey software compute; "differential": the GOST R 51794
       formulas, within 1 to 2 cm of it, bit for bit the library's C
       functions for their sets);
     - path: the candidate path by its index in :func:`paths` (None: the
       best, index 0);
     - edition: prefer the sets of one publication, e.g. "gost2008" (see
       :func:`editions`; the tool's ``--set``);
-    - zone: force the Gauss-Kruger zone (1 to 60) of a Gauss-Kruger dst.
+    - zone: force the Gauss-Kruger zone (1 to 60) of a Gauss-Kruger dst;
+    - out: three float64 arrays of the broadcast shape to write the results
+      into (None for one not wanted), returned in place of new ones;
+    - errcheck: raise :class:`PointError` for the first point without a
+      whole answer instead of giving it NaN.
 
-    A point that cannot be converted comes out as NaN in all three
-    coordinates.
+    A point the tool refuses or cannot convert comes out as NaN in all
+    three coordinates. This is :meth:`Transformer.transform` of a
+    Transformer kept for the same arguments (with a height of 0 for a
+    missing c, and all three results).
     """
-    src, dst = _system_name(src), _system_name(dst)
-    if c is None:
-        if _kind(src) == "geocentric":
-            raise TypeError(f"{src} holds geocentric X, Y, Z: convert needs all three (c)")
-        c = 0.0
+    transformer = _cached_transformer(_system_name(src), _system_name(dst), _method(method), _edition(edition),
+                               _path_index(path), _zone(zone))
+    return transformer._apply(False, a, b, c, out, errcheck, True)
+
+
+def _method(method: Any) -> Optional[str]:
+    if method is not None and not isinstance(method, str):
+        raise TypeError(f"method must be a str, one of {methods()}")
+    return method
+
+
+def _path_index(path: Any) -> int:
     if path is None:
-        path = 0
-    elif isinstance(path, bool) or not isinstance(path, (int, np.integer)) or path < 0:
+        return 0
+    if isinstance(path, bool) or not isinstance(path, (int, np.integer)) or path < 0:
         raise TypeError(f"path must be the index of a path (an int >= 0), not {path!r}")
+    return int(path)
+
+
+def _zone(zone: Any) -> Optional[int]:
     if zone is not None and (isinstance(zone, bool) or not isinstance(zone, (int, np.integer))):
         raise TypeError(f"zone must be an int (1 to 60), not {zone!r}")
-    if not isinstance(method, str):
-        raise TypeError(f"method must be a str, one of {methods()}")
-    conversion = _conversion(src, dst, method, _edition(edition), int(path), None if zone is None else int(zone))
-    shape, flat = broadcast([reals(a, "a"), reals(b, "b"), reals(c, "c")], ("a", "b", "c"))
-    return shaped(conversion.apply(*flat), shape)
+    return None if zone is None else int(zone)
+
+
+@functools.lru_cache(maxsize=64)
+def _cached_transformer(src: str, dst: str, method: Optional[str], edition: Optional[str], path: int, zone: Optional[int]):
+    return Transformer(src, dst, method=method, edition=edition, path=path, zone=zone)
 
 
 @functools.lru_cache(maxsize=256)
@@ -234,29 +280,59 @@ def _kind(name: str) -> str:
         return ""  # unknown: the conversion says so
 
 
-def gk_forward(lat: ArrayLike, lon: ArrayLike, zone: Optional[ArrayLike] = None) -> Tuple[Values, Values]:
+def _run(kernel: Callable, named: Sequence[Tuple[str, Any, str]], count: int, out: Any, errcheck: bool,
+         skip: Sequence[int] = ()) -> tuple:
+    """One computing function of the compiled module over broadcast
+    arguments. named: each argument as (name, array, quantity for the
+    messages: "latitude", "easting" or ""); kernel(*flat, result_views)
+    returns the verdict (first index without a whole answer, why)."""
+    names = [n for n, _, _ in named]
+    shape, flat = broadcast([a for _, a, _ in named], names)
+    arrays, views = results(out, count, shape, flat, skip)
+    verdict = kernel(*flat, views)
+    if errcheck:
+        check(verdict, shape, [(n, f, q) for (n, _, q), f in zip(named, flat)], _reasons())
+    return shaped(arrays, shape, out is not None)
+
+
+@functools.lru_cache(maxsize=None)
+def _reasons() -> List[str]:
+    return _orvand.verdict_reasons()
+
+
+def gk_forward(
+    lat: ArrayLike,
+    lon: ArrayLike,
+    zone: Optional[ArrayLike] = None,
+    *,
+    out: Optional[Sequence[np.ndarray]] = None,
+    errcheck: bool = False,
+) -> Tuple[Values, Values]:
     """Gauss-Kruger projection on SK-42 (Krassovsky ellipsoid, six-degree
     zones, the series of GOST R 51794-2001): latitude and longitude in
     degrees to (x, y) in metres, x the northing and y the easting with the
     zone number in its millions. The zone is the longitude's own unless zone
     (an int or array of ints) forces one, for points near a zone boundary;
     within 5 degrees of that zone's central meridian the series stay within
-    0.1 mm of the exact transverse Mercator."""
-    arrays = [reals(lat, "lat"), reals(lon, "lon")]
-    names = ["lat", "lon"]
-    if zone is not None:
-        arrays.append(integers(zone, "zone"))
-        names.append("zone")
-    shape, flat = broadcast(arrays, names)
-    return shaped(_orvand.gk_forward(*flat[:2], flat[2] if zone is not None else None), shape)
+    0.1 mm of the exact transverse Mercator. A zone outside 1 to 60 raises
+    ValueError. out and errcheck as for :func:`convert` (two results)."""
+    named = [("lat", reals(lat, "lat"), "latitude"), ("lon", reals(lon, "lon"), "")]
+    if zone is None:
+        return _run(lambda la, lo, r: _orvand.gk_forward(la, lo, None, r), named, 2, out, errcheck)
+    named.append(("zone", integers(zone, "zone"), ""))
+    return _run(lambda la, lo, z, r: _orvand.gk_forward(la, lo, z, r), named, 2, out, errcheck)
 
 
-def gk_inverse(x: ArrayLike, y: ArrayLike) -> Tuple[Values, Values]:
+def gk_inverse(
+    x: ArrayLike, y: ArrayLike, *, out: Optional[Sequence[np.ndarray]] = None, errcheck: bool = False
+) -> Tuple[Values, Values]:
     """Inverse Gauss-Kruger projection on SK-42: x (northing) and y (easting
     with the zone prefix), metres, to latitude and longitude in degrees. The
-    zone is read from the millions of y."""
-    shape, flat = broadcast([reals(x, "x"), reals(y, "y")], ("x", "y"))
-    return shaped(_orvand.gk_inverse(*flat), shape)
+    zone is read from the millions of y: an easting without a zone 1 to 60
+    there gives NaN. out and errcheck as for :func:`convert` (two
+    results)."""
+    named = [("x", reals(x, "x"), ""), ("y", reals(y, "y"), "easting")]
+    return _run(_orvand.gk_inverse, named, 2, out, errcheck)
 
 
 def _ellipsoid_row(ellipsoid: Any) -> int:
@@ -274,7 +350,14 @@ def _ellipsoid_row(ellipsoid: Any) -> int:
 
 
 def inverse(
-    lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, ellipsoid: Any = "WGS84"
+    lat1: ArrayLike,
+    lon1: ArrayLike,
+    lat2: ArrayLike,
+    lon2: ArrayLike,
+    ellipsoid: Any = "WGS84",
+    *,
+    out: Optional[Sequence[np.ndarray]] = None,
+    errcheck: bool = False,
 ) -> Tuple[Values, Values, Values]:
     """Vincenty's inverse problem (Vincenty 1975) on an ellipsoid (a name
     from :func:`ellipsoids` or a row 0 to 23): the geodesic between two
@@ -284,25 +367,38 @@ def inverse(
     numbers as the library's calc_vincent_distance, calc_vincent_inial_bearing
     and calc_vincent_reverse_bearing: the azimuths come from one correction
     pass, within about 4e-4 degree for lines up to 10000 km. The distance is
-    NaN for nearly antipodal points where the iteration does not settle."""
+    NaN for nearly antipodal points where the iteration does not settle, and
+    so are the azimuths beside it. out and errcheck as for :func:`convert`."""
     row = _ellipsoid_row(ellipsoid)
-    names = ("lat1", "lon1", "lat2", "lon2")
-    shape, flat = broadcast([reals(v, n) for v, n in zip((lat1, lon1, lat2, lon2), names)], names)
-    return shaped(_orvand.inverse(*flat, row), shape)
+    named = _geodetic_pair(lat1, lon1, lat2, lon2)
+    return _run(lambda a1, o1, a2, o2, r: _orvand.inverse(a1, o1, a2, o2, row, r), named, 3, out, errcheck)
+
+
+def _geodetic_pair(lat1: Any, lon1: Any, lat2: Any, lon2: Any) -> List[Tuple[str, np.ndarray, str]]:
+    return [("lat1", reals(lat1, "lat1"), "latitude"), ("lon1", reals(lon1, "lon1"), ""),
+            ("lat2", reals(lat2, "lat2"), "latitude"), ("lon2", reals(lon2, "lon2"), "")]
 
 
 def direct(
-    lat1: ArrayLike, lon1: ArrayLike, azi1: ArrayLike, s12: ArrayLike, ellipsoid: Any = "WGS84"
+    lat1: ArrayLike,
+    lon1: ArrayLike,
+    azi1: ArrayLike,
+    s12: ArrayLike,
+    ellipsoid: Any = "WGS84",
+    *,
+    out: Optional[Sequence[np.ndarray]] = None,
+    errcheck: bool = False,
 ) -> Tuple[Values, Values, Values]:
     """Vincenty's direct problem on an ellipsoid (a name or a row 0 to 23):
     the end of a geodesic of length s12 (metres, negative runs backwards)
     leaving (lat1, lon1) (degrees) at azimuth azi1 (degrees), as
     (lat2, lon2, azi2): the end point in degrees (the longitude not reduced)
-    and the reverse azimuth there (its azimuth plus 180) in (0, 360]."""
+    and the reverse azimuth there (its azimuth plus 180) in (0, 360]. out
+    and errcheck as for :func:`convert`."""
     row = _ellipsoid_row(ellipsoid)
-    names = ("lat1", "lon1", "azi1", "s12")
-    shape, flat = broadcast([reals(v, n) for v, n in zip((lat1, lon1, azi1, s12), names)], names)
-    return shaped(_orvand.direct(*flat, row), shape)
+    named = [("lat1", reals(lat1, "lat1"), "latitude"), ("lon1", reals(lon1, "lon1"), ""),
+             ("azi1", reals(azi1, "azi1"), ""), ("s12", reals(s12, "s12"), "")]
+    return _run(lambda a1, o1, z1, s, r: _orvand.direct(a1, o1, z1, s, row, r), named, 3, out, errcheck)
 
 
 def distance(
@@ -314,6 +410,8 @@ def distance(
     method: str = "vincenty",
     ellipsoid: Any = "WGS84",
     radius: Optional[float] = None,
+    out: Optional[np.ndarray] = None,
+    errcheck: bool = False,
 ) -> Values:
     """The distance between two points (degrees), in metres, by one of the
     library's methods:
@@ -325,15 +423,20 @@ def distance(
       near the antipode, on that sphere;
     - "euler": the haversine angle times Euler's radius of curvature in the
       line's azimuth on the ellipsoid, an approximation for short lines.
+
+    out: a float64 array of the broadcast shape to write the distances
+    into; errcheck as for :func:`convert`.
     """
     if not isinstance(method, str):
         raise TypeError("method must be a str: vincenty, haversine, atan or euler")
     row = _ellipsoid_row(ellipsoid)
     if radius is not None and (isinstance(radius, bool) or not isinstance(radius, (int, float, np.integer, np.floating))):
         raise TypeError(f"radius must be a number of metres, not {type(radius).__name__}")
-    names = ("lat1", "lon1", "lat2", "lon2")
-    shape, flat = broadcast([reals(v, n) for v, n in zip((lat1, lon1, lat2, lon2), names)], names)
-    return shaped([_orvand.distance(method, *flat, row, None if radius is None else float(radius))], shape)[0]
+    sphere = None if radius is None else float(radius)
+    named = _geodetic_pair(lat1, lon1, lat2, lon2)
+    return _run(lambda a1, o1, a2, o2, r: _orvand.distance(method, a1, o1, a2, o2, row, sphere, r), named, 1,
+                None if out is None else (out,), errcheck)[0]
 
 
+from ._transformer import Transformer  # noqa: E402
 from . import c  # noqa: E402  (the C functions, vectorised: orvand.c.gauss_kruger_x, ...)

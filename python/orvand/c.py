@@ -44,7 +44,7 @@ def _vectorised(name: str, kernel: Callable, sig: Dict[str, str]) -> Callable:
             raise TypeError(f"{name}() takes {len(inputs)} arguments ({', '.join(inputs)}), not {len(args)}")
         arrays = [integers(v, n) if k == "I" else reals(v, n) for v, n, k in zip(args, inputs, kinds)]
         shape, flat = broadcast(arrays, inputs)
-        results = shaped(kernel(*flat), shape)
+        results = shaped([r.reshape(shape) for r in kernel(*flat)], shape, False)
         return results[0] if len(results) == 1 else results
 
     params = ", ".join(f"{n} [{_UNIT_NAMES.get(u, u)}]" for n, u in zip(inputs, units))

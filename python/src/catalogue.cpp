@@ -4,12 +4,16 @@
 #include "bindings.h"
 
 #include "catalogue.h"
+#include "checks.h"
 #include "lookup.h"
 #include "names.h"
 #include "system_srs.h"
 #include "user_systems.h"
 
 #include <fstream>
+#include <cmath>
+#include <limits>
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,7 +78,8 @@ py::dict path_dict(const Path &path) {
                 py::dict(py::arg("dx") = p.dx, py::arg("dy") = p.dy, py::arg("dz") = p.dz, py::arg("wx") = p.wx,
                          py::arg("wy") = p.wy, py::arg("wz") = p.wz, py::arg("m") = p.m)));
     }
-    return py::dict(py::arg("description") = path.describe(), py::arg("year") = path.year(),
+    return py::dict(py::arg("description") = path.describe(), py::arg("route") = route_text(path),
+                    py::arg("year") = path.year(),
                     py::arg("accuracy") = path.accuracy(), py::arg("steps") = steps);
 }
 
@@ -122,17 +127,29 @@ Conversion make_conversion(const std::string &from, const std::string &to, const
     }
 }
 
-py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, const Reals &c) {
+// Every point through the conversion, each thread with a copy of its own
+// (the prepared steps are read for every point). A point the checks refuse
+// (checks.h: what the tool's reader refuses) is NaN in all three results.
+py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, const Reals &c,
+                const py::tuple &results) {
     const std::size_t n = point_count({a.size(), b.size(), c.size()});
     const Column<double> ca(a), cb(b), cc(c);
-    Results<3> out(n);
-    compute(n, [&](std::size_t i) {
-        const Triple t = conversion.apply({ca[i], cb[i], cc[i]});
-        out[0][i] = t.a;
-        out[1][i] = t.b;
-        out[2][i] = t.c;
-    });
-    return out.tuple();
+    const Sinks<3> out(results, n);
+    const SystemKind kind = conversion.from().kind;
+    return verdict(compute(n, [conversion, kind, ca, cb, cc, out](std::size_t i) {
+        const Triple in{ca[i], cb[i], cc[i]};
+        const Verdict v = check_point(kind, in);
+        if (v != Verdict::ok) {
+            for (std::size_t k = 0; k < 3; ++k) out.put(k, i, std::numeric_limits<double>::quiet_NaN());
+            return static_cast<int>(v);
+        }
+        // apply gives a whole answer or NaN in all three coordinates.
+        const Triple t = conversion.apply(in);
+        out.put(0, i, t.a);
+        out.put(1, i, t.b);
+        out.put(2, i, t.c);
+        return static_cast<int>(std::isnan(t.a) ? Verdict::no_result : Verdict::ok);
+    }));
 }
 
 // A system's definition for a file or a GeoDataFrame: ("EPSG:4284", None) or
@@ -196,7 +213,7 @@ void bind_catalogue(py::module_ &m) {
     py::class_<Conversion>(m, "Conversion")
         .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true), arg("edition").none(true),
              arg("path"), arg("zone").none(true))
-        .def("apply", &apply, arg("a"), arg("b"), arg("c"))
+        .def("apply", &apply, arg("a"), arg("b"), arg("c"), arg("results"))
         .def_property_readonly("path", [](const Conversion &c) { return path_dict(c.path()); });
 }
 

@@ -64,7 +64,7 @@ struct Vectorised<R(P...) noexcept> {
 
     struct Call {
         std::array<const void *, inputs + 1> in{};  // + 1: no zero-length arrays
-        std::array<std::size_t, inputs + 1> step{};
+        std::array<std::ptrdiff_t, inputs + 1> step{};
         std::array<void *, results + 1> out{};
 
         template <std::size_t I>
@@ -73,7 +73,7 @@ struct Vectorised<R(P...) noexcept> {
             if constexpr (std::is_pointer_v<T>)
                 return static_cast<T>(out[slot[I]]) + i;
             else
-                return static_cast<const T *>(in[slot[I]])[i * step[slot[I]]];
+                return static_cast<const T *>(in[slot[I]])[static_cast<std::ptrdiff_t>(i) * step[slot[I]]];
         }
 
         template <std::size_t... I>
@@ -96,7 +96,7 @@ struct Vectorised<R(P...) noexcept> {
             py::array a = is_index[p] ? py::array(Ints::ensure(args[k])) : py::array(Reals::ensure(args[k]));
             if (!a) throw py::type_error("argument " + std::to_string(k + 1) + " is not an array of numbers");
             call.in[k] = a.data();
-            call.step[k] = a.size() == 1 ? 0 : 1;
+            call.step[k] = step_of(a, static_cast<std::size_t>(a.itemsize()));
             sizes.push_back(a.size());
             kept.push_back(std::move(a));
             ++k;
@@ -112,7 +112,7 @@ struct Vectorised<R(P...) noexcept> {
             call.out[k] = a.mutable_data();
             out[k] = a;
         }
-        compute(n, [&](std::size_t i) { call.point(fn, i, std::index_sequence_for<P...>{}); });
+        compute(n, [call, fn](std::size_t i) { call.point(fn, i, std::index_sequence_for<P...>{}); });
         return out;
     }
 };

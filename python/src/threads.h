@@ -1,56 +1,118 @@
 // Splitting a loop over many points across threads. Every point is computed
 // by the same code whatever thread it lands on, so the results are the same
 // bit for bit for any thread count; only the time changes.
+//
+// The threads are a pool started on first use and kept for the life of the
+// process. What a thread reads while it works is its own: each gets a copy
+// of the loop's functor (column pointers, result pointers, a prepared
+// conversion) in a slot of its own, aligned and padded to a cache line, so
+// that no line a thread reads for every point is written by another thread.
+// A functor captured by reference from the calling thread's stack shares its
+// lines with whatever the caller writes there, and on two cores that false
+// sharing made a two-thread call anywhere from 0.5 to 2 times as fast as one
+// thread, depending only on where the stack happened to fall.
 #pragma once
 
 #include <cstddef>
-#include <exception>
-#include <thread>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace orvand::python {
 
-// The number of threads a large call uses (at least 1); the number of cores
-// until set_thread_count changes it.
-std::size_t thread_count() noexcept;
+// A line of the data cache on the machines the package runs on (x86-64 and
+// ARMv8 both have 64 bytes).
+inline constexpr std::size_t cache_line = 64;
+
+// The count set by set_thread_count, or 0 for the default (decided by the
+// package for each call: see orvand/_threads.py).
+std::size_t configured_thread_count() noexcept;
 void set_thread_count(std::size_t n) noexcept;
 
-// Below this many points per thread, starting a thread costs more than it
-// saves (a thread start is some tens of microseconds, a point well under
-// one), so a call with fewer than twice as many points runs on one thread.
+// Below this many points per thread, handing work to a thread costs more
+// than it saves, so a call with fewer than twice as many points runs on one
+// thread.
 inline constexpr std::size_t min_points_per_thread = 32768;
 
-// Calls chunk(begin, end) over [0, n) in contiguous pieces, one per thread,
-// and returns when all are done. chunk must not throw and must not touch
+// The first point of a call that did not give a whole answer, and why (a
+// code of the point function; 0 is never a failure).
+struct Failure {
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::size_t index = none;
+    int why = 0;
+    explicit operator bool() const noexcept { return index != none; }
+};
+
+// Runs task(context, k) for k in [0, count): k = 0 on the calling thread,
+// the others on the pool's threads, and returns when all are done. Returns
+// false, having run nothing, if no pool thread is free (another call holds
+// the pool, or none could be started); the caller then does the work alone.
+bool run_on_pool(std::size_t count, void (*task)(void *, std::size_t), void *context) noexcept;
+// The number of threads run_on_pool can use now (at least 1), at most want.
+std::size_t pool_threads_available(std::size_t want) noexcept;
+
+// The number of threads the last call on this thread used (for tests).
+std::size_t last_thread_count() noexcept;
+void note_thread_count(std::size_t n) noexcept;
+
+// Calls chunk(begin, end) over [0, n) in contiguous pieces, one per thread
+// (at most `threads`), and returns the first failure of any piece. chunk
+// returns the Failure of its piece, must not throw and must not touch
 // Python objects (the caller has released the interpreter lock).
 template <typename Chunk>
-void for_chunks(std::size_t n, const Chunk &chunk) {
-    std::size_t threads = thread_count();
+Failure for_chunks(std::size_t n, std::size_t threads, const Chunk &chunk) {
     if (threads > n / min_points_per_thread) threads = n / min_points_per_thread;
+    if (threads > 1) threads = pool_threads_available(threads);
     if (threads <= 1) {
-        chunk(std::size_t{0}, n);
-        return;
+        note_thread_count(1);
+        return chunk(std::size_t{0}, n);
     }
-    const std::size_t step = (n + threads - 1) / threads;
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (std::size_t begin = step; begin < n; begin += step) {
-        const std::size_t end = begin + step < n ? begin + step : n;
-        try {
-            pool.emplace_back([&chunk, begin, end] { chunk(begin, end); });
-        } catch (const std::exception &) {
-            chunk(begin, end);  // no thread to be had: this one does the piece
-        }
+    // Pieces of a multiple of eight points, so that two threads' results
+    // meet at a 64-byte boundary of a float64 array that starts on one.
+    std::size_t step = (n + threads - 1) / threads;
+    step = (step + 7) / 8 * 8;
+    struct alignas(cache_line) Slot {
+        Chunk chunk;  // this thread's own copy
+        std::size_t begin, end;
+        Failure failure;
+    };
+    static_assert(sizeof(Slot) % cache_line == 0);
+    std::vector<Slot> slots;
+    slots.reserve(threads);
+    for (std::size_t begin = 0; begin < n; begin += step)
+        slots.push_back(Slot{chunk, begin, begin + step < n ? begin + step : n, Failure{}});
+    auto task = [](void *context, std::size_t k) {
+        Slot &slot = static_cast<Slot *>(context)[k];
+        slot.failure = slot.chunk(slot.begin, slot.end);
+    };
+    if (!run_on_pool(slots.size(), task, slots.data())) {
+        for (std::size_t k = 0; k < slots.size(); ++k) task(slots.data(), k);
+        note_thread_count(1);
+    } else {
+        note_thread_count(slots.size());
     }
-    chunk(std::size_t{0}, step);
-    for (std::thread &t : pool) t.join();
+    for (const Slot &slot : slots)
+        if (slot.failure) return slot.failure;  // pieces in order: the first is the lowest index
+    return {};
 }
 
-// Calls point(i) for every i in [0, n).
+// Calls point(i) for every i in [0, n). point returns void, or an int that
+// is 0 for a whole answer and else a code saying why not; the first such
+// point is returned.
 template <typename Point>
-void for_points(std::size_t n, const Point &point) {
-    for_chunks(n, [&point](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) point(i);
+Failure for_points(std::size_t n, std::size_t threads, const Point &point) {
+    return for_chunks(n, threads, [point](std::size_t begin, std::size_t end) {
+        if constexpr (std::is_void_v<decltype(point(begin))>) {
+            for (std::size_t i = begin; i < end; ++i) point(i);
+            return Failure{};
+        } else {
+            Failure first;
+            for (std::size_t i = begin; i < end; ++i) {
+                const int why = point(i);
+                if (why != 0 && !first) first = {i, why};
+            }
+            return first;
+        }
     });
 }
 

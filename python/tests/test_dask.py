@@ -77,6 +77,73 @@ def test_two_coordinates_mean_a_height_of_zero(client, points):
     assert np.array_equal(bits(result), bits(expected))
 
 
+def _threads_of_a_large_call():
+    import orvand._orvand
+
+    lat = np.full(4 * orvand.min_points_per_thread, 55.0)
+    orvand.convert("SK42", "WGS84", lat, 37.0)
+    return orvand.get_num_threads(), orvand._orvand.last_thread_count()
+
+
+def test_each_worker_runs_one_orvand_thread(client):
+    # The default, on two workers of one thread each on this machine: the
+    # worker processes (client.run, outside any task) and their tasks.
+    assert set(client.run(orvand.get_num_threads).values()) == {1}
+    assert set(client.run(lambda: os.environ.get("OMP_NUM_THREADS")).values()) == {"1"}  # set by the nanny
+    futures = [client.submit(_threads_of_a_large_call, pure=False, workers=[w]) for w in client.run(os.getpid)]
+    assert [f.result() for f in futures] == [(1, 1), (1, 1)]
+
+
+def test_a_task_runs_one_thread_without_the_nannys_limit(client):
+    # Where OMP_NUM_THREADS is not set (a worker started by hand), a task
+    # still runs orvand on one thread: Dask runs the tasks in parallel.
+    def unlimited():
+        os.environ.pop("OMP_NUM_THREADS", None)
+        return orvand.get_num_threads()
+
+    outside_tasks = client.run(unlimited)
+    try:
+        assert set(outside_tasks.values()) == {len(os.sched_getaffinity(0))}  # the cores / 1 worker thread
+        futures = [client.submit(_threads_of_a_large_call, pure=False, workers=[w]) for w in outside_tasks]
+        assert [f.result() for f in futures] == [(1, 1), (1, 1)]
+    finally:
+        client.run(lambda: os.environ.update(OMP_NUM_THREADS="1"))
+
+
+# Mistakes found when the graph is built: (call on a frame of lat, lon, h
+# and an array of points, exception, words).
+BAD_GRAPHS = [
+    (lambda f, a: orvand.dask.convert(f, "SK43", "WGS84"), ValueError, 'unknown system "SK43"; did you mean SK42'),
+    (lambda f, a: orvand.dask.convert(a, "SK42", "WGS85"), ValueError, 'unknown system "WGS85"; did you mean WGS84'),
+    (lambda f, a: orvand.dask.convert(f, "SK42", "WGS84", columns=("B", "L")), ValueError, "no column 'B'"),
+    (lambda f, a: orvand.dask.convert(f, "SK42", "WGS84", method="exact"), ValueError, "unknown method"),
+    (lambda f, a: orvand.dask.convert(a, "SK42", "WGS84", edition="gost2099"), ValueError, "unknown set"),
+    (lambda f, a: orvand.dask.convert(f, "SK42", "SK42-GK", zone=61), ValueError, "zone"),
+    (lambda f, a: orvand.dask.convert(a, "SK42", "WGS84", method_="rigorous"), ValueError, "unknown option"),
+    (lambda f, a: orvand.dask.convert(f, "SK42", "WGS84", out=("x", "y")), ValueError, "three result columns"),
+    (lambda f, a: orvand.dask.convert(f.assign(lat="a"), "SK42", "WGS84"), TypeError, "column 'lat'"),
+]
+
+
+@pytest.mark.parametrize("call, error, words", BAD_GRAPHS, ids=[b[2] for b in BAD_GRAPHS])
+def test_mistakes_raise_when_the_graph_is_built(call, error, words):
+    frame = dd.from_pandas(pd.DataFrame({"lat": [55.0] * 4, "lon": [37.0] * 4, "h": [0.0] * 4}), npartitions=2)
+    array = da.from_array(np.zeros((4, 3)), chunks=(2, 3))
+    with dask.config.set(scheduler=refuse):
+        with pytest.raises(error, match=words):
+            call(frame, array)
+
+
+@pytest.mark.parametrize("columns, out", [(("lat", "lon"), None), (("lat", "lon", "h"), ("x", "y", "H")),
+                                          (("lat", "lon", "no height"), None)])
+def test_meta_is_the_partitions_own(client, columns, out):
+    table = pd.DataFrame({"id": ["a", "b"], "lat": [55.0, 56.0], "lon": [37.0, 38.0], "h": [1.0, 2.0]})
+    lazy = orvand.dask.convert(dd.from_pandas(table, npartitions=1), "SK42", "SK42-GK", columns=columns, out=out)
+    computed = lazy.compute()
+    assert list(lazy.columns) == list(computed.columns)
+    assert list(lazy.dtypes) == list(computed.dtypes)
+
+
 def test_other_collections_are_refused():
     with pytest.raises(TypeError, match="Dask DataFrame or Dask array"):
         orvand.dask.convert(np.zeros((3, 3)), "SK42", "WGS84")

@@ -25,7 +25,7 @@ BAD_CALLS = [
     (lambda: orvand.convert("SK42", "SK42-GK", 55.0, 37.0, zone=61), ValueError, "zone"),
     (lambda: orvand.convert("SK42", "WGS84", 55.0, 37.0, zone=7), ValueError, "zone"),
     (lambda: orvand.convert("WGS84-XYZ", "WGS84", 2.8e6, 2.2e6), TypeError, "X, Y, Z"),
-    (lambda: orvand.convert("SK42", "WGS84", "55.0", 37.0), TypeError, "a must be numbers"),
+    (lambda: orvand.convert("SK42", "WGS84", "55.0", 37.0), TypeError, "lat must be numbers"),
     (lambda: orvand.convert("SK42", "WGS84", ["55", "56"], 37.0), TypeError, "real numbers"),
     (lambda: orvand.convert("SK42", "WGS84", [55.0, None], 37.0), TypeError, "real numbers"),
     (lambda: orvand.gk_forward(np.array([1 + 2j]), 37.0), TypeError, "real numbers"),
@@ -41,7 +41,7 @@ BAD_CALLS = [
     (lambda: orvand.paths("SK42", "Mars"), ValueError, 'unknown system "Mars"'),
     (lambda: orvand.convert("SK42", "WGS84", 55.0, 37.0, edition="gost2099"), ValueError, "unknown set 'gost2099'"),
     (lambda: orvand.paths("SK42", "WGS84", edition=2008), TypeError, "edition"),
-    (lambda: orvand.convert("SK42", "WGS84", 55.0, 37.0, method=None), TypeError, "method"),
+    (lambda: orvand.convert("SK42", "WGS84", 55.0, 37.0, method=1), TypeError, "method"),
     (lambda: orvand.set_num_threads(0), ValueError, "at least 1"),
     (lambda: orvand.set_num_threads(2.0), TypeError, "int"),
 ]

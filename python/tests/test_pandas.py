@@ -39,3 +39,41 @@ def test_columns_are_converted(table, columns, out, heights):
 def test_missing_column_is_named(table):
     with pytest.raises(ValueError, match="no column 'latitude'"):
         orvand.pandas.convert(table, "WGS84", "SK42", columns=("latitude", "lon"))
+
+
+@pytest.mark.parametrize("dtype", ["Float64", "Int64", "float32", "int32"])
+def test_other_real_dtypes_give_the_float64_results(dtype):
+    # Whole degrees, so that the integer dtypes hold them exactly.
+    table = pd.DataFrame({"lat": [55, 60, 43], "lon": [37, 30, 131], "h": [150, 5, 20]})
+    expected = orvand.pandas.convert(table.astype("float64"), "SK42", "WGS84")
+    got = orvand.pandas.convert(table.astype(dtype), "SK42", "WGS84")
+    for name in ("lat", "lon", "h"):
+        assert np.array_equal(got[name].to_numpy(dtype=float), expected[name].to_numpy())
+
+
+def test_missing_values_of_nullable_columns_give_nan(table):
+    table = table.astype({"lat": "Float64"})
+    table.loc[20, "lat"] = pd.NA
+    result = orvand.pandas.convert(table, "SK42", "WGS84", out=("B", "L", "H"))
+    assert result[["B", "L", "H"]].loc[20].isna().all()
+    assert result[["B", "L", "H"]].loc[[10, 30]].notna().all().all()
+
+
+# (what is passed, exception, words of the message)
+BAD_TABLES = [
+    (lambda t: t["lat"], TypeError, "not a Series"),
+    (lambda t: t.to_numpy(), TypeError, "not ndarray"),
+    (lambda t: t.assign(lat=t["id"]), TypeError, "column 'lat' holds object"),
+    (lambda t: t.assign(lon=[True, False, True]), TypeError, "column 'lon' holds bool"),
+]
+
+
+@pytest.mark.parametrize("make, error, words", BAD_TABLES, ids=[b[2] for b in BAD_TABLES])
+def test_bad_tables_are_named(table, make, error, words):
+    with pytest.raises(error, match=words):
+        orvand.pandas.convert(make(table), "SK42", "WGS84")
+
+
+def test_unknown_option_is_named(table):
+    with pytest.raises(ValueError, match="unknown option 'methods'"):
+        orvand.pandas.convert(table, "SK42", "WGS84", methods="rigorous")

@@ -1,0 +1,86 @@
+// The checks a point must pass before it is computed, and the verdict on
+// its answer: one set for every front end, so that a point the command-line
+// tool refuses is refused by the Python package for the same reason, in the
+// same words. A latitude lies within 90 degrees of the equator; a
+// Gauss-Kruger easting carries its zone, 1 to 60, in its millions figure; a
+// coordinate is a finite number. An answer is whole when every one of its
+// values is finite; a part of an answer (the azimuths of a geodesic whose
+// length did not converge) is not given on its own.
+#pragma once
+
+#include "catalogue.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace orvand {
+
+// Why a point has no answer; ok when it has one. The numbers are stable:
+// the Python package reports them.
+enum class Verdict : unsigned char {
+    ok = 0,
+    not_finite = 1,      // an input that is NaN or infinite
+    latitude_range = 2,  // a latitude beyond 90 degrees north or south
+    no_zone = 3,         // an easting without a zone prefix 1 to 60
+    no_result = 4,       // the formulas give no finite answer for this point
+};
+
+// The reason as the messages put it after the value ("latitude 95 is beyond
+// 90 degrees"); the text of no_result is general, a front end may say more.
+const char *verdict_reason(Verdict v) noexcept;
+
+// The Gauss-Kruger zones: 1 (0 to 6 degrees east) to 60.
+inline constexpr std::int32_t first_zone = 1;
+inline constexpr std::int32_t last_zone = 60;
+constexpr bool zone_in_range(std::int32_t zone) noexcept { return zone >= first_zone && zone <= last_zone; }
+
+// The predicates below are inline: they run for every point of a large
+// array, where a call into another unit costs as much as the check.
+
+// |lat| <= 90 degrees; false for NaN.
+inline bool latitude_in_range(double lat) noexcept { return std::fabs(lat) <= 90; }
+
+// The easting's millions figure is a zone 1 to 60; false for NaN. The
+// figure is truncated toward zero, as the tool has always read it: 1e6 to
+// 60999999.9... metres.
+inline bool easting_has_zone(double y) noexcept {
+    const double zone = std::trunc(y / 1e6);
+    return zone >= first_zone && zone <= last_zone;
+}
+
+inline Verdict check_finite(double v) noexcept { return std::isfinite(v) ? Verdict::ok : Verdict::not_finite; }
+
+// The verdict on the first coordinates of a point, as the tool reads them:
+// a latitude and a longitude (degrees).
+inline Verdict check_latitude_longitude(double lat, double lon) noexcept {
+    if (!std::isfinite(lat) || !std::isfinite(lon)) return Verdict::not_finite;
+    return latitude_in_range(lat) ? Verdict::ok : Verdict::latitude_range;
+}
+
+// The verdict on a whole point in a system of the kind.
+inline Verdict check_point(SystemKind kind, const Triple &p) noexcept {
+    if (!std::isfinite(p.a) || !std::isfinite(p.b) || !std::isfinite(p.c)) return Verdict::not_finite;
+    switch (kind) {
+        case SystemKind::geodetic: return latitude_in_range(p.a) ? Verdict::ok : Verdict::latitude_range;
+        case SystemKind::gauss_kruger: return easting_has_zone(p.b) ? Verdict::ok : Verdict::no_zone;
+        case SystemKind::geocentric: return Verdict::ok;
+        case SystemKind::projected: return Verdict::ok;  // the conversion judges the zone (PointFault)
+    }
+    return Verdict::ok;
+}
+
+// The verdict on an answer of n values: ok if all are finite; else every
+// value is set to NaN and the verdict is no_result.
+inline Verdict whole_answer(double *values, std::size_t n) noexcept {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(values[i])) {
+            for (std::size_t j = 0; j < n; ++j) values[j] = std::numeric_limits<double>::quiet_NaN();
+            return Verdict::no_result;
+        }
+    }
+    return Verdict::ok;
+}
+
+}  // namespace orvand

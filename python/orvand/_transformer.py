@@ -1,0 +1,236 @@
+"""A conversion between two systems kept for reuse, with the conventions
+pyproj's Transformer has taught its users."""
+
+from __future__ import annotations
+
+from typing import Any, Dict, Iterable, Iterator, Optional, Sequence, Tuple
+
+import numpy as np
+from numpy.typing import ArrayLike
+
+from . import _orvand
+from ._arrays import Values, reals
+
+# Points handed to the compiled module at once by itransform: large enough
+# for the threads, small enough to keep the buffers in the cache hierarchy.
+_ITERATE_CHUNK = 65536
+
+# The names of a system's coordinates by kind, in its own order (for the
+# messages of errcheck).
+_COORDINATES = {
+    "geodetic": (("lat", "latitude"), ("lon", ""), ("h", "")),
+    "gauss_kruger": (("x", ""), ("y", "easting"), ("h", "")),
+    "projected": (("x", ""), ("y", ""), ("h", "")),
+    "geocentric": (("X", ""), ("Y", ""), ("Z", "")),
+}
+
+
+def _direction(direction: Any) -> bool:
+    """True for the inverse direction. Takes "forward" and "inverse" (any
+    case) and pyproj's TransformDirection members, by name."""
+    name = getattr(direction, "name", direction)
+    if isinstance(name, str) and name.lower() in ("forward", "inverse"):
+        return name.lower() == "inverse"
+    raise ValueError(f"direction must be 'forward' or 'inverse', not {direction!r}")
+
+
+class Transformer:
+    """Points from system src to system dst (names as :func:`orvand.systems`
+    lists them), prepared once for many calls, as pyproj's Transformer is.
+
+    - always_xy: give and take longitude before latitude, and the
+      Gauss-Kruger easting before the northing, as pyproj's always_xy does
+      (geocentric X, Y, Z keep their order); by default each system's own
+      order, which is also the EPSG axis order of these systems: latitude,
+      longitude; northing x, easting y;
+    - method, edition, path, zone: as for :func:`orvand.convert`.
+
+    The inverse direction follows the same datum path backwards: the same
+    parameter sets, each applied the other way.
+
+    >>> t = Transformer("SK42", "WGS84", always_xy=True)
+    >>> lon, lat = t.transform(37.62, 55.75)
+    """
+
+    def __init__(
+        self,
+        src: str,
+        dst: str,
+        *,
+        always_xy: bool = False,
+        method: Optional[str] = None,
+        edition: Optional[str] = None,
+        path: Optional[int] = None,
+        zone: Optional[int] = None,
+    ):
+        from . import _edition, _kind, _method, _path_index, _system_name, _zone
+
+        self._src, self._dst = _system_name(src), _system_name(dst)
+        self._always_xy = bool(always_xy)
+        self._method, self._edition = _method(method), _edition(edition)
+        self._path_index, self._zone = _path_index(path), _zone(zone)
+        self._forward = _orvand.Conversion(self._src, self._dst, self._method, self._edition, self._path_index,
+                                           self._zone)
+        self._backward = None  # made when first asked for
+        # The kinds as the catalogue resolves the names (names people write,
+        # EPSG codes, PROJ strings, user systems).
+        self._kinds = (_kind(self._src), _kind(self._dst))
+
+    # ---- What it is -------------------------------------------------------
+
+    @property
+    def src(self) -> str:
+        return self._src
+
+    @property
+    def dst(self) -> str:
+        return self._dst
+
+    @property
+    def always_xy(self) -> bool:
+        return self._always_xy
+
+    @property
+    def description(self) -> str:
+        """The datum path in one line, as ``orvand convert --verbose`` and
+        :func:`orvand.paths` give it."""
+        return self._forward.path["description"]
+
+    @property
+    def path(self) -> Dict[str, Any]:
+        """The datum path taken, as a dict of :func:`orvand.paths`."""
+        return self._forward.path
+
+    def __repr__(self) -> str:
+        return (f"<orvand.Transformer {self._src} -> {self._dst}"
+                f"{', always_xy' if self._always_xy else ''}: {self.description}>")
+
+    # ---- Conversions --------------------------------------------------------
+
+    def _conversion(self, inverse: bool):
+        if not inverse:
+            return self._forward
+        if self._backward is None:
+            self._backward = _orvand.Conversion(self._dst, self._src, self._method, self._edition,
+                                                self._reverse_path_index(),
+                                                self._zone if self._kinds[0] == "gauss_kruger" else None)
+        return self._backward
+
+    def _reverse_path_index(self) -> int:
+        def step(s: Dict[str, Any], backwards: bool) -> Tuple:
+            ends = (s["to_datum"], s["from_datum"]) if backwards else (s["from_datum"], s["to_datum"])
+            return ends + (s["reference"], s["epsg"], s["reverse"] != backwards)
+
+        wanted = [step(s, True) for s in reversed(self._forward.path["steps"])]
+        candidates = _orvand.paths(self._dst, self._src, self._edition)
+        for index, candidate in enumerate(candidates):
+            if [step(s, False) for s in candidate["steps"]] == wanted:
+                return index
+        raise ValueError(f"no path from {self._dst} to {self._src} retraces {self.description}")
+
+    def transform(
+        self,
+        a: ArrayLike,
+        b: ArrayLike,
+        c: Optional[ArrayLike] = None,
+        *,
+        direction: Any = "forward",
+        inplace: bool = False,
+        errcheck: bool = False,
+        out: Optional[Sequence[np.ndarray]] = None,
+    ) -> Tuple[Values, ...]:
+        """The points (a, b[, c]) in the other system: from src to dst, or
+        from dst to src with direction="inverse" (pyproj's
+        TransformDirection is taken too). The coordinates are in each
+        system's own order, or x first with always_xy.
+
+        Returns as many coordinates as were given, as pyproj does: with c
+        None the height is taken as 0 and not returned, except into a
+        geocentric system, whose Z is always returned (and from one, c is
+        required).
+
+        - inplace: write the results into a, b (and c), which must then be
+          float64 NumPy arrays of the broadcast shape; nothing new is
+          allocated. Returns them.
+        - out: arrays to write the results into instead (float64, of the
+          broadcast shape; None for a result not wanted).
+        - errcheck: raise :class:`orvand.PointError` for the first point
+          without a whole answer, naming its index and why, instead of
+          giving it NaN (the other points are written all the same).
+        """
+        if inplace:
+            if out is not None:
+                raise TypeError("give out= or inplace=True, not both")
+            given = [a, b] + ([] if c is None else [c])
+            for name, value in zip("abc", given):
+                if not isinstance(value, np.ndarray) or value.dtype != np.float64:
+                    raise TypeError(f"inplace=True writes into float64 NumPy arrays; {name} is "
+                                    f"{type(value).__name__ if not isinstance(value, np.ndarray) else value.dtype}")
+            out = (a, b, c)
+            inverse = _direction(direction)
+            if c is None and self._kinds[1 if not inverse else 0] == "geocentric":
+                raise TypeError("inplace=True into geocentric X, Y, Z needs c to write Z into")
+            _, dst_kind = self._kinds[::-1] if inverse else self._kinds
+            if self._always_xy and dst_kind != "geocentric":
+                out = (b, a, c)
+            self._apply(inverse, a, b, c, out, errcheck, False, user_order=True)
+            return tuple(given)
+        return self._apply(_direction(direction), a, b, c, out, errcheck, False)
+
+    def _apply(self, inverse: bool, a: Any, b: Any, c: Any, out: Any, errcheck: bool, all_three: bool,
+               user_order: bool = False) -> Tuple[Values, ...]:
+        """The conversion in one direction. a, b, c in the caller's order
+        (x first with always_xy); out in the system's own order when
+        user_order is True (inplace has arranged it), else the caller's."""
+        from . import _run
+
+        src_kind, dst_kind = self._kinds[::-1] if inverse else self._kinds
+        swap_in = self._always_xy and src_kind != "geocentric"
+        swap_out = self._always_xy and dst_kind != "geocentric"
+        if c is None and src_kind == "geocentric":
+            raise TypeError(f"{(self._dst if inverse else self._src)} holds geocentric X, Y, Z: "
+                            "the conversion needs all three (c)")
+        first, second = (b, a) if swap_in else (a, b)
+        names = _COORDINATES[src_kind]
+        named = [(names[0][0], reals(first, names[0][0]), names[0][1]),
+                 (names[1][0], reals(second, names[1][0]), names[1][1]),
+                 (names[2][0], reals(0.0 if c is None else c, names[2][0]), names[2][1])]
+        third = all_three or c is not None or dst_kind == "geocentric"
+        if out is not None and not user_order and swap_out:
+            out = (out[1], out[0], out[2]) if len(out) == 3 else out
+        conversion = self._conversion(inverse)
+        results = _run(conversion.apply, named, 3, out, errcheck, () if third else (2,))
+        r = (results[1], results[0], results[2]) if swap_out else tuple(results)
+        return r if third else r[:2]
+
+    def itransform(
+        self, points: Iterable[Sequence[float]], *, direction: Any = "forward", errcheck: bool = False
+    ) -> Iterator[Tuple[float, ...]]:
+        """The points of an iterable of (a, b) or (a, b, c) tuples, one
+        tuple out for each in, lazily, as pyproj's itransform: the length
+        of the first point is that of all. Converted in batches."""
+        inverse = _direction(direction)
+        iterator = iter(points)
+        width = None
+        while True:
+            batch = []
+            for point in iterator:
+                point = tuple(point)
+                if width is None:
+                    if len(point) not in (2, 3):
+                        raise ValueError(f"a point has 2 or 3 coordinates, not {len(point)}")
+                    width = len(point)
+                elif len(point) != width:
+                    raise ValueError(f"point {len(batch)} of a batch has {len(point)} coordinates, "
+                                     f"the first had {width}")
+                batch.append(point)
+                if len(batch) == _ITERATE_CHUNK:
+                    break
+            if not batch:
+                return
+            columns = np.array(batch, dtype=np.float64).T
+            got = self._apply(inverse, columns[0], columns[1], columns[2] if width == 3 else None, None, errcheck,
+                              False)
+            yield from zip(*(g.tolist() for g in got))
+            if len(batch) < _ITERATE_CHUNK:
+                return
