@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "names.h"
+#include "user_systems.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +42,7 @@ constexpr ZoneFamily cs63_c_zones{0, 2, 21 + 57.0 / 60, 3, 6.0 / 60, 1, 250000, 
 constexpr ZoneFamily cs63_k_zones{2, 4, 50 + 46.0 / 60, 3, 8.0 / 60, 1, 300000, 0, true, false, false};
 constexpr ZoneFamily cs63_x_zones{1, 7, 23.5, 3, 5.0 / 60, 1, 300000, 0, true, false, false};
 
-constexpr std::array<SystemInfo, 34> system_table = {{
+constexpr std::array<SystemInfo, 35> system_table = {{
     {"SK42", SystemKind::geodetic, "SK42", row_krassovsky,
      "SK-42 latitude, longitude (degrees), height (m); Krassovsky 1940", nullptr},
     {"SK95", SystemKind::geodetic, "SK95", row_krassovsky,
@@ -108,6 +109,7 @@ constexpr std::array<SystemInfo, 34> system_table = {{
      nullptr},
     {"GSK2011-XYZ", SystemKind::geocentric, "GSK2011", row_gsk2011,
      "GSK-2011 geocentric X, Y, Z (m); GSK-2011 ellipsoid", nullptr},
+    {"ITRF93-XYZ", SystemKind::geocentric, "ITRF93", row_grs80, "ITRF-93 geocentric X, Y, Z (m); GRS-80", nullptr},
     {"ITRF2008-XYZ", SystemKind::geocentric, "ITRF2008", row_grs80, "ITRF2008 geocentric X, Y, Z (m); GRS-80", nullptr},
 }};
 
@@ -172,14 +174,17 @@ bool same_datum(const char *x, const char *y) noexcept { return std::strcmp(x, y
 constexpr const char *hub_datum = "PZ90";
 
 // Depth-first search for every chain of sets from a datum to another: each
-// set once, no datum twice. The graph is a dozen datums, so the search is
-// small; the order of discovery follows the table of sets.
-void extend(const char *here, const char *target, std::vector<PathStep> &chain, std::vector<Path> &found) {
+// set once, no datum twice. The graph is a dozen datums (and the user's
+// nodes, each with one set), so the search is small; the order of discovery
+// follows the table of sets, then the user's sets.
+void extend(const char *here, const char *target, const std::vector<const ParameterSet *> &sets,
+            std::vector<PathStep> &chain, std::vector<Path> &found) {
     if (same_datum(here, target)) {
         found.push_back({chain});
         return;
     }
-    for (const ParameterSet &set : parameter_sets()) {
+    for (const ParameterSet *each : sets) {
+        const ParameterSet &set = *each;
         for (const bool reverse : {false, true}) {
             const char *from = reverse ? set.target_datum : set.source_datum;
             const char *to = reverse ? set.source_datum : set.target_datum;
@@ -188,7 +193,7 @@ void extend(const char *here, const char *target, std::vector<PathStep> &chain, 
                                              [&](const PathStep &s) { return same_datum(s.from_datum, to); });
             if (visited) continue;
             chain.push_back({&set, reverse, from, to, set.reference});
-            extend(to, target, chain, found);
+            extend(to, target, sets, chain, found);
             chain.pop_back();
         }
     }
@@ -284,7 +289,7 @@ const char *describe(PointFault fault) noexcept {
 
 Conversion::Zones::Zones(const SystemInfo &system, std::optional<std::int32_t> zone)
     : family_(system.zones), zone_(zone) {
-    const Ellipsoid &e = datum_row(system.ellipsoid_row);
+    const Ellipsoid &e = system_ellipsoid(system);
     for (int n = family_->first_zone; n <= family_->last_zone; ++n)
         projections_.emplace_back(zone_parameters(*family_, e, n));
 }
@@ -339,6 +344,11 @@ PointFault Conversion::Zones::inverse(real x, real y, LatLon &out) const noexcep
 const SystemInfo *find_system(std::string_view name) noexcept {
     for (const SystemInfo &s : system_table) {
         if (equal_ignoring_case(s.name, name)) return &s;
+    }
+    try {
+        for (const SystemInfo *s : user_systems())
+            if (equal_ignoring_case(s->name, name)) return s;
+    } catch (const std::exception &) {  // no memory for the list, or the registry's lock failed
     }
     return nullptr;
 }
@@ -403,7 +413,10 @@ std::vector<Path> paths(const SystemInfo &from, const SystemInfo &to, std::strin
     const auto foreign = [&](const Path &p) { return count(p, false); };
     std::vector<Path> found;
     std::vector<PathStep> chain;
-    extend(from.datum, to.datum, chain, found);
+    std::vector<const ParameterSet *> sets;
+    for (const ParameterSet &set : parameter_sets()) sets.push_back(&set);
+    for (const ParameterSet *set : user_parameter_sets()) sets.push_back(set);
+    extend(from.datum, to.datum, sets, chain, found);
     std::stable_sort(found.begin(), found.end(), [&](const Path &x, const Path &y) {
         if (rival(x) != rival(y)) return rival(x) < rival(y);
         if (foreign(x) != foreign(y)) return foreign(x) < foreign(y);
@@ -448,6 +461,16 @@ Conversion::Conversion(const SystemInfo &from, const SystemInfo &to, const Conve
     path_ = std::move(candidates[options.path]);
     for (const PathStep &s : path_.steps)
         similarities_.push_back({similarity_of(s.set->params, s.set->convention), s.reverse});
+    // The differential formulas work on rows of the ellipsoid table; a user
+    // system on an ellipsoid of its own goes the rigorous way only.
+    if (method_ == Method::differential) {
+        bool user = is_user_ellipsoid_row(from.ellipsoid_row) || is_user_ellipsoid_row(to.ellipsoid_row);
+        for (const PathStep &s : path_.steps)
+            user = user || is_user_ellipsoid_row(s.set->source_row) || is_user_ellipsoid_row(s.set->target_row);
+        if (user)
+            throw std::invalid_argument(std::string("the differential formulas need ellipsoids of the table; ") +
+                                        from.name + " -> " + to.name + " has a user's own: take the rigorous method");
+    }
     if (from.zones) source_zones_.emplace(from, options.from_zone);
     if (to.zones) target_zones_.emplace(to, options.zone);
 }
@@ -482,7 +505,7 @@ ConversionOutcome Conversion::write_plane(const Geodetic &p) const noexcept {
 // back. A longitude keeps the turn of the one given (geodetic or projected
 // input); from X, Y, Z it is in (-180, 180].
 ConversionOutcome Conversion::apply_rigorous(const Triple &in) const noexcept {
-    const Ellipsoid &source = datum_row(from_->ellipsoid_row);
+    const Ellipsoid &source = system_ellipsoid(*from_);
     Cartesian c{};
     std::optional<real> given_lon;
     switch (from_->kind) {
@@ -503,7 +526,7 @@ ConversionOutcome Conversion::apply_rigorous(const Triple &in) const noexcept {
     }
     c = apply_similarities(similarities_, c);
     if (to_->kind == SystemKind::geocentric) return finished({c.x, c.y, c.z});
-    Geodetic p = geodetic_exact(datum_row(to_->ellipsoid_row), c);
+    Geodetic p = geodetic_exact(system_ellipsoid(*to_), c);
     if (given_lon) p.lon = longitude_near(p.lon, *given_lon);
     if (to_->zones) return write_plane(p);
     return finished({p.lat, p.lon, p.h});
@@ -552,6 +575,7 @@ std::span<const EllipsoidInfo> ellipsoids() noexcept {
 }
 
 const EllipsoidInfo &ellipsoid_of(const SystemInfo &system) noexcept {
+    if (is_user_ellipsoid_row(system.ellipsoid_row)) return user_ellipsoid_info(system.ellipsoid_row);
     if (system.ellipsoid_row == row_gsk2011) {
         static const EllipsoidInfo gsk2011 = [] {
             const Ellipsoid &e = datum_row(row_gsk2011);
@@ -574,6 +598,9 @@ std::optional<int> find_ellipsoid(std::string_view name_or_index) noexcept {
     for (const EllipsoidInfo &e : ellipsoids()) {
         if (equal_ignoring_case(e.name, name_or_index)) return e.row;
     }
+    // GSK-2011's own ellipsoid, which `orvand list systems` shows with its
+    // systems, by its name only (no index of the exports reaches it).
+    if (equal_ignoring_case(ellipsoid_of(*find_system("GSK2011")).name, name_or_index)) return row_gsk2011;
     return std::nullopt;
 }
 

@@ -262,7 +262,8 @@ std::span<const EllipsoidInfo> ellipsoids() noexcept;
 // The ellipsoid of a system: a row of ellipsoids(), or GSK-2011's own, which
 // is not among them (no distance or geodesic routine takes it by index).
 const EllipsoidInfo &ellipsoid_of(const SystemInfo &system) noexcept;
-// The row named (without regard to case) or numbered 0 to 23 in decimal.
+// The row named (without regard to case) or numbered 0 to 23 in decimal;
+// "gsk2011" gives row_gsk2011.
 std::optional<int> find_ellipsoid(std::string_view name_or_index) noexcept;
 
 }  // namespace orvand

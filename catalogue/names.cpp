@@ -42,6 +42,29 @@ constexpr std::array<DistanceMethodName, 4> distance_method_table = {{
      "the haversine angle times Euler's radius of curvature in the line's azimuth on the ellipsoid", false},
 }};
 
+constexpr std::array<SystemAlias, 20> system_alias_table = {{
+    {"СК-42", "SK42"},
+    {"Pulkovo 1942", "SK42"},
+    {"СК-95", "SK95"},
+    {"Pulkovo 1995", "SK95"},
+    {"ПЗ-90", "PZ90"},
+    {"Parametry Zemli 1990", "PZ90"},
+    {"ПЗ-90.02", "PZ90.02"},
+    {"Parametry Zemli 1990.02", "PZ90.02"},
+    {"ПЗ-90.11", "PZ90.11"},
+    {"Parametry Zemli 1990.11", "PZ90.11"},
+    {"ГСК-2011", "GSK2011"},
+    {"Geodezicheskaya Sistema Koordinat 2011", "GSK2011"},
+    {"WGS 1984", "WGS84"},
+    {"World Geodetic System 1984", "WGS84"},
+    {"ITRF 1993", "ITRF93"},
+    {"СК-42-ГК", "SK42-GK"},
+    {"СК-95-ГК", "SK95-GK"},
+    {"СК-42 XYZ", "SK42-XYZ"},
+    {"ПЗ-90.11 XYZ", "PZ90.11-XYZ"},
+    {"ГСК-2011 XYZ", "GSK2011-XYZ"},
+}};
+
 template <class Table>
 std::vector<std::string> names_of(const Table &table) {
     std::vector<std::string> out;
@@ -141,6 +164,8 @@ std::vector<std::string> geodesic_method_names() { return names_of(geodesic_meth
 
 std::vector<std::string> edition_names() { return names_of(editions()); }
 std::vector<std::string> system_names() { return names_of(systems()); }
+
+std::span<const SystemAlias> system_aliases() noexcept { return system_alias_table; }
 
 std::string accuracy_text(double metres) {
     if (!std::isfinite(metres)) return "not stated";

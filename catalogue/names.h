@@ -69,6 +69,16 @@ std::vector<std::string> non_geodesic_distance_method_names();
 std::vector<std::string> edition_names();
 std::vector<std::string> system_names();
 
+// Names people write for the catalogue's systems, beyond the catalogue's
+// own (which match with case, spaces, hyphens and underscores ignored, so
+// that "SK-42", "sk 42" and "WGS 84" need no row here): the Russian
+// abbreviations and the names of the EPSG dataset.
+struct SystemAlias {
+    const char *alias;   // "СК-42", "Pulkovo 1942"
+    const char *system;  // the catalogue's name: "SK42"
+};
+std::span<const SystemAlias> system_aliases() noexcept;
+
 // A stated accuracy: "4 m", "0.17 m"; "not stated" for NaN or infinity.
 std::string accuracy_text(double metres);
 

@@ -6,9 +6,13 @@
 // files carry; their heights are ellipsoidal heights of the same datum.
 
 #include "system_srs.h"
+#include "epsg.h"
+#include "lookup.h"
+#include "user_systems.h"
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -88,9 +92,17 @@ SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone) {
                            "500000 +y_0=0 " + ellipsoid + " +units=m +no_defs"};
         }
         case SystemKind::projected: {
-            // The zone's own parameters, the central meridian in [-180, 180].
-            const TransverseMercatorParameters p =
-                zone_parameters(*system.zones, datum_row(system.ellipsoid_row), *zone);
+            // The zone's EPSG code where the table has a system of the same
+            // datum and projection; else its parameters, the central
+            // meridian in [-180, 180].
+            const TransverseMercatorParameters p = zone_parameters(*system.zones, system_ellipsoid(system), *zone);
+            for (const EpsgSystem &e : epsg_systems()) {
+                if (e.kind == EpsgKind::projected && std::strcmp(e.datum, system.datum) == 0 &&
+                    std::abs(p.lat0 - e.lat0) < 1e-9 && std::abs(std::remainder(p.lon0 - e.lon0, 360.0)) < 1e-9 &&
+                    p.k0 == e.k0 && std::abs(p.false_easting - e.false_easting) < 1e-6 &&
+                    std::abs(p.false_northing - e.false_northing) < 1e-6)
+                    return {e.code, {}};
+            }
             const auto text = [](real v) { return shortest(static_cast<double>(v)); };
             const real lon0 = p.lon0 > 180 ? p.lon0 - 360 : p.lon0;
             return {0, "+proj=tmerc +lat_0=" + text(p.lat0) + " +lon_0=" + text(lon0) + " +k=" + text(p.k0) +
@@ -110,6 +122,13 @@ std::optional<SystemAndZone> system_for_epsg(int code) noexcept {
         } else if (code >= c.epsg + c.first_zone && code <= c.epsg + c.last_zone) {
             return SystemAndZone{s, code - c.epsg};
         }
+    }
+    // Every other code of the EPSG table: the zone families (UTM, the
+    // three-degree and CM zones, GSK-2011's, CS63) and their geodetic systems.
+    try {
+        if (const std::optional<SystemChoice> c = find_system_choice("EPSG:" + std::to_string(code)))
+            return SystemAndZone{c->system, c->zone};
+    } catch (const std::exception &) {
     }
     return std::nullopt;
 }

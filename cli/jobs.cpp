@@ -73,7 +73,7 @@ const Layout &InverseJob::layout() const noexcept {
 
 void InverseJob::compute(const double *in, double *out) const noexcept {
     if (method_ == GeodesicMethod::vincenty) {
-        const InverseSolution r = vincenty_inverse(in[0], in[1], in[2], in[3], row_);
+        const InverseSolution r = vincenty_inverse(in[0], in[1], in[2], in[3], *ellipsoid_);
         out[0] = static_cast<double>(r.s12);
         out[1] = static_cast<double>(r.azi1);
         out[2] = static_cast<double>(r.azi2);
@@ -105,7 +105,7 @@ const Layout &DirectJob::layout() const noexcept {
 
 void DirectJob::compute(const double *in, double *out) const noexcept {
     if (method_ == GeodesicMethod::vincenty) {
-        const DirectSolution r = vincenty_direct(in[0], in[1], in[2], in[3], row_);
+        const DirectSolution r = vincenty_direct(in[0], in[1], in[2], in[3], *ellipsoid_);
         out[0] = static_cast<double>(r.lat2);
         out[1] = static_cast<double>(r.lon2);
         out[2] = static_cast<double>(r.azi2);
@@ -185,8 +185,9 @@ void AreaJob::finish(double out[3]) noexcept {
     polygon_.clear();
 }
 
-DistanceJob::DistanceJob(DistanceMethod method, int ellipsoid_row) : method_(method), row_(ellipsoid_row) {
-    const Ellipsoid &e = datum_row(ellipsoid_row);
+DistanceJob::DistanceJob(DistanceMethod method, int ellipsoid_row)
+    : method_(method), ellipsoid_(&datum_row(ellipsoid_row)) {
+    const Ellipsoid &e = *ellipsoid_;
     a_ = e.a;
     e2_ = eccentricity_squared(e.f);
 }
@@ -204,7 +205,7 @@ const Layout &DistanceJob::layout() const noexcept {
 void DistanceJob::compute(const double *in, double *out) const noexcept {
     real s = 0;
     switch (method_) {
-        case DistanceMethod::vincenty: s = vincenty_distance(in[0], in[1], in[2], in[3], row_); break;
+        case DistanceMethod::vincenty: s = vincenty_distance(in[0], in[1], in[2], in[3], *ellipsoid_); break;
         case DistanceMethod::haversine: s = haversine_distance(in[0], in[1], in[2], in[3], a_); break;
         case DistanceMethod::atan: s = great_circle_distance(in[0], in[1], in[2], in[3], a_); break;
         case DistanceMethod::euler: s = euler_distance(in[0], in[1], in[2], in[3], e2_, a_); break;

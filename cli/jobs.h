@@ -35,14 +35,14 @@ private:
 class InverseJob final : public Job {
 public:
     InverseJob(GeodesicMethod method, int ellipsoid_row)
-        : method_(method), row_(ellipsoid_row), geodesic_(datum_row(ellipsoid_row)) {}
+        : method_(method), ellipsoid_(&datum_row(ellipsoid_row)), geodesic_(*ellipsoid_) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override;
 
 private:
     GeodesicMethod method_;
-    std::int32_t row_;
+    const Ellipsoid *ellipsoid_;  // a row of the table, or GSK-2011's
     Geodesic geodesic_;
 };
 
@@ -52,14 +52,14 @@ private:
 class DirectJob final : public Job {
 public:
     DirectJob(GeodesicMethod method, int ellipsoid_row)
-        : method_(method), row_(ellipsoid_row), geodesic_(datum_row(ellipsoid_row)) {}
+        : method_(method), ellipsoid_(&datum_row(ellipsoid_row)), geodesic_(*ellipsoid_) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override;
 
 private:
     GeodesicMethod method_;
-    std::int32_t row_;
+    const Ellipsoid *ellipsoid_;  // a row of the table, or GSK-2011's
     Geodesic geodesic_;
 };
 
@@ -112,7 +112,7 @@ public:
 
 private:
     DistanceMethod method_;
-    std::int32_t row_;
+    const Ellipsoid *ellipsoid_;  // a row of the table, or GSK-2011's
     real a_, e2_;
 };
 

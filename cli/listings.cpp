@@ -1,6 +1,7 @@
 #include "listings.h"
 
 #include "names.h"
+#include "user_systems.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,13 +17,20 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 std::string list_systems() {
+    // The catalogue's systems, then the user's (from the systems files),
+    // each of those with its definition on a line of its own.
+    std::vector<const SystemInfo *> all;
+    for (const SystemInfo &s : systems()) all.push_back(&s);
+    const std::vector<const SystemInfo *> user = user_systems();
+    all.insert(all.end(), user.begin(), user.end());
     std::size_t width = 0;
-    for (const SystemInfo &s : systems()) width = std::max(width, std::string_view(s.name).size() + 2);
+    for (const SystemInfo *s : all) width = std::max(width, std::string_view(s->name).size() + 2);
     std::string t = padded("SYSTEM", width) + "KIND          DATUM    ELLIPSOID (ROW)    DESCRIPTION\n";
-    for (const SystemInfo &s : systems()) {
-        const EllipsoidInfo &e = ellipsoid_of(s);
-        t += padded(s.name, width) + padded(kind_label(s.kind), 14) + padded(s.datum, 9) +
-             padded(std::string(e.name) + " (" + std::to_string(e.row) + ")", 19) + s.description + "\n";
+    for (const SystemInfo *s : all) {
+        const EllipsoidInfo &e = ellipsoid_of(*s);
+        t += padded(s->name, width) + padded(kind_label(s->kind), 14) + padded(s->datum, 9) +
+             padded(std::string(e.name) + " (" + std::to_string(e.row) + ")", 19) + s->description + "\n";
+        if (is_user_system(*s)) t += padded("", width) + user_definition_text(*s) + "\n";
     }
     return t;
 }
@@ -68,7 +76,7 @@ std::string list_sets() {
 }  // namespace
 
 std::string listing(const Settings &s) {
-    if (!s.from.empty()) return render_paths(system_named(s.from), system_named(s.to), s.edition, s.datum_method);
+    if (!s.from.empty()) return render_paths(*system_named(s.from).system, *system_named(s.to).system, s.edition, s.datum_method);
     if (s.positional.empty()) return list_systems() + "\n" + list_ellipsoids() + "\n" + list_sets();
     if (s.positional[0] == "systems") return list_systems();
     return s.positional[0] == "sets" ? list_sets() : list_ellipsoids();

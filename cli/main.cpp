@@ -9,6 +9,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "records.h"
+#include "user_systems.h"
 #include "vector.h"
 
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace orvand::cli {
 namespace {
@@ -77,21 +79,31 @@ int process(const Settings &s) {
         case cmd_convert: {
             if (vector_requested(s)) return convert_vector(s);
             if (s.from.empty()) throw UsageError("convert needs --from and --to");
+            const SystemChoice from = system_named(s.from), to = system_named(s.to);
             ConversionOptions options;
             // --zone is the target's zone where the target has zones, else the
             // source's (eastings without the prefix); --from-zone the source's.
-            const SystemInfo &from = system_named(s.from);
-            const SystemInfo &to = system_named(s.to);
-            if (s.zone && !to.zones && from.zones && !s.from_zone)
-                options.from_zone = s.zone;
-            else
-                options.zone = s.zone;
-            if (s.from_zone) options.from_zone = s.from_zone;
+            // An EPSG code of one zone gives that end its zone: the target's
+            // zone, and for a source whose eastings carry no zone number the
+            // zone they are read in; the options may only repeat it.
+            std::optional<std::int32_t> zone = s.zone, from_zone = s.from_zone;
+            if (zone && !to.system->zones && from.system->zones && !from_zone) from_zone = std::exchange(zone, {});
+            const auto agree = [](std::optional<std::int32_t> &given, const SystemChoice &c, const char *option) {
+                if (given && *given != *c.zone)
+                    throw UsageError(std::string(option) + " " + std::to_string(*given) + " contradicts EPSG " +
+                                     std::to_string(c.epsg) + ", zone " + std::to_string(*c.zone));
+                given = c.zone;
+            };
+            if (to.zone) agree(zone, to, "--zone");
+            if (from.zone && !from.system->zones->prefix)
+                agree(from_zone, from, from_zone == s.from_zone ? "--from-zone" : "--zone");
+            options.zone = zone;
+            options.from_zone = from_zone;
             options.method = s.datum_method;
             options.edition = s.edition;
             options.path = s.path;
             try {
-                conversion = std::make_unique<Conversion>(from, to, options);
+                conversion = std::make_unique<Conversion>(*from.system, *to.system, options);
             } catch (const std::invalid_argument &e) {
                 throw UsageError(e.what());
             }
@@ -179,6 +191,22 @@ int process(const Settings &s) {
     return diagnostics.count > 0 ? some_failed : ok;
 }
 
+// The user's systems: the default file where it exists, then each file of
+// --systems. A bad entry stops the tool with its file and line.
+void load_user_systems(const Settings &s) {
+    std::vector<std::string> files;
+    if (const std::optional<std::string> home = default_systems_file(); home && ::access(home->c_str(), F_OK) == 0)
+        files.push_back(*home);
+    files.insert(files.end(), s.systems_files.begin(), s.systems_files.end());
+    for (const std::string &f : files) {
+        try {
+            load_systems_file(f);
+        } catch (const std::invalid_argument &e) {
+            throw UsageError(e.what());
+        }
+    }
+}
+
 int main_(int argc, char **argv) {
     // A closed pipe shows as EPIPE from write(), handled where it happens.
     std::signal(SIGPIPE, SIG_IGN);
@@ -188,6 +216,7 @@ int main_(int argc, char **argv) {
         current = s.command;
         if (s.version) return print("orvand " ORVAND_VERSION "\n");
         if (s.help) return print(help_text(s.command));
+        if (s.command == cmd_convert || s.command == cmd_list) load_user_systems(s);
         return s.command == cmd_list ? print(listing(s)) : process(s);
     } catch (const UsageError &e) {
         const Command c = e.command != no_command ? e.command : current;

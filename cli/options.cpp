@@ -49,6 +49,10 @@ const Option options[] = {
      [](Settings &s, std::string_view v) { s.from = v; }},
     {"to", 0, "SYSTEM", cmd_convert | cmd_list, "the system of the results",
      [](Settings &s, std::string_view v) { s.to = v; }},
+    {"systems", 0, "FILE", cmd_convert | cmd_list,
+     "read user systems from FILE (one a line: NAME and its definition; see orvand(1)), after the default "
+     "file $XDG_CONFIG_HOME/orvand/systems",
+     [](Settings &s, std::string_view v) { s.systems_files.emplace_back(v); }},
     {"zone", 0, "N", cmd_convert,
      "the zone of a projected target: project into zone N instead of each point's own zone (needed where the "
      "easting carries no zone: the CM systems, UTM); for a projected source with a geodetic or geocentric target, "
@@ -289,10 +293,12 @@ std::vector<std::string> option_names() {
     return names;
 }
 
-const SystemInfo &system_named(const std::string &name) {
-    const SystemInfo *s = find_system(name);
-    if (!s) throw UsageError("unknown system \"" + name + "\" (see `orvand list systems`)");
-    return *s;
+SystemChoice system_named(const std::string &name) {
+    try {
+        return resolve_system(name);
+    } catch (const std::invalid_argument &e) {
+        throw UsageError(std::string(e.what()) + " (see `orvand list systems`)");
+    }
 }
 
 const char *command_name(Command command) noexcept {

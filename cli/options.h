@@ -5,6 +5,7 @@
 #pragma once
 
 #include "jobs.h"
+#include "lookup.h"
 #include "records.h"
 
 #include <optional>
@@ -40,6 +41,7 @@ struct Settings {
     std::string from, to;
     Method datum_method = Method::rigorous;
     std::string edition;  // --set: empty for every set
+    std::vector<std::string> systems_files;  // --systems, after the default file
     // convert
     std::optional<std::int32_t> zone;
     std::optional<std::int32_t> from_zone;
@@ -59,8 +61,9 @@ struct Settings {
     std::vector<std::string> positional;  // the input file; for list, what to list
 };
 
-// The system of that name; UsageError if there is none.
-const SystemInfo &system_named(const std::string &name);
+// The system of that name (a catalogue name, a name people write, an EPSG
+// code); UsageError if there is none.
+SystemChoice system_named(const std::string &name);
 
 // Reads argv[1..]; throws UsageError.
 Settings parse_command_line(int argc, const char *const *argv);

@@ -1,5 +1,7 @@
 #include "vector.h"
 
+#include "lookup.h"
+
 #include "names.h"
 #include "output_file.h"
 #include "system_srs.h"
@@ -455,10 +457,14 @@ private:
     std::map<const SystemInfo *, std::unique_ptr<Conversion> > made_;
 };
 
+// A system by any name the catalogue resolves (names people write, EPSG
+// codes, PROJ strings, user systems).
 const SystemInfo &named(const std::string &name) {
-    const SystemInfo *s = find_system(name);
-    if (!s) throw Failure{usage, "unknown system \"" + name + "\" (see `orvand list systems`)"};
-    return *s;
+    try {
+        return *resolve_system(name).system;
+    } catch (const std::invalid_argument &e) {
+        throw Failure{usage, std::string(e.what()) + " (see `orvand list systems`)"};
+    }
 }
 
 const SystemInfo &source_system(const Settings &s, const std::string &file, OGRLayer &layer, int field) {

@@ -227,6 +227,9 @@ Geodetic geodetic_exact(const Ellipsoid &e, const Cartesian &c) noexcept;
 // Iterated distance (NaN where it does not settle, or for an index that names
 // no row).
 real vincenty_distance(real lat1, real lon1, real lat2, real lon2, std::int32_t index) noexcept;
+// The same on an ellipsoid given (GSK-2011's, which no index reaches); the
+// index forms are these on the row named.
+real vincenty_distance(real lat1, real lon1, real lat2, real lon2, const Ellipsoid &e) noexcept;
 
 // Azimuths from a single correction pass: the initial one at point 1 in
 // [0, 360) and the reverse one (azimuth at point 2 plus 180) in (0, 360].
@@ -239,6 +242,7 @@ struct InverseSolution {
     real s12, azi1, azi2;
 };
 InverseSolution vincenty_inverse(real lat1, real lon1, real lat2, real lon2, std::int32_t index) noexcept;
+InverseSolution vincenty_inverse(real lat1, real lon1, real lat2, real lon2, const Ellipsoid &e) noexcept;
 
 // The direct problem: end point and reverse azimuth in degrees; the
 // longitude is not reduced.
@@ -246,5 +250,6 @@ struct DirectSolution {
     real lat2, lon2, azi2;
 };
 DirectSolution vincenty_direct(real lat1, real lon1, real azi1, real s12, std::int32_t index) noexcept;
+DirectSolution vincenty_direct(real lat1, real lon1, real azi1, real s12, const Ellipsoid &e) noexcept;
 
 }  // namespace orvand

@@ -128,7 +128,11 @@ Pass inverse_pass(const ReducedLatitudes &u, real f, real L, real lam) noexcept 
 real vincenty_distance(real lat1, real lon1, real lat2, real lon2, std::int32_t index) noexcept {
     const Ellipsoid *row = ellipsoid_row(index);
     if (row == nullptr) return nan;
-    const real a = row->a, b = row->b, f = row->f;
+    return vincenty_distance(lat1, lon1, lat2, lon2, *row);
+}
+
+real vincenty_distance(real lat1, real lon1, real lat2, real lon2, const Ellipsoid &e) noexcept {
+    const real a = e.a, b = e.b, f = e.f;
     const ReducedLatitudes u = reduced_latitudes(lat1, lat2, f);
     const real L = std::fabs(lon2 * deg - lon1 * deg);
     real lam = L;
@@ -195,8 +199,12 @@ real vincenty_bearing(real lat1, real lon1, real lat2, real lon2, std::int32_t i
 InverseSolution vincenty_inverse(real lat1, real lon1, real lat2, real lon2, std::int32_t index) noexcept {
     const Ellipsoid *row = ellipsoid_row(index);
     if (row == nullptr) return {nan, nan, nan};
-    const BearingPass b = bearing_pass(lat1, lon1, lat2, lon2, row->f);
-    return {vincenty_distance(lat1, lon1, lat2, lon2, index), initial_azimuth(b), reverse_azimuth(b)};
+    return vincenty_inverse(lat1, lon1, lat2, lon2, *row);
+}
+
+InverseSolution vincenty_inverse(real lat1, real lon1, real lat2, real lon2, const Ellipsoid &e) noexcept {
+    const BearingPass b = bearing_pass(lat1, lon1, lat2, lon2, e.f);
+    return {vincenty_distance(lat1, lon1, lat2, lon2, e), initial_azimuth(b), reverse_azimuth(b)};
 }
 
 // Vincenty's direct problem: sigma iterated from s / (b A) until two
@@ -209,6 +217,11 @@ InverseSolution vincenty_inverse(real lat1, real lon1, real lat2, real lon2, std
 DirectSolution vincenty_direct(real lat1, real lon1, real azi1, real s, std::int32_t index) noexcept {
     const Ellipsoid *row = ellipsoid_row(index);
     if (row == nullptr) return {nan, nan, nan};
+    return vincenty_direct(lat1, lon1, azi1, s, *row);
+}
+
+DirectSolution vincenty_direct(real lat1, real lon1, real azi1, real s, const Ellipsoid &e) noexcept {
+    const Ellipsoid *row = &e;
     const real f = row->f;
     const real phi1 = lat1 * deg;
     const real alp1 = azi1 * pi / 180;

@@ -74,6 +74,8 @@ with open(a_path) as a, open(b_path) as b:
         x, y = [float(v) for v in la.split()[:4]], [float(v) for v in lb.split()[:4]]
         if kind == "gk-cs2cs":        # northing, easting
             d = max(abs(x[0] - y[0]), abs(x[1] - y[1]))
+        elif kind == "en-cs2cs":      # orvand northing, easting; cs2cs easting, northing
+            d = max(abs(x[0] - y[1]), abs(x[1] - y[0]))
         elif kind == "gk-tmp":        # TransverseMercatorProj: easting without 7500 km, northing
             d = max(abs(x[0] - y[1]), abs(x[1] - (y[0] + 7500000)))
         elif kind == "datum-cct":     # lat lon h in degrees and metres: horizontal metres, height
@@ -112,6 +114,9 @@ cct_pipeline_2008="+proj=pipeline +step +proj=axisswap +order=2,1 +step +proj=un
   +step +inv +proj=cart +ellps=WGS84
   +step +proj=unitconvert +xy_in=rad +xy_out=deg +step +proj=axisswap +order=2,1"
 tmerc="+proj=tmerc +lat_0=0 +lon_0=39 +k=1 +x_0=7500000 +y_0=0 +ellps=krass"
+# MSK-50 zone 2 as users write it, the same string for both tools.
+msk50_2="+proj=tmerc +lat_0=0 +lon_0=38.48333333333 +k=1 +x_0=2250000 +y_0=-5712900.566 +ellps=krass
+  +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 +units=m +no_defs"
 
 rows=()
 # One row: label, peer label, orvand's input, comparison kind, orvand's
@@ -142,6 +147,13 @@ row '`convert --from SK42 --to SK42-GK`' '`cs2cs` tmerc (Krassovsky, zone 7)' zo
   convert --from SK42 --to SK42-GK -- cs2cs -r -s -f %.4f +proj=longlat +ellps=krass +to $tmerc
 row '`convert --from SK42 --to SK42-GK`' '`TransverseMercatorProj -k 1 -l 39`' zone7.txt gk-tmp \
   convert --from SK42 --to SK42-GK -- TransverseMercatorProj -k 1 -l 39 -e 6378245 1/298.3 -p 4
+# UTM zone 37 north (longitudes 36 to 42) by EPSG code on both sides.
+row '`convert --from EPSG:4326 --to EPSG:32637`' '`cs2cs EPSG:4326 EPSG:32637`' zone7.txt en-cs2cs \
+  convert --from EPSG:4326 --to EPSG:32637 -- cs2cs -f %.4f EPSG:4326 EPSG:32637
+# A local system (MSK-50 zone 2) given as a PROJ string to both, from WGS 84
+# through its towgs84 set.
+row '`convert --from WGS84 --to "<MSK-50 zone 2>"`' '`cs2cs` the same PROJ string' zone7.txt en-cs2cs \
+  convert --from WGS84 --to "$(echo $msk50_2)" -- cs2cs -r -f %.4f +proj=longlat +datum=WGS84 +to $msk50_2
 # The same parameters on both sides: the GOST R 51794-2001 set SK-42 -> PZ-90
 # (--set gost2001 makes it orvand's path), by orvand's default rigorous
 # method and by the differential formulas.

@@ -7,6 +7,7 @@
 // of the tool's own number formatting.
 
 #include "catalogue.h"
+#include "user_systems.h"
 #include "core.h"
 #include "orvand.h"
 #include "run_process.h"
@@ -21,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -575,6 +577,95 @@ TEST(OrvandCli, GeodesicSubcommandsAndFormats) {
     });
 }
 
+// Systems by the names people write (case ignored, Cyrillic too) and by
+// EPSG code; an EPSG code of one zone fixes the target's zone.
+TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
+    const std::string moscow = moscow_gk();
+    const orvand::PlanePoint in7 = orvand::gauss_kruger_forward_in(55.75, 41.9, 7);
+    const std::string usage = "Try `orvand convert --help`.\n";
+    orvand::ConversionOptions zone37;
+    zone37.zone = 37;
+    const orvand::Triple u =
+        orvand::Conversion(*orvand::find_system("WGS84"), *orvand::find_system("WGS84-UTM-N"), zone37)
+            .apply({55.75, 37.62, 0});
+    const std::string utm37 = m4(u.a) + "\t" + m4(u.b) + "\t0.0000";
+    orvand::ConversionOptions from37;
+    from37.from_zone = 37;
+    const orvand::Triple back =
+        orvand::Conversion(*orvand::find_system("WGS84-UTM-N"), *orvand::find_system("WGS84"), from37)
+            .apply({std::stod(m4(u.a)), std::stod(m4(u.b)), 0});
+    run_table({
+        {"EPSG codes in every spelling", {"convert", "--from", "EPSG:4284", "--to", "epsg:28407"}, "55.75 37.62\n",
+         moscow + "\n", "", 0},
+        {"a bare code", {"convert", "--from", "4284", "--to", "28407"}, "55.75 37.62\n", moscow + "\n", "", 0},
+        {"Cyrillic, upper and lower case", {"convert", "--from", "\u0421\u041A-42", "--to", "\u0441\u043A-42-\u0433\u043A"},
+         "55.75 37.62\n", moscow + "\n", "", 0},
+        {"the dataset's name and the prose spelling", {"convert", "--from", "Pulkovo 1942", "--to", "sk-42-gk"},
+         "55.75 37.62\n", moscow + "\n", "", 0},
+        {"EPSG 28407 is zone 7 also for a point of zone 8", {"convert", "--from", "SK-42", "--to", "28407"},
+         "55.75 41.9\n", m4(in7.x) + "\t" + m4(in7.y) + "\t0.0000\n", "", 0},
+        {"--zone may repeat the code's zone", {"convert", "--from", "SK-42", "--to", "28407", "--zone", "7"},
+         "55.75 41.9\n", m4(in7.x) + "\t" + m4(in7.y) + "\t0.0000\n", "", 0},
+        {"--zone against the code's zone", {"convert", "--from", "SK-42", "--to", "28407", "--zone", "8"}, "", "",
+         "orvand: --zone 8 contradicts EPSG 28407, zone 7\n" + usage, 2},
+        {"a code the table lacks", {"convert", "--from", "EPSG:2000", "--to", "WGS84"}, "", "",
+         "orvand: EPSG 2000 is none of the catalogue's codes (geographic, geocentric and transverse Mercator "
+         "systems of its datums, EPSG dataset v10.076) (see `orvand list systems`)\n" + usage, 2},
+        {"UTM by EPSG code: zone 37 north", {"convert", "--from", "EPSG:4326", "--to", "EPSG:32637"}, "55.75 37.62\n",
+         utm37 + "\n", "", 0},
+        {"and back: the code gives the source's zone", {"convert", "--from", "32637", "--to", "4326"}, utm37 + "\n",
+         deg9(back.a) + "\t" + deg9(back.b) + "\t0.0000\n", "", 0},
+        {"--from-zone against the code's zone", {"convert", "--from", "32637", "--to", "4326", "--from-zone", "36"},
+         "", "", "orvand: --from-zone 36 contradicts EPSG 32637, zone 37\n" + usage, 2},
+        {"did you mean", {"convert", "--from", "PZ-90.12", "--to", "WGS 84"}, "", "",
+         "orvand: unknown system \"PZ-90.12\"; did you mean PZ90.02, PZ90.11 or PZ90? (see `orvand list "
+         "systems`)\n" + usage, 2},
+        {"did you mean, in Cyrillic", {"convert", "--from", "\u0413\u0421\u041A-2012", "--to", "WGS 84"}, "", "",
+         "orvand: unknown system \"\u0413\u0421\u041A-2012\"; did you mean \u0413\u0421\u041A-2011? (see `orvand list "
+         "systems`)\n" + usage, 2},
+    });
+}
+
+// User systems: a PROJ string where a system is named, a systems file by
+// --systems and the default one under $XDG_CONFIG_HOME; bad entries named by
+// file and line. The PROJ strings' results are those of the catalogue (which
+// is compared with PROJ itself in test_proj_systems).
+TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
+    const std::string msk = "+proj=tmerc +lat_0=0 +lon_0=38.48333333333 +k=1 +x_0=2250000 +y_0=-5712900.566 "
+                            "+ellps=krass +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 +units=m +no_defs";
+    const orvand::Conversion c(*orvand::find_system("WGS84"), orvand::system_of_proj_string(msk));
+    const orvand::Triple want = c.apply({55.75, 37.62, 0});
+    const std::string want_line = m4(want.a) + "\t" + m4(want.b) + "\t" + m4(want.c) + "\n";
+    const std::string dir = ::testing::TempDir() + "orvand-cli-config";
+    const std::string file = ::testing::TempDir() + "orvand-cli-systems.txt";
+    std::ofstream(file) << "# MSK-50 zone 2\nMSK-50-2 " << msk << "\n";
+    const std::string bad = ::testing::TempDir() + "orvand-cli-bad-systems.txt";
+    std::ofstream(bad) << "\nMSK-X proj=tmerc ellps=krass lat_1=3\n";
+    std::filesystem::create_directories(dir + "/orvand");
+    std::ofstream(dir + "/orvand/systems") << "HOME-MSK " << msk << "\n";
+    const std::string usage = "Try `orvand convert --help`.\n";
+    run_table({
+        {"a PROJ string as the target", {"convert", "--from", "WGS84", "--to", msk}, "55.75 37.62\n", want_line, "",
+         0},
+        {"a PROJ string refused by its key", {"convert", "--from", "WGS84", "--to", "+proj=tmerc +ellps=krass +lat_1=3"},
+         "", "", "orvand: PROJ string: unknown or unsupported key +lat_1 (see `orvand list systems`)\n" + usage, 2},
+        {"a systems file's entry by name, case ignored", {"convert", "--systems", file, "--from", "WGS84", "--to", "msk-50-2"},
+         "55.75 37.62\n", want_line, "", 0},
+        {"a bad entry: file and line", {"convert", "--systems", bad, "--from", "WGS84", "--to", "MSK-X"}, "", "",
+         "orvand: " + bad + ":2: unknown or unsupported key +lat_1\n" + usage, 2},
+    });
+    const ProcessResult listed = orvand_run({"list", "systems", "--systems", file});
+    EXPECT_NE(listed.out.find("MSK-50-2"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("user system (" + file + ":2)"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find(msk), std::string::npos);
+    // The default file, found through XDG_CONFIG_HOME.
+    const ProcessResult home = shell("echo 55.75 37.62 | XDG_CONFIG_HOME=" + dir +
+                                     " \"$0\" convert --from WGS84 --to home-msk");
+    EXPECT_EQ(home.out, want_line);
+    EXPECT_EQ(home.err, "");
+    EXPECT_EQ(home.status, 0);
+}
+
 TEST(OrvandCli, HelpVersionListAndUsageErrors) {
     struct Row {
         std::vector<std::string> args;
@@ -629,9 +720,10 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          2},
         {{"project"}, "", "orvand: unknown subcommand \"project\"\nTry `orvand --help`.\n", 2},
         {{"convert", "--from", "SK42"}, "", "orvand: convert needs --from and --to\nTry `orvand convert --help`.\n", 2},
-        {{"convert", "--from", "SK42", "--to", "GSK2011-UTM"},
+        {{"convert", "--from", "SK42", "--to", "GSK2011-TM"},
          "",
-         "orvand: unknown system \"GSK2011-UTM\" (see `orvand list systems`)\nTry `orvand convert --help`.\n",
+         "orvand: unknown system \"GSK2011-TM\"; did you mean GSK2011, GSK2011-GK or GSK2011-GK-CM? (see "
+         "`orvand list systems`)\nTry `orvand convert --help`.\n",
          2},
         {{"convert", "--from", "SK42", "--to", "WGS84", "--method", "exact"},
          "",
@@ -987,16 +1079,26 @@ TEST(OrvandCli, ResultsAgreeWithGeographicLib) {
         for (std::size_t i = 0; i + 1 < sample().size(); ++i)
             pairs += fixed(sample()[i].lat, 9) + " " + fixed(sample()[i].lon, 9) + " " + fixed(sample()[i + 1].lat, 9) +
                      " " + fixed(sample()[i + 1].lon, 9) + "\n";
-        const ProcessResult r = orvand_run({"inverse", "-p", "shortest", "--method", "vincenty"}, pairs);
-        const auto rows = numbers_of(r.out);
-        ASSERT_EQ(rows.size(), sample().size() - 1);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            double s12, azi1, azi2;
-            GeographicLib::Geodesic::WGS84().Inverse(sample()[i].lat, sample()[i].lon, sample()[i + 1].lat,
-                                                     sample()[i + 1].lon, s12, azi1, azi2);
-            EXPECT_NEAR(rows[i][0], s12, 1e-4);
-            EXPECT_NEAR(std::remainder(rows[i][1] - azi1, 360.0), 0, 4e-4);
-            EXPECT_NEAR(std::remainder(rows[i][2] - (azi2 + 180), 360.0), 0, 4e-4);
+        // Vincenty's method, on WGS-84 by default and on GSK-2011's
+        // ellipsoid by the name that `list systems` shows (which -e once
+        // refused).
+        const GeographicLib::Geodesic gsk2011(6378136.5, 1 / 298.2564151);
+        const std::pair<std::vector<std::string>, const GeographicLib::Geodesic *> runs[] = {
+            {{"inverse", "-p", "shortest", "--method", "vincenty"}, &GeographicLib::Geodesic::WGS84()},
+            {{"inverse", "-p", "shortest", "--method", "vincenty", "-e", "GSK2011"}, &gsk2011},
+        };
+        for (const auto &[args, geodesic] : runs) {
+            const ProcessResult r = orvand_run(args, pairs);
+            const auto rows = numbers_of(r.out);
+            ASSERT_EQ(rows.size(), sample().size() - 1) << r.err;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                double s12, azi1, azi2;
+                geodesic->Inverse(sample()[i].lat, sample()[i].lon, sample()[i + 1].lat, sample()[i + 1].lon, s12,
+                                  azi1, azi2);
+                EXPECT_NEAR(rows[i][0], s12, 1e-4) << args.back();
+                EXPECT_NEAR(std::remainder(rows[i][1] - azi1, 360.0), 0, 4e-4);
+                EXPECT_NEAR(std::remainder(rows[i][2] - (azi2 + 180), 360.0), 0, 4e-4);
+            }
         }
     }
 }

@@ -71,6 +71,7 @@ __all__ = [
     "polygon_area",
     "distance",
     "systems",
+    "load_systems_file",
     "ellipsoids",
     "paths",
     "methods",
@@ -123,6 +124,20 @@ def systems() -> List[Dict[str, Any]]:
     "gauss_kruger": x, y, h; "geocentric": X, Y, Z), ``datum``, ``ellipsoid``
     (row of the ellipsoid table) and ``description``."""
     return _orvand.systems()
+
+
+def load_systems_file(path: Optional[str] = None) -> int:
+    """Reads a systems file (the format of ``orvand(1)``: one system a line,
+    its name and a PROJ string of the subset, with datum=, position_vector=,
+    coordinate_frame= and to=) and makes its systems known to
+    :func:`convert`, :func:`paths` and :func:`systems` for the rest of the
+    process. Without a path, the default file
+    ``$XDG_CONFIG_HOME/orvand/systems`` (or ``~/.config/orvand/systems``),
+    if there is one. Returns the number of systems read; a bad line raises
+    ValueError naming the file and line."""
+    if path is not None and not isinstance(path, (str, os.PathLike)):
+        raise TypeError(f"path must be a str or path, not {type(path).__name__}")
+    return _orvand.load_systems_file(None if path is None else os.fspath(path))
 
 
 def ellipsoids() -> List[Dict[str, Any]]:
@@ -194,8 +209,11 @@ def convert(
 ) -> Tuple[Values, Values, Values]:
     """Converts points from coordinate system src to dst (names as
     :func:`systems` lists them, e.g. "SK42", "SK42-GK", "WGS84",
-    "PZ90-XYZ"; the same names and the same results as
-    ``orvand convert --from src --to dst``).
+    "PZ90-XYZ", the names people write, "SK-42", "СК-42", "WGS 84",
+    "ПЗ-90.11", case ignored, or EPSG codes, "EPSG:28407" or "28407"; the
+    same names and the same results as ``orvand convert --from src --to
+    dst``). An EPSG code of one zone (28407: SK-42 Gauss-Kruger zone 7)
+    fixes the zone of a dst.
 
     a, b, c are the coordinates in src's own order, and the result is a tuple
     in dst's:
@@ -258,13 +276,12 @@ def _cached_transformer(src: str, dst: str, method: Optional[str], edition: Opti
     return Transformer(src, dst, method=method, edition=edition, path=path, zone=zone)
 
 
-@functools.lru_cache(maxsize=None)
-def _kinds() -> Dict[str, str]:
-    return {s["name"].lower(): s["kind"] for s in _orvand.systems()}
-
-
+@functools.lru_cache(maxsize=256)
 def _kind(name: str) -> str:
-    return _kinds().get(name.lower(), "")  # unknown: the conversion says so
+    try:
+        return _orvand.resolve(name)["kind"]
+    except ValueError:
+        return ""  # unknown: the conversion says so
 
 
 def _run(kernel: Callable, named: Sequence[Tuple[str, Any, str]], count: int, out: Any, errcheck: bool,

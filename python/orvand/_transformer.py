@@ -20,6 +20,7 @@ _ITERATE_CHUNK = 65536
 _COORDINATES = {
     "geodetic": (("lat", "latitude"), ("lon", ""), ("h", "")),
     "gauss_kruger": (("x", ""), ("y", "easting"), ("h", "")),
+    "projected": (("x", ""), ("y", ""), ("h", "")),
     "geocentric": (("X", ""), ("Y", ""), ("Z", "")),
 }
 
@@ -62,7 +63,7 @@ class Transformer:
         path: Optional[int] = None,
         zone: Optional[int] = None,
     ):
-        from . import _edition, _kinds, _method, _path_index, _system_name, _zone
+        from . import _edition, _kind, _method, _path_index, _system_name, _zone
 
         self._src, self._dst = _system_name(src), _system_name(dst)
         self._always_xy = bool(always_xy)
@@ -71,8 +72,9 @@ class Transformer:
         self._forward = _orvand.Conversion(self._src, self._dst, self._method, self._edition, self._path_index,
                                            self._zone)
         self._backward = None  # made when first asked for
-        kinds = _kinds()
-        self._kinds = (kinds[self._src.lower()], kinds[self._dst.lower()])
+        # The kinds as the catalogue resolves the names (names people write,
+        # EPSG codes, PROJ strings, user systems).
+        self._kinds = (_kind(self._src), _kind(self._dst))
 
     # ---- What it is -------------------------------------------------------
 

@@ -5,9 +5,12 @@
 
 #include "catalogue.h"
 #include "checks.h"
+#include "lookup.h"
 #include "names.h"
 #include "system_srs.h"
+#include "user_systems.h"
 
+#include <fstream>
 #include <cmath>
 #include <limits>
 
@@ -18,10 +21,17 @@
 namespace orvand::python {
 namespace {
 
-const SystemInfo &system_named(const std::string &name) {
-    if (const SystemInfo *s = find_system(name)) return *s;
-    throw py::value_error("unknown coordinate system '" + name + "'; known: " + joined(system_names(), ", ", ", "));
+// A system by any name the catalogue resolves (its names, the names people
+// write, EPSG codes); ValueError with the catalogue's message.
+SystemChoice choice_named(const std::string &name) {
+    try {
+        return resolve_system(name);
+    } catch (const std::invalid_argument &e) {
+        throw py::value_error(std::string(e.what()) + " (see orvand.systems())");
+    }
 }
+
+const SystemInfo &system_named(const std::string &name) { return *choice_named(name).system; }
 
 Method method_named(const std::optional<std::string> &name) {
     if (!name) return ConversionOptions{}.method;
@@ -31,7 +41,11 @@ Method method_named(const std::optional<std::string> &name) {
 
 py::list system_list() {
     py::list out;
-    for (const SystemInfo &s : systems()) {
+    std::vector<const SystemInfo *> all;
+    for (const SystemInfo &s : systems()) all.push_back(&s);
+    for (const SystemInfo *s : user_systems()) all.push_back(s);
+    for (const SystemInfo *each : all) {
+        const SystemInfo &s = *each;
         // GSK-2011's ellipsoid is not a row of ellipsoids(): a and f here.
         const EllipsoidInfo &e = ellipsoid_of(s);
         out.append(py::dict(py::arg("name") = s.name, py::arg("kind") = kind_id(s.kind), py::arg("datum") = s.datum,
@@ -95,15 +109,21 @@ py::list edition_list() {
 Conversion make_conversion(const std::string &from, const std::string &to, const std::optional<std::string> &method,
                            const std::optional<std::string> &edition, std::size_t path,
                            std::optional<std::int32_t> zone) {
+    const SystemChoice src = choice_named(from), dst = choice_named(to);
     ConversionOptions options;
     options.method = method_named(method);
     options.edition = edition_named(edition);
     options.path = path;
-    options.zone = zone;
+    // An EPSG code of one zone names the target's zone; zone= may only
+    // repeat it.
+    if (zone && dst.zone && *zone != *dst.zone)
+        throw py::value_error("zone=" + std::to_string(*zone) + " contradicts EPSG " + std::to_string(dst.epsg) +
+                              ", zone " + std::to_string(*dst.zone));
+    options.zone = zone ? zone : dst.zone;
     try {
-        return Conversion(system_named(from), system_named(to), options);
+        return Conversion(*src.system, *dst.system, options);
     } catch (const std::invalid_argument &e) {
-        throw py::value_error(std::string(system_named(from).name) + " -> " + system_named(to).name + ": " + e.what());
+        throw py::value_error(std::string(src.system->name) + " -> " + dst.system->name + ": " + e.what());
     }
 }
 
@@ -164,6 +184,28 @@ void bind_catalogue(py::module_ &m) {
         for (const DatumMethodName &method : datum_methods()) out.append(method.name);
         return out;
     });
+    m.def(
+        "resolve",
+        [](const std::string &name) {
+            const SystemChoice c = choice_named(name);
+            return py::dict(py::arg("name") = c.system->name, py::arg("kind") = kind_id(c.system->kind),
+                            py::arg("zone") = c.zone ? py::object(py::int_(*c.zone)) : py::object(py::none()),
+                            py::arg("epsg") = c.epsg);
+        },
+        arg("name"));
+    m.def(
+        "load_systems_file",
+        [](const std::optional<std::string> &path) -> py::object {
+            const std::optional<std::string> file = path ? path : default_systems_file();
+            if (!file) return py::int_(0);
+            if (!path && !std::ifstream(*file)) return py::int_(0);  // no default file: nothing to read
+            try {
+                return py::int_(load_systems_file(*file));
+            } catch (const std::invalid_argument &e) {
+                throw py::value_error(e.what());
+            }
+        },
+        arg("path").none(true));
     m.def("paths", &path_list, arg("src"), arg("dst"), arg("edition").none(true));
     m.def("editions", &edition_list);
     m.def("srs_for", &srs_of, arg("system"), arg("zone").none(true));

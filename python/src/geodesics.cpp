@@ -15,18 +15,12 @@
 namespace orvand::python {
 namespace {
 
-const Ellipsoid &row_of(std::int32_t row) {
-    const Ellipsoid *e = ellipsoid_row(row);
-    if (!e) throw py::value_error("no ellipsoid row " + std::to_string(row));
-    return *e;
-}
-
 // The inverse and direct problems with the checks every function applies:
 // a point the tool refuses is NaN in every result, and so is an answer that
 // is not whole. The results go into the arrays the Python layer gives.
 py::tuple karney_inverse(const Reals &lat1, const Reals &lon1, const Reals &lat2, const Reals &lon2, std::int32_t row,
                          const py::tuple &results) {
-    const Geodesic g(row_of(row));
+    const Geodesic g(ellipsoid_at(row));
     const std::size_t n = point_count({lat1.size(), lon1.size(), lat2.size(), lon2.size()});
     const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
     const Sinks<3> out(results, n);
@@ -41,7 +35,7 @@ py::tuple karney_inverse(const Reals &lat1, const Reals &lon1, const Reals &lat2
 
 py::tuple karney_direct(const Reals &lat1, const Reals &lon1, const Reals &azi1, const Reals &s12, std::int32_t row,
                         const py::tuple &results) {
-    const Geodesic g(row_of(row));
+    const Geodesic g(ellipsoid_at(row));
     const std::size_t n = point_count({lat1.size(), lon1.size(), azi1.size(), s12.size()});
     const Column<double> a1(lat1), o1(lon1), z1(azi1), s(s12);
     const Sinks<3> out(results, n);
@@ -60,7 +54,7 @@ py::tuple karney_direct(const Reals &lat1, const Reals &lon1, const Reals &azi1,
 py::tuple waypoints_by_count(const Reals &lat1, const Reals &lon1, const Reals &lat2, const Reals &lon2,
                              std::size_t count, std::int32_t row) {
     if (count < 2) throw py::value_error("count must be at least 2, not " + std::to_string(count));
-    const Geodesic g(row_of(row));
+    const Geodesic g(ellipsoid_at(row));
     const std::size_t n = point_count({lat1.size(), lon1.size(), lat2.size(), lon2.size()});
     const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
     const py::tuple results = new_results<4>(n * count);
@@ -86,7 +80,7 @@ py::tuple waypoints_by_count(const Reals &lat1, const Reals &lon1, const Reals &
 // The waypoints of one line every `step` metres, then its end.
 py::tuple waypoints_by_step(double lat1, double lon1, double lat2, double lon2, double step, std::int32_t row) {
     if (!(step > 0) || !std::isfinite(step)) throw py::value_error("step must be a positive number of metres");
-    const Geodesic g(row_of(row));
+    const Geodesic g(ellipsoid_at(row));
     const GeodesicLine l = g.line_between(lat1, lon1, lat2, lon2, geodesic_basic);
     const std::size_t n = waypoint_count_for_step(l.distance(), step);
     if (n > 100000000) throw py::value_error("more than 100,000,000 waypoints: take a longer step");
@@ -107,7 +101,7 @@ py::tuple waypoints_by_step(double lat1, double lon1, double lat2, double lon2, 
 // the vertices [starts[k], starts[k + 1]). Returns area and perimeter per
 // polygon.
 py::tuple polygon_areas(const Reals &lat, const Reals &lon, const Input<std::int64_t> &starts, std::int32_t row) {
-    const Geodesic g(row_of(row));
+    const Geodesic g(ellipsoid_at(row));
     if (lat.size() != lon.size()) throw py::value_error("lat and lon must hold as many vertices");
     const std::size_t polygons = starts.size() > 0 ? static_cast<std::size_t>(starts.size()) - 1 : 0;
     const double *la = lat.data(), *lo = lon.data();

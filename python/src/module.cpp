@@ -33,6 +33,15 @@ std::size_t threads_for_call() {
     }
 }
 
+// The ellipsoid of a row of the table, or GSK-2011's own (row_gsk2011,
+// which orvand.find_ellipsoid("gsk2011") gives); ValueError for any other.
+const Ellipsoid &ellipsoid_at(std::int32_t row) {
+    if (row == row_gsk2011) return datum_row(row_gsk2011);
+    const Ellipsoid *e = ellipsoid_row(row);
+    if (!e || row < 0 || row >= ellipsoid_count) throw py::value_error("no ellipsoid row " + std::to_string(row));
+    return *e;
+}
+
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -83,29 +92,31 @@ py::tuple gk_inverse(const Reals &x, const Reals &y, const py::tuple &results) {
 
 py::tuple geodesic_inverse(const Reals &lat1, const Reals &lon1, const Reals &lat2, const Reals &lon2, std::int32_t row,
                            const py::tuple &results) {
+    const Ellipsoid *e = &ellipsoid_at(row);
     const std::size_t n = point_count({lat1.size(), lon1.size(), lat2.size(), lon2.size()});
     const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
     const Sinks<3> out(results, n);
-    return verdict(compute(n, [a1, o1, a2, o2, row, out](std::size_t i) {
+    return verdict(compute(n, [a1, o1, a2, o2, e, out](std::size_t i) {
         Verdict v = check_latitude_longitude(a1[i], o1[i]);
         if (v == Verdict::ok) v = check_latitude_longitude(a2[i], o2[i]);
         if (v != Verdict::ok) return refuse(out, i, v);
-        const InverseSolution s = vincenty_inverse(a1[i], o1[i], a2[i], o2[i], row);
+        const InverseSolution s = vincenty_inverse(a1[i], o1[i], a2[i], o2[i], *e);
         return give<3>(out, i, {s.s12, s.azi1, s.azi2});
     }));
 }
 
 py::tuple geodesic_direct(const Reals &lat1, const Reals &lon1, const Reals &azi1, const Reals &s12, std::int32_t row,
                           const py::tuple &results) {
+    const Ellipsoid *e = &ellipsoid_at(row);
     const std::size_t n = point_count({lat1.size(), lon1.size(), azi1.size(), s12.size()});
     const Column<double> a1(lat1), o1(lon1), z1(azi1), s(s12);
     const Sinks<3> out(results, n);
-    return verdict(compute(n, [a1, o1, z1, s, row, out](std::size_t i) {
+    return verdict(compute(n, [a1, o1, z1, s, e, out](std::size_t i) {
         Verdict v = check_latitude_longitude(a1[i], o1[i]);
         if (v == Verdict::ok) v = check_finite(z1[i]);
         if (v == Verdict::ok) v = check_finite(s[i]);
         if (v != Verdict::ok) return refuse(out, i, v);
-        const DirectSolution d = vincenty_direct(a1[i], o1[i], z1[i], s[i], row);
+        const DirectSolution d = vincenty_direct(a1[i], o1[i], z1[i], s[i], *e);
         return give<3>(out, i, {d.lat2, d.lon2, d.azi2});
     }));
 }
@@ -119,8 +130,7 @@ py::tuple distance(std::string_view method, const Reals &lat1, const Reals &lon1
     const std::size_t n = point_count({lat1.size(), lon1.size(), lat2.size(), lon2.size()});
     const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
     const Sinks<1> out(results, n);
-    const Ellipsoid *e = ellipsoid_row(row);
-    if (!e) throw py::value_error("no ellipsoid row " + std::to_string(row));
+    const Ellipsoid *e = &ellipsoid_at(row);
     const real radius = sphere_radius ? *sphere_radius : e->a;  // the sphere of the semi-major axis
     const DistanceMethodName *m = find_distance_method(method);
     if (!m)
@@ -136,7 +146,7 @@ py::tuple distance(std::string_view method, const Reals &lat1, const Reals &lon1
     };
     switch (m->method) {
         case DistanceMethod::vincenty:
-            return each([row](real p1, real l1, real p2, real l2) { return vincenty_distance(p1, l1, p2, l2, row); });
+            return each([e](real p1, real l1, real p2, real l2) { return vincenty_distance(p1, l1, p2, l2, *e); });
         case DistanceMethod::haversine:
             return each(
                 [radius](real p1, real l1, real p2, real l2) { return haversine_distance(p1, l1, p2, l2, radius); });

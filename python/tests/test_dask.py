@@ -113,8 +113,8 @@ def test_a_task_runs_one_thread_without_the_nannys_limit(client):
 # Mistakes found when the graph is built: (call on a frame of lat, lon, h
 # and an array of points, exception, words).
 BAD_GRAPHS = [
-    (lambda f, a: orvand.dask.convert(f, "SK43", "WGS84"), ValueError, "unknown coordinate system 'SK43'"),
-    (lambda f, a: orvand.dask.convert(a, "SK42", "WGS85"), ValueError, "unknown coordinate system 'WGS85'"),
+    (lambda f, a: orvand.dask.convert(f, "SK43", "WGS84"), ValueError, 'unknown system "SK43"; did you mean SK42'),
+    (lambda f, a: orvand.dask.convert(a, "SK42", "WGS85"), ValueError, 'unknown system "WGS85"; did you mean WGS84'),
     (lambda f, a: orvand.dask.convert(f, "SK42", "WGS84", columns=("B", "L")), ValueError, "no column 'B'"),
     (lambda f, a: orvand.dask.convert(f, "SK42", "WGS84", method="exact"), ValueError, "unknown method"),
     (lambda f, a: orvand.dask.convert(a, "SK42", "WGS84", edition="gost2099"), ValueError, "unknown set"),

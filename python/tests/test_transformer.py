@@ -162,7 +162,7 @@ BAD_USES = [
     (lambda t, p: t.transform(*p, out=(np.empty(N),)), TypeError, "tuple of 3"),
     (lambda t, p: t.transform(*p, out=(np.empty(N), np.empty(N), np.empty(3))), ValueError, "shape"),
     (lambda t, p: list(t.itransform([(1.0, 2.0), (1.0, 2.0, 3.0)])), ValueError, "coordinates"),
-    (lambda t, p: orvand.Transformer("SK42", "Mars"), ValueError, "unknown coordinate system"),
+    (lambda t, p: orvand.Transformer("SK42", "Mars"), ValueError, "unknown system \"Mars\""),
     (lambda t, p: orvand.Transformer("SK42", "WGS84", method="exact"), ValueError, "unknown method"),
 ]
 
