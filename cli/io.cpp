@@ -135,4 +135,13 @@ void Writer::flush() {
     sink_.write(buffer_.data(), n);
 }
 
+void say(const std::string &text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace orvand::cli

@@ -127,4 +127,8 @@ private:
     std::size_t size_ = 0;
 };
 
+// A message on standard error, written whole; a failure to write it is
+// ignored, as there is nowhere left to report it.
+void say(const std::string &text);
+
 }  // namespace orvand::cli

@@ -30,15 +30,6 @@ namespace {
 
 enum Status { ok = 0, some_failed = 1, usage = 2, io_failed = 3 };
 
-void say(const std::string &text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 // A listing or help text on standard output.
 int print(const std::string &text) {
     FdSink out(STDOUT_FILENO, "standard output");

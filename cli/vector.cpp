@@ -1,5 +1,7 @@
 #include "vector.h"
 
+#include "io.h"
+
 #include "lookup.h"
 
 #include "names.h"
@@ -36,15 +38,6 @@ namespace orvand::cli {
 namespace {
 
 enum Status { ok = 0, some_failed = 1, usage = 2, io_failed = 3 };
-
-void say(const std::string &text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
 
 // The formats chosen by an output's extension, with the options that keep
 // what the tool writes: every digit of a coordinate in GeoJSON, UTF-8

@@ -6,14 +6,13 @@ functions; and the package against the command-line tool, bit for bit.
 Tolerances: distances and positions 15 nm, azimuths 1e-12 degree, areas
 0.1 m^2 + 1e-12 of the area."""
 
-import os
 import subprocess
-from pathlib import Path
 
 import numpy as np
 import pytest
 
 import orvand
+from conftest import tool_path
 
 pyproj = pytest.importorskip("pyproj")
 
@@ -151,16 +150,6 @@ def test_polygon_area_agrees_with_pyproj():
     one = orvand.polygon_area(*POLYGONS[0])
     assert isinstance(one[0], float) and one == (areas[0], perimeters[0])
     assert 99 < one[0] < 101  # a 10 m x 10 m parcel
-
-
-def tool_path():
-    given = os.environ.get("ORVAND_TOOL")
-    if given:
-        return given
-    default = Path(__file__).resolve().parents[2] / "build" / "bin" / "orvand"
-    if not default.exists():
-        pytest.fail("set ORVAND_TOOL to the orvand program to compare with (the build's bin/orvand)")
-    return str(default)
 
 
 def run_tool(arguments, text):

@@ -3,24 +3,13 @@ convert, inverse, direct and distance run on a few points with
 --precision shortest (every result reads back as the same binary64), and
 the package's functions must give those values bit for bit."""
 
-import os
 import subprocess
-from pathlib import Path
 
 import numpy as np
 import pytest
 
 import orvand
-
-
-def tool_path():
-    given = os.environ.get("ORVAND_TOOL")
-    if given:
-        return given
-    default = Path(__file__).resolve().parents[2] / "build" / "bin" / "orvand"
-    if not default.exists():
-        pytest.fail("set ORVAND_TOOL to the orvand program to compare with (the build's bin/orvand)")
-    return str(default)
+from conftest import tool_path
 
 
 def run_tool(arguments, rows):
