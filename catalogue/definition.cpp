@@ -121,14 +121,14 @@ public:
         return true;
     }
 
-    std::optional<real> number(std::string_view key) {
+    std::optional<double> number(std::string_view key) {
         const std::optional<std::string_view> v = text(key);
         if (!v) return std::nullopt;
         return number_of(key, *v);
     }
 
-    std::vector<real> numbers(std::string_view key) {
-        std::vector<real> out;
+    std::vector<double> numbers(std::string_view key) {
+        std::vector<double> out;
         const std::optional<std::string_view> v = text(key);
         if (!v) return out;
         std::string_view rest = *v;
@@ -152,8 +152,8 @@ public:
         if (has(key)) throw std::invalid_argument("+" + std::string(key) + " " + std::string(why));
     }
 
-    static real number_of(std::string_view key, std::string_view v) {
-        real x = 0;
+    static double number_of(std::string_view key, std::string_view v) {
+        double x = 0;
         const char *first = v.data();
         const char *last = first + v.size();
         if (!v.empty() && *first == '+') ++first;  // "+0.5", as a user may write it
@@ -174,7 +174,7 @@ private:
     std::vector<bool> used_;
 };
 
-std::optional<int> row_with(real a, real f) noexcept {
+std::optional<int> row_with(double a, double f) noexcept {
     for (int row = 0; row <= row_gsk2011; ++row) {
         const Ellipsoid &e = datum_row(row);
         if (e.a == a && e.f == f) return row;
@@ -183,7 +183,7 @@ std::optional<int> row_with(real a, real f) noexcept {
 }
 
 DefinedEllipsoid ellipsoid_of_proj(const ProjEllipsoid &p) noexcept {
-    const real f = p.rf != 0 ? 1 / p.rf : (p.a - p.b) / p.a;
+    const double f = p.rf != 0 ? 1 / p.rf : (p.a - p.b) / p.a;
     return {p.a, f, row_with(p.a, f)};
 }
 
@@ -196,13 +196,13 @@ DefinedEllipsoid read_ellipsoid(Reader &r) {
             if (*name == p.name) return ellipsoid_of_proj(p);
         throw std::invalid_argument("+ellps=" + std::string(*name) + " is not an ellipsoid known here");
     }
-    const std::optional<real> a = r.number("a");
+    const std::optional<double> a = r.number("a");
     if (!a) return {};
     if (!(*a > 0)) throw std::invalid_argument("+a must be positive");
-    const std::optional<real> rf = r.number("rf"), b = r.number("b"), f = r.number("f");
+    const std::optional<double> rf = r.number("rf"), b = r.number("b"), f = r.number("f");
     if ((rf ? 1 : 0) + (b ? 1 : 0) + (f ? 1 : 0) > 1)
         throw std::invalid_argument("give one of +rf, +b and +f with +a");
-    real flattening = 0;
+    double flattening = 0;
     if (rf) {
         if (!(*rf > 1)) throw std::invalid_argument("+rf must be greater than 1");
         flattening = 1 / *rf;
@@ -216,7 +216,7 @@ DefinedEllipsoid read_ellipsoid(Reader &r) {
     return {*a, flattening, row_with(*a, flattening)};
 }
 
-Helmert helmert_of(std::string_view key, const std::vector<real> &v) {
+Helmert helmert_of(std::string_view key, const std::vector<double> &v) {
     if (v.size() == 3) return {v[0], v[1], v[2], 0, 0, 0, 0};
     if (v.size() == 7) return {v[0], v[1], v[2], v[3], v[4], v[5], v[6] / 1000000};
     throw std::invalid_argument("+" + std::string(key) + " takes 3 or 7 values, not " + std::to_string(v.size()));
@@ -320,7 +320,7 @@ Definition parse_definition(std::string_view text, DefinitionSyntax syntax) {
     if (d.kind == DefinitionKind::transverse_mercator && *proj == "utm") {
         for (const char *key : {"lat_0", "lon_0", "k", "k_0", "x_0", "y_0"})
             r.refuse(key, "is not taken by +proj=utm (its zone sets the projection)");
-        const std::optional<real> zone = r.number("zone");
+        const std::optional<double> zone = r.number("zone");
         if (!zone) throw std::invalid_argument("+proj=utm needs +zone");
         if (!(*zone >= 1 && *zone <= 60 && *zone == std::floor(*zone)))
             throw std::invalid_argument("+zone must be a whole number from 1 to 60");

@@ -25,9 +25,11 @@ enum class DefinitionKind {
 // The reference ellipsoid: its semi-major axis and flattening, and the row of
 // the catalogue's ellipsoid table (or row_gsk2011) with the same a and f,
 // where there is one.
+// The values are binary64, as the ellipsoid table and the projections'
+// parameters keep them on every target.
 struct DefinedEllipsoid {
-    real a = 0;
-    real f = 0;
+    double a = 0;
+    double f = 0;
     std::optional<int> row;
 };
 
@@ -51,7 +53,7 @@ struct Definition {
     std::optional<DefinedShift> shift;
     // Transverse Mercator: origin latitude and central meridian (degrees),
     // scale on the central meridian, false easting and northing (m).
-    real lat0 = 0, lon0 = 0, k0 = 1, false_easting = 0, false_northing = 0;
+    double lat0 = 0, lon0 = 0, k0 = 1, false_easting = 0, false_northing = 0;
     // UTM: the zone (1 to 60) and hemisphere; the five values above then
     // follow from them.
     std::optional<int> utm_zone;

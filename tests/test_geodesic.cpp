@@ -351,7 +351,7 @@ TEST(Geodesic, InvalidInputGivesNanInEveryField) {
 
 struct PolygonCase {
     const char *what;
-    std::vector<double> lat, lon;
+    std::vector<orvand::real> lat, lon;  // the core's type: long double on 32-bit x86
 };
 
 std::vector<PolygonCase> polygons() {

@@ -95,9 +95,9 @@ TEST(TransverseMercator, AgreesWithTheExactProjectionWithin3900Km) {
                 const PlanePoint plain = tm.forward(lat, lon);
                 EXPECT_EQ(plain.x, f.x) << where << ": the plain call gives the same coordinates";
                 EXPECT_EQ(plain.y, f.y) << where;
-                worst_forward = std::max(worst_forward, std::hypot(f.x - northing, f.y - easting));
-                worst_gamma = std::max(worst_gamma, std::abs(f.gamma - gamma));
-                worst_k = std::max(worst_k, std::abs(f.k - k));
+                worst_forward = std::max(worst_forward, static_cast<double>(std::hypot(f.x - northing, f.y - easting)));
+                worst_gamma = std::max(worst_gamma, static_cast<double>(std::abs(f.gamma - gamma)));
+                worst_k = std::max(worst_k, static_cast<double>(std::abs(f.k - k)));
 
                 // The inverse from the exact coordinates.
                 const LatLonScale r = tm.inverse_with_scale(northing, easting);
