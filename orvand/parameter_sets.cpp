@@ -98,19 +98,28 @@ struct Direction {
 constexpr Direction one_stage(ForwardSet set, bool reverse) noexcept { return {{{{set, reverse}, {}}}, 1}; }
 constexpr Direction two_stages(Stage first, Stage second) noexcept { return {{{first, second}}, 2}; }
 
+// The directions in the order of FixedTransformation: a table rather than a
+// switch, so that a call takes its direction by one indexed load (a switch
+// may become an indirect jump, which the checks of the 32-bit DLL's calling
+// convention cannot follow).
+constexpr std::array<Direction, 9> directions = {{
+    one_stage(sk42_pz90, false),                          // sk42_to_pz90
+    one_stage(sk42_pz90, true),                           // pz90_to_sk42
+    one_stage(sk95_pz90, false),                          // sk95_to_pz90
+    one_stage(sk42_sk95, false),                          // sk42_to_sk95
+    two_stages({sk42_pz90, false}, {pz90_wgs84, false}),  // sk42_to_wgs84
+    two_stages({pz90_wgs84, true}, {sk42_pz90, true}),    // wgs84_to_sk42
+    one_stage(sk95_wgs84, false),                         // sk95_to_wgs84
+    one_stage(itrf93_wgs84, true),                        // wgs84_to_itrf93
+    one_stage(itrf93_wgs84, false),                       // itrf93_to_wgs84
+}};
+static_assert(static_cast<std::size_t>(FixedTransformation::itrf93_to_wgs84) + 1 == directions.size());
+
+// The direction of a transformation; none (the point unchanged) for a value
+// that names no direction.
 constexpr Direction direction_of(FixedTransformation t) noexcept {
-    switch (t) {
-        case FixedTransformation::sk42_to_pz90: return one_stage(sk42_pz90, false);
-        case FixedTransformation::pz90_to_sk42: return one_stage(sk42_pz90, true);
-        case FixedTransformation::sk95_to_pz90: return one_stage(sk95_pz90, false);
-        case FixedTransformation::sk42_to_sk95: return one_stage(sk42_sk95, false);
-        case FixedTransformation::sk42_to_wgs84: return two_stages({sk42_pz90, false}, {pz90_wgs84, false});
-        case FixedTransformation::wgs84_to_sk42: return two_stages({pz90_wgs84, true}, {sk42_pz90, true});
-        case FixedTransformation::sk95_to_wgs84: return one_stage(sk95_wgs84, false);
-        case FixedTransformation::wgs84_to_itrf93: return one_stage(itrf93_wgs84, true);
-        case FixedTransformation::itrf93_to_wgs84: return one_stage(itrf93_wgs84, false);
-    }
-    return {{}, 0};
+    const auto i = static_cast<std::size_t>(t);
+    return i < directions.size() ? directions[i] : Direction{{}, 0};
 }
 
 }  // namespace
