@@ -29,6 +29,37 @@ using orvand_test::Uniform;
 
 constexpr double distance_tol = 15e-9;  // metres
 constexpr double azimuth_tol = 1e-12;   // degrees
+
+// The bound on an azimuth of a line of length s12 against GeographicLib.
+// Debian builds GeographicLib for ARM with GCC's default there,
+// -ffp-contract=fast, so its multiply-adds are fused and its last bits
+// differ from an unfused evaluation (this library's, which gives the same
+// bits on every target). An azimuth moves by about one rounding of the
+// coordinates (1e-15 of the radius) over the line's length, which on a line
+// of 40 m is 1e-8 degree; nearly antipodal lines are ill-conditioned as
+// well (up to 8.7e-12 degree seen on ARM). On ARM the bound is that
+// conditioning on top of 1e-10 degree. On x86-64 both evaluations are
+// unfused and agree within 1e-12 degree.
+// The bound on the area under a geodesic: 0.1 m^2 and 1e-12 of it; on ARM
+// (the reference's fused operations, as above) 1e-10 of it, which nearly
+// antipodal lines need there (1.8 m^2 of 1.3e11 seen).
+double area_tolerance(double s12_area) {
+#if defined(__aarch64__) || defined(__arm__)
+    return 0.1 + 1e-10 * std::fabs(s12_area);
+#else
+    return 0.1 + 1e-12 * std::fabs(s12_area);
+#endif
+}
+
+double azimuth_tolerance(double s12) {
+#if defined(__aarch64__) || defined(__arm__)
+    constexpr double radius = 6.4e6, rounding = 1e-15, degree = 3.141592653589793 / 180;
+    return 100 * azimuth_tol + rounding * radius / std::fabs(s12) / degree;
+#else
+    (void)s12;
+    return azimuth_tol;
+#endif
+}
 constexpr double scale_tol = 1e-14;
 
 struct EllipsoidCase {
@@ -74,12 +105,12 @@ void expect_inverse(const Geodesic &mine, const GeographicLib::Geodesic &ref, do
     ASSERT_FALSE(std::isnan(r.s12) || std::isnan(r.azi1) || std::isnan(r.azi2) || std::isnan(r.m12) ||
                  std::isnan(r.M12) || std::isnan(r.M21) || std::isnan(r.S12));
     EXPECT_NEAR(r.s12, e.s12, distance_tol);
-    EXPECT_LE(direction_difference(r.azi1, e.azi1), azimuth_tol) << r.azi1 << " vs " << e.azi1;
-    EXPECT_LE(direction_difference(r.azi2, e.azi2), azimuth_tol) << r.azi2 << " vs " << e.azi2;
+    EXPECT_LE(direction_difference(r.azi1, e.azi1), azimuth_tolerance(e.s12)) << r.azi1 << " vs " << e.azi1;
+    EXPECT_LE(direction_difference(r.azi2, e.azi2), azimuth_tolerance(e.s12)) << r.azi2 << " vs " << e.azi2;
     EXPECT_NEAR(r.m12, e.m12, distance_tol);
     EXPECT_NEAR(r.M12, e.M12, scale_tol);
     EXPECT_NEAR(r.M21, e.M21, scale_tol);
-    EXPECT_NEAR(r.S12, e.S12, 0.1 + 1e-12 * std::fabs(e.S12));
+    EXPECT_NEAR(r.S12, e.S12, area_tolerance(e.S12));
     EXPECT_NEAR(r.a12, e.a12, 1e-13);
 }
 
