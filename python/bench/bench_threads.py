@@ -12,7 +12,8 @@ this alone. Each padding runs in a fresh interpreter. Rows: SK-42 -> WGS 84
 WGS 84. For each: the CPU time of the process for a 2-thread call over that
 of a 1-thread call (goal: at most 1.15, so the second thread does no
 wasted work) and the wall-clock speed-up (goal: at least 1.9 on an idle
-machine). Each time is the best of the repeats. The table is Markdown, for
+machine). Each time is the best of the repeats, the 1- and 2-thread calls
+alternating. The table is Markdown, for
 docs/performance.md.
 """
 
@@ -41,22 +42,20 @@ rows = {
     "inverse": lambda: orvand.inverse(lat, lon, lat2, lon2, **into),
 }
 
-def best(call):
-    cpu = wall = float("inf")
-    for _ in range(repeats):
-        c, w = time.process_time(), time.perf_counter()
-        call()
-        cpu, wall = min(cpu, time.process_time() - c), min(wall, time.perf_counter() - w)
-    return cpu, wall
-
+# 1 and 2 threads in alternation, so that a burst of outside load (the two
+# virtual CPUs share their host) falls on both counts alike rather than on
+# all the repeats of one.
 result = {}
 for name, call in rows.items():
     call()  # the pool's threads started, the pages of the results touched
-    times = {}
-    for threads in (1, 2):
-        orvand.set_num_threads(threads)
-        call()
-        times[threads] = best(call)
+    times = {1: [float("inf")] * 2, 2: [float("inf")] * 2}
+    for _ in range(repeats):
+        for threads in (1, 2):
+            orvand.set_num_threads(threads)
+            c, w = time.process_time(), time.perf_counter()
+            call()
+            cpu, wall = time.process_time() - c, time.perf_counter() - w
+            times[threads] = [min(times[threads][0], cpu), min(times[threads][1], wall)]
     result[name] = times
 print(json.dumps(result))
 """

@@ -13,6 +13,7 @@
 // thread, depending only on where the stack happened to fall.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <limits>
 #include <type_traits>
@@ -55,10 +56,19 @@ std::size_t pool_threads_available(std::size_t want) noexcept;
 std::size_t last_thread_count() noexcept;
 void note_thread_count(std::size_t n) noexcept;
 
-// Calls chunk(begin, end) over [0, n) in contiguous pieces, one per thread
-// (at most `threads`), and returns the first failure of any piece. chunk
-// returns the Failure of its piece, must not throw and must not touch
+// Calls chunk(begin, end) over [0, n) in contiguous blocks, spread over at
+// most `threads` threads, and returns the failure of lowest index. chunk
+// returns the Failure of its block, must not throw and must not touch
 // Python objects (the caller has released the interpreter lock).
+//
+// The blocks are handed out as the threads ask for them rather than split
+// in equal halves up front: a core that runs slower (its sibling busy with
+// another process, or another program on it) then simply takes fewer
+// blocks, and the call ends when the work does rather than when the slowest
+// core's share does. A half split made a two-thread call wait some 20 % of
+// its time for the slower of two virtual CPUs on a shared host. The counter
+// that hands out the blocks sits on its own cache line and is touched once
+// per block of thousands of points.
 template <typename Chunk>
 Failure for_chunks(std::size_t n, std::size_t threads, const Chunk &chunk) {
     if (threads > n / min_points_per_thread) threads = n / min_points_per_thread;
@@ -67,33 +77,47 @@ Failure for_chunks(std::size_t n, std::size_t threads, const Chunk &chunk) {
         note_thread_count(1);
         return chunk(std::size_t{0}, n);
     }
-    // Pieces of a multiple of eight points, so that two threads' results
-    // meet at a 64-byte boundary of a float64 array that starts on one.
-    std::size_t step = (n + threads - 1) / threads;
-    step = (step + 7) / 8 * 8;
+    // Some 256 blocks per thread, so that the last one to finish costs at
+    // most a fraction of a percent of the call, and never fewer than 1024
+    // points; a multiple of eight points, so that blocks meet at a 64-byte
+    // boundary of a float64 array that starts on one.
+    std::size_t block = n / (threads * 256);
+    if (block < 1024) block = 1024;
+    block = (block + 7) / 8 * 8;
+    struct alignas(cache_line) Next {
+        std::atomic<std::size_t> block{0};
+    } next;
     struct alignas(cache_line) Slot {
         Chunk chunk;  // this thread's own copy
-        std::size_t begin, end;
-        Failure failure;
+        std::size_t n, block;
+        Next *next;
+        Failure failure;  // the first of this thread's blocks' failures
     };
     static_assert(sizeof(Slot) % cache_line == 0);
-    std::vector<Slot> slots;
-    slots.reserve(threads);
-    for (std::size_t begin = 0; begin < n; begin += step)
-        slots.push_back(Slot{chunk, begin, begin + step < n ? begin + step : n, Failure{}});
+    std::vector<Slot> slots(threads, Slot{chunk, n, block, &next, Failure{}});
     auto task = [](void *context, std::size_t k) {
         Slot &slot = static_cast<Slot *>(context)[k];
-        slot.failure = slot.chunk(slot.begin, slot.end);
+        for (;;) {
+            const std::size_t b = slot.next->block.fetch_add(1, std::memory_order_relaxed);
+            if (b >= (slot.n + slot.block - 1) / slot.block) return;
+            const std::size_t begin = b * slot.block;
+            const std::size_t end = slot.n - begin > slot.block ? begin + slot.block : slot.n;
+            const Failure f = slot.chunk(begin, end);
+            // A thread takes its blocks in increasing order, so its first
+            // failure is its lowest.
+            if (f && !slot.failure) slot.failure = f;
+        }
     };
     if (!run_on_pool(slots.size(), task, slots.data())) {
-        for (std::size_t k = 0; k < slots.size(); ++k) task(slots.data(), k);
+        task(slots.data(), 0);  // the calling thread takes every block
         note_thread_count(1);
     } else {
         note_thread_count(slots.size());
     }
+    Failure first;
     for (const Slot &slot : slots)
-        if (slot.failure) return slot.failure;  // pieces in order: the first is the lowest index
-    return {};
+        if (slot.failure && (!first || slot.failure.index < first.index)) first = slot.failure;
+    return first;
 }
 
 // Calls point(i) for every i in [0, n). point returns void, or an int that

@@ -157,3 +157,19 @@ def test_calls_from_several_python_threads_at_once(points, restore_threads):
     for k in range(4):
         for r, e in zip(got[k], expected):
             assert np.array_equal(r, e)
+
+
+# Bad points in several of the blocks the threads take: a latitude of 95 is
+# refused wherever it lands. errcheck names the lowest index, and the refused
+# points are NaN, on any number of threads.
+@pytest.mark.parametrize("bad", [[N - 1], [N // 2, 3], [N - 5, N // 3 + 1, N // 3]], ids=["last", "two", "three"])
+def test_errcheck_names_the_lowest_bad_index_on_any_thread_count(bad, points, restore_threads):
+    lat = points["lat"].copy()
+    lat[bad] = 95.0
+    for threads in (1, 2, 3, 8):
+        orvand.set_num_threads(threads)
+        with pytest.raises(orvand.PointError) as raised:
+            orvand.convert("SK42", "WGS84", lat, points["lon"], points["h"], errcheck=True)
+        assert raised.value.index == min(bad), f"{threads} threads"
+        results = orvand.convert("SK42", "WGS84", lat, points["lon"], points["h"])
+        assert [np.flatnonzero(np.isnan(r)).tolist() for r in results] == [sorted(bad)] * 3, f"{threads} threads"
