@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace orvand {
 namespace {
@@ -182,6 +184,32 @@ std::vector<std::string> nearest_system_names(std::string_view text, std::size_t
         out.push_back(name);
     }
     return out;
+}
+
+ZoneChoice choose_zones(const SystemChoice &from, const SystemChoice &to, ZoneChoice given,
+                        const ZoneSpelling &spelling) {
+    bool moved = false;
+    if (given.zone && !to.system->zones && from.system->zones && !given.from_zone) {
+        given.from_zone = std::exchange(given.zone, {});
+        moved = true;
+    }
+    const auto agree = [](std::optional<std::int32_t> &zone, const SystemChoice &c, const char *option) {
+        if (zone && *zone != *c.zone)
+            throw std::invalid_argument(std::string(option) + std::to_string(*zone) + " contradicts EPSG " +
+                                        std::to_string(c.epsg) + ", zone " + std::to_string(*c.zone));
+        zone = c.zone;
+    };
+    if (to.zone) agree(given.zone, to, spelling.zone);
+    if (from.zone && !from.system->zones->prefix)
+        agree(given.from_zone, from, moved ? spelling.zone : spelling.from_zone);
+    return given;
+}
+
+ZoneChoice reversed_zones(const SystemInfo &to, const ZoneChoice &chosen) {
+    ZoneChoice back;
+    back.zone = chosen.from_zone;
+    if (to.zones && !to.zones->prefix) back.from_zone = chosen.zone;
+    return back;
 }
 
 }  // namespace orvand

@@ -44,4 +44,34 @@ SystemChoice resolve_system(std::string_view text);
 // half the text's length.
 std::vector<std::string> nearest_system_names(std::string_view text, std::size_t count = 3);
 
+// The zones of a conversion: the target's (a forced zone of a family whose
+// easting carries it, the zone of one without) and the source's (its
+// eastings are then read without the zone prefix).
+struct ZoneChoice {
+    std::optional<std::int32_t> zone, from_zone;
+};
+
+// How a front end spells its zone options in messages: "--zone " and
+// "--from-zone ", or "zone=" and "from_zone=".
+struct ZoneSpelling {
+    const char *zone, *from_zone;
+};
+
+// The zones of a conversion between two systems as named, from the zones
+// the user gave. `zone` is the target's where the target has zones, else
+// the source's (a plane source's zone to a geodetic or geocentric target);
+// `from_zone` is the source's. An EPSG code of one zone gives its end that
+// zone, and a zone given for that end may only repeat it: otherwise
+// std::invalid_argument, naming the option as spelled. (A prefixed family's
+// code names no source zone: its eastings carry their own.)
+ZoneChoice choose_zones(const SystemChoice &from, const SystemChoice &to, ZoneChoice given,
+                        const ZoneSpelling &spelling);
+
+// The zones of the way back, from `to` to `from`, that undo a conversion
+// made with `chosen` (as choose_zones gives them): the target's zone is the
+// source's on the way back where the target's eastings carry no zone (a
+// prefixed easting names its own), and the source's zone, given, is the
+// target's. Without it the way back puts each point into its own zone.
+ZoneChoice reversed_zones(const SystemInfo &to, const ZoneChoice &chosen);
+
 }  // namespace orvand

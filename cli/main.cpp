@@ -72,28 +72,13 @@ int process(const Settings &s) {
             if (s.from.empty()) throw UsageError("convert needs --from and --to");
             const SystemChoice from = system_named(s.from), to = system_named(s.to);
             ConversionOptions options;
-            // --zone is the target's zone where the target has zones, else the
-            // source's (eastings without the prefix); --from-zone the source's.
-            // An EPSG code of one zone gives that end its zone: the target's
-            // zone, and for a source whose eastings carry no zone number the
-            // zone they are read in; the options may only repeat it.
-            std::optional<std::int32_t> zone = s.zone, from_zone = s.from_zone;
-            if (zone && !to.system->zones && from.system->zones && !from_zone) from_zone = std::exchange(zone, {});
-            const auto agree = [](std::optional<std::int32_t> &given, const SystemChoice &c, const char *option) {
-                if (given && *given != *c.zone)
-                    throw UsageError(std::string(option) + " " + std::to_string(*given) + " contradicts EPSG " +
-                                     std::to_string(c.epsg) + ", zone " + std::to_string(*c.zone));
-                given = c.zone;
-            };
-            if (to.zone) agree(zone, to, "--zone");
-            if (from.zone && !from.system->zones->prefix)
-                agree(from_zone, from, from_zone == s.from_zone ? "--from-zone" : "--zone");
-            options.zone = zone;
-            options.from_zone = from_zone;
             options.method = s.datum_method;
             options.edition = s.edition;
             options.path = s.path;
             try {
+                const ZoneChoice zones = choose_zones(from, to, {s.zone, s.from_zone}, {"--zone ", "--from-zone "});
+                options.zone = zones.zone;
+                options.from_zone = zones.from_zone;
                 conversion = std::make_unique<Conversion>(*from.system, *to.system, options);
             } catch (const std::invalid_argument &e) {
                 throw UsageError(e.what());

@@ -194,28 +194,32 @@ std::unique_ptr<OGRSpatialReference> srs_of(const SystemInfo &system, std::optio
 // The catalogue system a file's definition names: its EPSG code, the code
 // GDAL finds for it, or, for a system EPSG has no code for, a definition
 // with the same parameters as the catalogue's.
-const SystemInfo *system_declared(const OGRSpatialReference &declared) {
+std::optional<SystemChoice> system_declared(const OGRSpatialReference &declared) {
     Quiet quiet;
-    auto by_code = [](const OGRSpatialReference &srs) -> const SystemInfo * {
+    // With the zone where the code names one (a UTM zone, a zone of a family
+    // whose eastings carry no zone number).
+    auto by_code = [](const OGRSpatialReference &srs) -> std::optional<SystemChoice> {
         const char *authority = srs.GetAuthorityName(nullptr);
         const char *code = srs.GetAuthorityCode(nullptr);
-        if (!authority || !code || !EQUAL(authority, "EPSG")) return nullptr;
-        const std::optional<SystemAndZone> match = system_for_epsg(std::atoi(code));
-        return match ? match->system : nullptr;
+        if (!authority || !code || !EQUAL(authority, "EPSG")) return {};
+        const int epsg = std::atoi(code);
+        const std::optional<SystemAndZone> match = system_for_epsg(epsg);
+        if (!match) return {};
+        return SystemChoice{match->system, match->zone, epsg};
     };
-    if (const SystemInfo *s = by_code(declared)) return s;
+    if (const std::optional<SystemChoice> s = by_code(declared)) return s;
     // The EPSG systems PROJ finds equivalent; 70 is its confidence for one
     // equivalent but for its name, as MapInfo's "unnamed" system on the
     // Pulkovo 1942 datum. One catalogue system among them is the match.
     int count = 0;
     int *confidence = nullptr;
     OGRSpatialReferenceH *matches = declared.FindMatches(nullptr, &count, &confidence);
-    const SystemInfo *found = nullptr;
+    std::optional<SystemChoice> found;
     bool ambiguous = false;
     for (int i = 0; i < count; ++i) {
         if (confidence[i] < 70) continue;
-        const SystemInfo *s = by_code(*OGRSpatialReference::FromHandle(matches[i]));
-        if (s && found && s != found) ambiguous = true;
+        const std::optional<SystemChoice> s = by_code(*OGRSpatialReference::FromHandle(matches[i]));
+        if (s && found && (s->system != found->system || s->zone != found->zone)) ambiguous = true;
         if (s) found = s;
     }
     OSRFreeSRSArray(matches);
@@ -232,12 +236,12 @@ const SystemInfo *system_declared(const OGRSpatialReference &declared) {
             const std::optional<int> z = gk ? std::optional<int>(zone) : std::nullopt;
             if (srs_for(system, z).epsg != 0) continue;  // found by its code above
             try {
-                if (srs_of(system, z)->IsSame(&declared, criteria)) return &system;
+                if (srs_of(system, z)->IsSame(&declared, criteria)) return SystemChoice{&system, {}, 0};
             } catch (const std::runtime_error &) {
             }
         }
     }
-    return nullptr;
+    return {};
 }
 
 // A coordinate transformation for GDAL's geometries whose every vertex goes
@@ -422,23 +426,27 @@ std::string quoted_layer(const std::string &file, OGRLayer &layer) {
 // --from), prepared once per source system.
 class Conversions {
 public:
-    Conversions(const Settings &s, const SystemInfo &to) : settings_(s), to_(to) {}
+    Conversions(const Settings &s, const SystemChoice &to) : settings_(s), to_(to) {}
 
-    const Conversion &for_system(const SystemInfo &from) {
-        auto found = made_.find(&from);
+    const Conversion &for_system(const SystemChoice &from) {
+        const std::pair<const SystemInfo *, std::optional<std::int32_t> > key{from.system, from.zone};
+        auto found = made_.find(key);
         if (found != made_.end()) return *found->second;
         ConversionOptions options;
-        options.zone = settings_.zone;
         options.method = settings_.datum_method;
         options.edition = settings_.edition;
         options.path = settings_.path;
         try {
-            auto c = std::make_unique<Conversion>(from, to_, options);
+            const ZoneChoice zones =
+                choose_zones(from, to_, {settings_.zone, settings_.from_zone}, {"--zone ", "--from-zone "});
+            options.zone = zones.zone;
+            options.from_zone = zones.from_zone;
+            auto c = std::make_unique<Conversion>(*from.system, *to_.system, options);
             if (settings_.verbose)
                 say("orvand: " + std::string(c->from().name) + " to " + c->to().name + ", " +
                     datum_method_info(settings_.datum_method).name + ", path " + std::to_string(settings_.path) + ": " +
                     c->path().describe() + "\n");
-            return *made_.emplace(&from, std::move(c)).first->second;
+            return *made_.emplace(key, std::move(c)).first->second;
         } catch (const std::invalid_argument &e) {
             throw Failure{usage, e.what()};
         }
@@ -446,21 +454,21 @@ public:
 
 private:
     const Settings &settings_;
-    const SystemInfo &to_;
-    std::map<const SystemInfo *, std::unique_ptr<Conversion> > made_;
+    const SystemChoice to_;
+    std::map<std::pair<const SystemInfo *, std::optional<std::int32_t> >, std::unique_ptr<Conversion> > made_;
 };
 
 // A system by any name the catalogue resolves (names people write, EPSG
 // codes, PROJ strings, user systems).
-const SystemInfo &named(const std::string &name) {
+SystemChoice named(const std::string &name) {
     try {
-        return *resolve_system(name).system;
+        return resolve_system(name);
     } catch (const std::invalid_argument &e) {
         throw Failure{usage, std::string(e.what()) + " (see `orvand list systems`)"};
     }
 }
 
-const SystemInfo &source_system(const Settings &s, const std::string &file, OGRLayer &layer, int field) {
+SystemChoice source_system(const Settings &s, const std::string &file, OGRLayer &layer, int field) {
     if (!s.from.empty()) return named(s.from);
     // Some drivers (MapInfo) give the system of the layer only.
     const OGRSpatialReference *declared = layer.GetLayerDefn()->GetGeomFieldDefn(field)->GetSpatialRef();
@@ -469,7 +477,7 @@ const SystemInfo &source_system(const Settings &s, const std::string &file, OGRL
         throw Failure{usage, quoted_layer(file, layer) +
                                  " declares no coordinate system: give --from SYSTEM (see "
                                  "`orvand list systems`)"};
-    const SystemInfo *system = system_declared(*declared);
+    const std::optional<SystemChoice> system = system_declared(*declared);
     if (!system)
         throw Failure{usage, quoted_layer(file, layer) + " declares " + describe(*declared) +
                                  ", which is no system of the catalogue: give --from SYSTEM (see `orvand list "
@@ -688,10 +696,14 @@ int convert(const Settings &s) {
             throw Failure{usage, e.what()};
         }
     }
-    const SystemInfo &to = named(s.to);
-    if (to.kind == SystemKind::gauss_kruger && !s.zone)
+    const SystemChoice target = named(s.to);
+    const SystemInfo &to = *target.system;
+    // The target's zone: its EPSG code's, or --zone (which may only repeat
+    // it: the conversions below say so).
+    const std::optional<std::int32_t> target_zone = target.zone ? target.zone : to.zones ? s.zone : std::nullopt;
+    if (to.kind == SystemKind::gauss_kruger && !target_zone)
         throw Failure{usage, "a vector file holds one Gauss-Kruger zone: give --zone N"};
-    if (to.kind == SystemKind::projected && !s.zone && to.zones->first_zone != to.zones->last_zone)
+    if (to.kind == SystemKind::projected && !target_zone && to.zones->first_zone != to.zones->last_zone)
         throw Failure{usage, "a vector file holds one zone of " + std::string(to.name) + ": give --zone N"};
     const OutputFormat format = output_format(s);
     // KML holds WGS-84 longitudes and latitudes; GDAL would move anything
@@ -703,11 +715,13 @@ int convert(const Settings &s) {
     messages.reset();
     Dataset in = open_vector(file);
     if (!in) throw Failure{io_failed, "cannot read " + file + " as a vector file: " + messages.failure};
-    const std::unique_ptr<OGRSpatialReference> target_srs = srs_of(to, s.zone);
-    Conversions conversions(s, to);
-    // Every layer's system is known before anything is made.
+    const std::unique_ptr<OGRSpatialReference> target_srs = srs_of(to, target_zone);
+    Conversions conversions(s, target);
+    // Every layer's system and its conversion are known before anything is
+    // made.
     for (OGRLayer *layer : in->GetLayers())
-        for (int g = 0; g < layer->GetLayerDefn()->GetGeomFieldCount(); ++g) source_system(s, file, *layer, g);
+        for (int g = 0; g < layer->GetLayerDefn()->GetGeomFieldCount(); ++g)
+            conversions.for_system(source_system(s, file, *layer, g));
 
     StagingDirectory staging(s.output);
     char **dataset_options = nullptr;

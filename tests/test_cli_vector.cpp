@@ -500,6 +500,89 @@ TEST_F(Vector, GaussKrugerZoneIsDeclaredAndMatchesTheTextPath) {
         }
 }
 
+// A file in one UTM zone (EPSG 32637) is read in the zone its code names:
+// no --from-zone is needed, and one that contradicts the code is refused
+// before anything is written. A target named by a zone's EPSG code takes
+// that zone without --zone. Compared with the text path of the same
+// systems and with PROJ's own transformation of the file's code.
+TEST_F(Vector, ZonesNamedByEpsgCodesNeedNoZoneOption) {
+    Scratch dir;
+    const std::string utm = dir / "utm.gpkg";
+    {
+        Dataset ds(GetGDALDriverManager()->GetDriverByName("GPKG")->Create(utm.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        OGRSpatialReference srs;
+        srs.importFromEPSG(32637);
+        OGRLayer *l = ds->CreateLayer("survey", &srs, wkbLineString);
+        ASSERT_NE(l, nullptr);
+        OGRFeature f(l->GetLayerDefn());
+        OGRGeometry *g = nullptr;
+        OGRGeometryFactory::createFromWkt("LINESTRING (413344.6 6181699.1,500000 6000000,285000.25 7100000.5)",
+                                          nullptr, &g);
+        f.SetGeometryDirectly(g);
+        ASSERT_EQ(l->CreateFeature(&f), OGRERR_NONE);
+    }
+    const std::vector<Layer> in = read_dataset(utm);
+    ASSERT_EQ(in.size(), 1u);
+    struct Row {
+        const char *to;
+        const char *declared;  // the output's code
+    };
+    // The third vertex lies in Gauss-Kruger zone 6: EPSG 28407 puts it in 7,
+    // in the file and on the text path alike.
+    const Row rows[] = {{"WGS84", "EPSG:4326"}, {"EPSG:28407", "EPSG:28407"}, {"EPSG:32638", "EPSG:32638"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.to);
+        const std::string out_file = dir / (std::string(row.declared).substr(5) + ".gpkg");
+        const ProcessResult r = run_process(exe, {"convert", "--to", row.to, utm, "-o", out_file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Layer> out = read_dataset(out_file);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].declared, row.declared);
+        const std::vector<Vertex> text = through_text(in, "EPSG:32637", row.to);
+        ASSERT_EQ(out[0].features.size(), 1u);
+        ASSERT_EQ(out[0].features[0].vertices.size(), text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            EXPECT_EQ(out[0].features[0].vertices[i].x, text[i].x) << i;
+            EXPECT_EQ(out[0].features[0].vertices[i].y, text[i].y) << i;
+        }
+    }
+    // PROJ's inverse UTM of the same vertices.
+    {
+        OGRSpatialReference from, to;
+        from.importFromEPSG(32637);
+        to.importFromEPSG(4326);
+        to.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        std::unique_ptr<OGRCoordinateTransformation> proj(OGRCreateCoordinateTransformation(&from, &to));
+        ASSERT_NE(proj, nullptr);
+        const std::vector<Layer> wgs84 = read_dataset(dir / "4326.gpkg");
+        ASSERT_EQ(wgs84.size(), 1u);
+        const std::vector<Vertex> &got = wgs84[0].features[0].vertices;
+        const std::vector<Vertex> &utm_vertices = in[0].features[0].vertices;
+        for (std::size_t i = 0; i < utm_vertices.size() && i < got.size(); ++i) {
+            double x = utm_vertices[i].x, y = utm_vertices[i].y;
+            ASSERT_TRUE(proj->Transform(1, &x, &y));
+            EXPECT_NEAR(got[i].x, x, 1e-9) << "longitude " << i;  // 0.1 mm
+            EXPECT_NEAR(got[i].y, y, 1e-9) << "latitude " << i;
+        }
+    }
+    // Zone options that contradict the codes.
+    const std::vector<std::vector<std::string>> refused = {
+        {"--to", "WGS84", "--from-zone", "38", utm, "-o", dir / "r1.gpkg"},
+        {"--to", "WGS84", "--zone", "38", utm, "-o", dir / "r2.gpkg"},
+        {"--to", "EPSG:28407", "--zone", "8", utm, "-o", dir / "r3.gpkg"},
+    };
+    const char *messages[] = {"--from-zone 38 contradicts EPSG 32637, zone 37",
+                              "--zone 38 contradicts EPSG 32637, zone 37", "--zone 8 contradicts EPSG 28407, zone 7"};
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), refused[i].begin(), refused[i].end());
+        const ProcessResult r = run_process(exe, args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(messages[i]), std::string::npos) << r.err;
+        EXPECT_FALSE(exists(dir / ("r" + std::to_string(i + 1) + ".gpkg")));
+    }
+}
+
 // The errors a user meets: each with its message, its exit status, and no
 // output left behind.
 TEST_F(Vector, ErrorsNameTheirCauseAndLeaveNoOutput) {

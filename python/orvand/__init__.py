@@ -204,6 +204,7 @@ def convert(
     path: Optional[int] = None,
     edition: Optional[str] = None,
     zone: Optional[int] = None,
+    from_zone: Optional[int] = None,
     out: Optional[Sequence[np.ndarray]] = None,
     errcheck: bool = False,
 ) -> Tuple[Values, Values, Values]:
@@ -212,15 +213,15 @@ def convert(
     "PZ90-XYZ", the names people write, "SK-42", "СК-42", "WGS 84",
     "ПЗ-90.11", case ignored, or EPSG codes, "EPSG:28407" or "28407"; the
     same names and the same results as ``orvand convert --from src --to
-    dst``). An EPSG code of one zone (28407: SK-42 Gauss-Kruger zone 7)
-    fixes the zone of a dst.
+    dst``). An EPSG code of one zone (28407: SK-42 Gauss-Kruger zone 7;
+    32637: UTM zone 37N) fixes the zone of its end.
 
     a, b, c are the coordinates in src's own order, and the result is a tuple
     in dst's:
 
     - geodetic: latitude, longitude (degrees), ellipsoidal height (metres);
-    - Gauss-Kruger: x northing, y easting with the zone prefix, height
-      (metres);
+    - Gauss-Kruger and the other projected systems: x northing, y easting
+      (with the zone prefix where the family has one), height (metres);
     - geocentric: X, Y, Z (metres).
 
     c defaults to a height of 0 (required for geocentric coordinates).
@@ -235,7 +236,16 @@ def convert(
       best, index 0);
     - edition: prefer the sets of one publication, e.g. "gost2008" (see
       :func:`editions`; the tool's ``--set``);
-    - zone: force the Gauss-Kruger zone (1 to 60) of a Gauss-Kruger dst;
+    - zone: the zone of a projected dst (one of its family's zones): a
+      Gauss-Kruger dst is projected into it instead of each
+      point's own zone, and a dst whose eastings carry no zone number (the
+      "-CM" systems, UTM) needs it. For a geodetic or geocentric dst it is
+      the zone of a projected src, as ``orvand convert --zone``;
+    - from_zone: the zone of a projected src, whose eastings are then read
+      without the zone number (needed for a src whose eastings carry none,
+      when dst has zones of its own; ``--from-zone``). An EPSG code of one
+      zone, such as 32637 (UTM zone 37N), gives its end that zone, which
+      zone and from_zone may only repeat;
     - out: three float64 arrays of the broadcast shape to write the results
       into (None for one not wanted), returned in place of new ones;
     - errcheck: raise :class:`PointError` for the first point without a
@@ -247,7 +257,7 @@ def convert(
     missing c, and all three results).
     """
     transformer = _cached_transformer(_system_name(src), _system_name(dst), _method(method), _edition(edition),
-                               _path_index(path), _zone(zone))
+                                      _path_index(path), _zone(zone), _zone(from_zone, "from_zone"))
     return transformer._apply(False, a, b, c, out, errcheck, True)
 
 
@@ -265,15 +275,16 @@ def _path_index(path: Any) -> int:
     return int(path)
 
 
-def _zone(zone: Any) -> Optional[int]:
+def _zone(zone: Any, name: str = "zone") -> Optional[int]:
     if zone is not None and (isinstance(zone, bool) or not isinstance(zone, (int, np.integer))):
-        raise TypeError(f"zone must be an int (1 to 60), not {zone!r}")
+        raise TypeError(f"{name} must be an int (1 to 60), not {zone!r}")
     return None if zone is None else int(zone)
 
 
 @functools.lru_cache(maxsize=64)
-def _cached_transformer(src: str, dst: str, method: Optional[str], edition: Optional[str], path: int, zone: Optional[int]):
-    return Transformer(src, dst, method=method, edition=edition, path=path, zone=zone)
+def _cached_transformer(src: str, dst: str, method: Optional[str], edition: Optional[str], path: int,
+                        zone: Optional[int], from_zone: Optional[int]):
+    return Transformer(src, dst, method=method, edition=edition, path=path, zone=zone, from_zone=from_zone)
 
 
 @functools.lru_cache(maxsize=256)

@@ -43,7 +43,7 @@ class Transformer:
       (geocentric X, Y, Z keep their order); by default each system's own
       order, which is also the EPSG axis order of these systems: latitude,
       longitude; northing x, easting y;
-    - method, edition, path, zone: as for :func:`orvand.convert`.
+    - method, edition, path, zone, from_zone: as for :func:`orvand.convert`.
 
     The inverse direction follows the same datum path backwards: the same
     parameter sets, each applied the other way.
@@ -62,15 +62,17 @@ class Transformer:
         edition: Optional[str] = None,
         path: Optional[int] = None,
         zone: Optional[int] = None,
+        from_zone: Optional[int] = None,
     ):
         from . import _edition, _kind, _method, _path_index, _system_name, _zone
 
         self._src, self._dst = _system_name(src), _system_name(dst)
         self._always_xy = bool(always_xy)
         self._method, self._edition = _method(method), _edition(edition)
-        self._path_index, self._zone = _path_index(path), _zone(zone)
+        self._path_index = _path_index(path)
+        self._zone, self._from_zone = _zone(zone), _zone(from_zone, "from_zone")
         self._forward = _orvand.Conversion(self._src, self._dst, self._method, self._edition, self._path_index,
-                                           self._zone)
+                                           self._zone, self._from_zone)
         self._backward = None  # made when first asked for
         # The kinds as the catalogue resolves the names (names people write,
         # EPSG codes, PROJ strings, user systems).
@@ -111,9 +113,12 @@ class Transformer:
         if not inverse:
             return self._forward
         if self._backward is None:
+            # The target's zone is the source's on the way back where its
+            # eastings carry no zone number; the source's zone, given, is the
+            # target's; else each point goes back into its own zone.
+            zone, from_zone = _orvand.reversed_zones(self._src, self._dst, self._zone, self._from_zone)
             self._backward = _orvand.Conversion(self._dst, self._src, self._method, self._edition,
-                                                self._reverse_path_index(),
-                                                self._zone if self._kinds[0] == "gauss_kruger" else None)
+                                                self._reverse_path_index(), zone, from_zone)
         return self._backward
 
     def _reverse_path_index(self) -> int:

@@ -28,7 +28,9 @@ def _crs_of(system: str, zone: Optional[int]):
 def _declared_system(crs) -> str:
     """The catalogue system a GeoDataFrame's CRS names: its EPSG code (or
     the one PROJ finds equivalent but for the name), or the same parameters
-    as a system EPSG has no code for."""
+    as a system EPSG has no code for. A code of one zone is kept as the
+    code, so that the conversion reads the eastings in that zone (UTM zone
+    37N is EPSG:32637, its eastings carry no zone number)."""
     if crs is None:
         raise ValueError("the GeoDataFrame has no CRS: give src (see orvand.systems())")
     match = None
@@ -46,7 +48,7 @@ def _declared_system(crs) -> str:
                     return s["name"]
         raise ValueError(f"the GeoDataFrame's CRS is {crs.name} ({crs.to_string()}), which is no system of "
                          f"the catalogue: give src (see orvand.systems())")
-    return match[0]
+    return match[0] if match[1] is None else f"EPSG:{code}"
 
 
 def _mover(src: str, dst: str, options: dict):
@@ -92,8 +94,8 @@ def to_crs(gdf, dst: str, src: Optional[str] = None, **options):
     definition built from its PROJ string).
 
     Options are those of :func:`orvand.convert` (method, path, edition,
-    zone); a Gauss-Kruger dst needs zone, since a GeoDataFrame holds one
-    CRS. Every geometry type keeps its type and its parts (holes, multi
+    zone, from_zone); a projected dst needs zone (or an EPSG code of one
+    zone, such as "EPSG:28407"), since a GeoDataFrame holds one CRS. Every geometry type keeps its type and its parts (holes, multi
     parts, collections); segments are not densified. A 2D geometry stays 2D
     (its height taken as 0); a geocentric dst makes every geometry 3D.
 
@@ -104,9 +106,13 @@ def to_crs(gdf, dst: str, src: Optional[str] = None, **options):
 
     src = _system_name(src) if src is not None else _declared_system(gdf.crs)
     dst = _system_name(dst)
-    if _kind(dst) == "gauss_kruger" and options.get("zone") is None:
-        raise ValueError(f"a GeoDataFrame holds one Gauss-Kruger zone: give zone=N for {dst}")
-    crs = _crs_of(dst, options.get("zone"))
+    zone = options.get("zone")
+    if _kind(dst) in ("gauss_kruger", "projected"):
+        if zone is None:
+            zone = _orvand.resolve(dst)["zone"]
+        if zone is None:
+            raise ValueError(f"a GeoDataFrame holds one zone of {dst}: give zone=N")
+    crs = _crs_of(dst, zone)
     move = _mover(src, dst, options)
     geometries = []
     for index, geometry in zip(gdf.index, gdf.geometry):

@@ -106,25 +106,37 @@ py::list edition_list() {
     return out;
 }
 
+// The zones as the tool takes --zone and --from-zone (choose_zones), the
+// options spelled as Python's keywords in the messages.
+ZoneChoice zones_named(const SystemChoice &src, const SystemChoice &dst, std::optional<std::int32_t> zone,
+                       std::optional<std::int32_t> from_zone) {
+    try {
+        return choose_zones(src, dst, {zone, from_zone}, {"zone=", "from_zone="});
+    } catch (const std::invalid_argument &e) {
+        throw py::value_error(e.what());
+    }
+}
+
 Conversion make_conversion(const std::string &from, const std::string &to, const std::optional<std::string> &method,
                            const std::optional<std::string> &edition, std::size_t path,
-                           std::optional<std::int32_t> zone) {
+                           std::optional<std::int32_t> zone, std::optional<std::int32_t> from_zone) {
     const SystemChoice src = choice_named(from), dst = choice_named(to);
     ConversionOptions options;
     options.method = method_named(method);
     options.edition = edition_named(edition);
     options.path = path;
-    // An EPSG code of one zone names the target's zone; zone= may only
-    // repeat it.
-    if (zone && dst.zone && *zone != *dst.zone)
-        throw py::value_error("zone=" + std::to_string(*zone) + " contradicts EPSG " + std::to_string(dst.epsg) +
-                              ", zone " + std::to_string(*dst.zone));
-    options.zone = zone ? zone : dst.zone;
+    const ZoneChoice zones = zones_named(src, dst, zone, from_zone);
+    options.zone = zones.zone;
+    options.from_zone = zones.from_zone;
     try {
         return Conversion(*src.system, *dst.system, options);
     } catch (const std::invalid_argument &e) {
         throw py::value_error(std::string(src.system->name) + " -> " + dst.system->name + ": " + e.what());
     }
+}
+
+py::object zone_object(const std::optional<std::int32_t> &zone) {
+    return zone ? py::object(py::int_(*zone)) : py::object(py::none());
 }
 
 // Every point through the conversion, each thread with a copy of its own
@@ -168,7 +180,7 @@ py::tuple srs_of(const std::string &name, std::optional<int> zone) {
 py::object system_of_epsg(int code) {
     const std::optional<SystemAndZone> s = system_for_epsg(code);
     if (!s) return py::none();
-    return py::make_tuple(s->system->name, s->zone ? py::object(py::int_(*s->zone)) : py::object(py::none()));
+    return py::make_tuple(s->system->name, zone_object(s->zone));
 }
 
 }  // namespace
@@ -189,7 +201,7 @@ void bind_catalogue(py::module_ &m) {
         [](const std::string &name) {
             const SystemChoice c = choice_named(name);
             return py::dict(py::arg("name") = c.system->name, py::arg("kind") = kind_id(c.system->kind),
-                            py::arg("zone") = c.zone ? py::object(py::int_(*c.zone)) : py::object(py::none()),
+                            py::arg("zone") = zone_object(c.zone),
                             py::arg("epsg") = c.epsg);
         },
         arg("name"));
@@ -210,9 +222,20 @@ void bind_catalogue(py::module_ &m) {
     m.def("editions", &edition_list);
     m.def("srs_for", &srs_of, arg("system"), arg("zone").none(true));
     m.def("system_for_epsg", &system_of_epsg, arg("code"));
+    // (zone, from_zone) of the conversion from dst back to src that undoes
+    // the one from src to dst with these zones.
+    m.def(
+        "reversed_zones",
+        [](const std::string &src, const std::string &dst, std::optional<std::int32_t> zone,
+           std::optional<std::int32_t> from_zone) {
+            const SystemChoice from = choice_named(src), to = choice_named(dst);
+            const ZoneChoice back = reversed_zones(*to.system, zones_named(from, to, zone, from_zone));
+            return py::make_tuple(zone_object(back.zone), zone_object(back.from_zone));
+        },
+        arg("src"), arg("dst"), arg("zone").none(true), arg("from_zone").none(true));
     py::class_<Conversion>(m, "Conversion")
         .def(py::init(&make_conversion), arg("src"), arg("dst"), arg("method").none(true), arg("edition").none(true),
-             arg("path"), arg("zone").none(true))
+             arg("path"), arg("zone").none(true), arg("from_zone").none(true))
         .def("apply", &apply, arg("a"), arg("b"), arg("c"), arg("results"))
         .def_property_readonly("path", [](const Conversion &c) { return path_dict(c.path()); });
 }

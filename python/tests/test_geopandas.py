@@ -73,6 +73,8 @@ def through_tool(gdf, tmp_path, *arguments):
     ("WGS84", {}, "4326"),
     ("PZ90.11", {}, "9475"),
     ("SK42-GK", {"zone": 7}, "28407"),
+    ("EPSG:28407", {}, "28407"),
+    ("EPSG:32637", {}, "32637"),
     ("WGS84-XYZ", {}, "4978"),
 ])
 def test_same_coordinates_and_crs_as_the_tool(tmp_path, dst, options, code):
@@ -102,6 +104,18 @@ def test_a_system_without_epsg_code_goes_out_and_back_without_src():
             assert math.isclose(x1, x2, abs_tol=1e-12) and math.isclose(y1, y2, abs_tol=1e-12)
 
 
+def test_a_utm_frame_goes_back_without_src():
+    # The zone of a CRS whose eastings carry none comes from its EPSG code.
+    gdf = frame(crs="EPSG:4326")
+    utm = to_crs(gdf, "WGS84-UTM-N", zone=37)
+    assert utm.crs.to_epsg() == 32637
+    back = to_crs(utm, "WGS84")
+    assert back.crs.to_epsg() == 4326
+    for a, b in zip(back.geometry, gdf.geometry):
+        for (x1, y1, *_), (x2, y2, *_) in zip(coordinates(a), coordinates(b)):
+            assert math.isclose(x1, x2, abs_tol=1e-12) and math.isclose(y1, y2, abs_tol=1e-12)
+
+
 def test_errors_name_their_cause():
     with pytest.raises(ValueError, match="no CRS: give src"):
         to_crs(frame(crs=None), "WGS84")
@@ -109,6 +123,8 @@ def test_errors_name_their_cause():
         to_crs(frame(crs="EPSG:3857"), "WGS84")
     with pytest.raises(ValueError, match="give zone=N"):
         to_crs(frame(), "SK42-GK")
+    with pytest.raises(ValueError, match="one zone of WGS84-UTM-N: give zone=N"):
+        to_crs(frame(), "WGS84-UTM-N")
     bad = gpd.GeoDataFrame(geometry=[shapely_wkt.loads("POINT (37 55)"), shapely_wkt.loads("POINT (37 95)")],
                            crs="EPSG:4284")
     with pytest.raises(ValueError, match="row 1: a vertex has a latitude beyond 90 degrees"):

@@ -26,12 +26,19 @@ PLANE = np.column_stack([orvand.gk_forward(GEODETIC[:, 0], GEODETIC[:, 1])[0],
                          orvand.gk_forward(GEODETIC[:, 0], GEODETIC[:, 1])[1], GEODETIC[:, 2]])
 
 
-def points_of(system):
-    kind = next(s["kind"] for s in orvand.systems() if s["name"] == system)
+# Points within 2.5 degrees of 39 E: the meridian of Gauss-Kruger zone 7
+# and of UTM zone 37.
+NEAR_39 = np.column_stack([RNG.uniform(42, 70, 20), RNG.uniform(36.5, 41.5, 20), RNG.uniform(-100, 3000, 20)])
+
+
+def points_of(system, zone=None):
+    kind = orvand._orvand.resolve(system)["kind"]
     if kind == "geodetic":
         return GEODETIC
     if kind == "gauss_kruger":
         return PLANE
+    if kind == "projected":
+        return np.column_stack(orvand.convert("SK42", system, *NEAR_39.T, zone=zone))
     return np.column_stack(orvand.convert("SK42", system, *GEODETIC.T))
 
 
@@ -54,14 +61,21 @@ PAIRS = [
     ("SK42", "WGS84", {"method": "differential"}),
     ("SK42-GK", "WGS84", {"edition": "gost2008"}),
     ("SK42", "WGS84", {"path": 1}),
+    # Sources whose eastings carry no zone number: the zone by --zone to a
+    # target without zones, by --from-zone, or by the source's EPSG code.
+    ("WGS84-UTM-N", "WGS84", {"zone": 37}),
+    ("SK42-GK-CM", "SK42-GK", {"from_zone": 7}),
+    ("SK42-GK-CM", "WGS84-UTM-N", {"from_zone": 7, "zone": 37}),
+    ("EPSG:32637", "EPSG:28407", {}),
 ]
 
-OPTION_FLAGS = {"zone": "--zone", "method": "--method", "edition": "--set", "path": "--path"}
+OPTION_FLAGS = {"zone": "--zone", "from_zone": "--from-zone", "method": "--method", "edition": "--set",
+                "path": "--path"}
 
 
 @pytest.mark.parametrize("src, dst, options", PAIRS, ids=[f"{a}-{b}-{o}" for a, b, o in PAIRS])
 def test_convert_is_the_tools_convert(src, dst, options):
-    points = points_of(src)
+    points = points_of(src, options.get("from_zone", options.get("zone")))
     if dst == "SK42-GK" and "zone" in options:
         # A forced zone whose easting carries the zone serves the points
         # whose easting stays in its million (within some 4.5 degrees of its

@@ -7,7 +7,11 @@ EPSG:28407, which pyproj resolves to PROJ's tmerc of that zone: orvand's
 GOST series are within 0.1 mm of it there) and SK-42 to WGS 84 by
 orvand's own path, GOST R 51794-2008 (EPSG 5044), given to pyproj as the
 PROJ pipeline of that set (cart, helmert, inverse cart: the rigorous
-method, exact on both sides up to round-off)."""
+method, exact on both sides up to round-off). And a source whose eastings
+carry no zone number, UTM zone 37N named by its EPSG code 32637, to WGS 84
+(EPSG:4326): the zone comes from the code, on the way back too. EPSG gives
+32637 easting first, orvand's projected systems northing first, so that
+one is compared with always_xy=True only, where both take x, y."""
 
 import itertools
 
@@ -22,6 +26,8 @@ N = 500
 LAT = RNG.uniform(42, 70, N)
 LON = RNG.uniform(36.5, 41.5, N)  # zone 7
 H = RNG.uniform(-100, 3000, N)
+NORTHING = RNG.uniform(4.7e6, 7.7e6, N)  # UTM zone 37N, 42 to 69 degrees north
+EASTING = RNG.uniform(380e3, 620e3, N)
 
 
 def ellipsoid_of(system):
@@ -58,12 +64,18 @@ OPERATIONS = {
         orvand=lambda xy: orvand.Transformer("SK42", "WGS84", always_xy=xy),
         pyproj=lambda xy: datum_pipeline(lat_first=not xy),
         dims=3, forward=(1e-10, 1e-10, 1e-5), inverse=(1e-9, 1e-9, 1e-4)),  # degrees, metres
+    "UTM 37N -> WGS 84": dict(
+        orvand=lambda xy: orvand.Transformer("EPSG:32637", "WGS84", always_xy=xy),
+        pyproj=lambda xy: pyproj.Transformer.from_crs("EPSG:32637", "EPSG:4326", always_xy=xy),
+        # Krueger's series on both sides: degrees (1e-11 is about 1 micrometre); metres
+        dims=2, forward=(1e-11, 1e-11), inverse=(1e-6, 1e-6), points=(NORTHING, EASTING), xy_only=True),
 }
 
 
 def sources(operation, always_xy, direction):
     """The points an operation reads in the direction, in the axis order."""
-    points = [LAT.copy(), LON.copy(), H.copy()][: OPERATIONS[operation]["dims"]]
+    own = OPERATIONS[operation].get("points", (LAT, LON, H))
+    points = [p.copy() for p in own][: OPERATIONS[operation]["dims"]]
     if always_xy:
         points[0], points[1] = points[1], points[0]
     if direction == "inverse":  # the targets of the forward operation, as pyproj gives them
@@ -71,8 +83,9 @@ def sources(operation, always_xy, direction):
     return points
 
 
-CASES = list(itertools.product(OPERATIONS, (False, True), ("forward", "inverse"),
-                               ("transform", "inplace", "itransform")))
+CASES = [c for c in itertools.product(OPERATIONS, (False, True), ("forward", "inverse"),
+                                     ("transform", "inplace", "itransform"))
+         if c[1] or not OPERATIONS[c[0]].get("xy_only")]
 
 
 @pytest.mark.parametrize("operation, always_xy, direction, mode", CASES, ids=["-".join(map(str, c)) for c in CASES])
