@@ -123,6 +123,16 @@ GdalMessages messages;
 
 void CPL_STDCALL on_gdal_message(CPLErr level, CPLErrorNum, const char *text) {
     if (messages.quiet) return;
+    // A Shapefile record whose shape type is none of the format's is read
+    // as a feature without geometry, and GDAL says so only in a debug
+    // message: that record is corrupt, and converting it would lose its
+    // shape without a word. (A record of the null shape type says nothing.)
+    if (level == CE_Debug && std::strstr(text, "Unsupported shape type")) {
+        if (!messages.failure.empty()) messages.failure += "; ";
+        messages.failure += "a record of no shape type the format has";
+        messages.failed = true;
+        return;
+    }
     if (level == CE_Warning) {
         say(std::string("orvand: GDAL: ") + text + "\n");
         return;
@@ -134,11 +144,25 @@ void CPL_STDCALL on_gdal_message(CPLErr level, CPLErrorNum, const char *text) {
     }
 }
 
+// GDAL's messages to on_gdal_message while the tool works, OGR's debug
+// messages included (for the one above; the others are dropped).
 struct HandlerScope {
-    HandlerScope() { CPLPushErrorHandler(on_gdal_message); }
-    ~HandlerScope() { CPLPopErrorHandler(); }
+    HandlerScope() {
+        CPLPushErrorHandler(on_gdal_message);
+        // Unless the user's CPL_DEBUG already lets them through.
+        const char *debug = CPLGetConfigOption("CPL_DEBUG", nullptr);
+        set_debug_ = !debug || !(EQUAL(debug, "ON") || std::strstr(debug, "OGR"));
+        if (set_debug_) CPLSetThreadLocalConfigOption("CPL_DEBUG", "OGR");
+    }
+    ~HandlerScope() {
+        if (set_debug_) CPLSetThreadLocalConfigOption("CPL_DEBUG", nullptr);
+        CPLPopErrorHandler();
+    }
     HandlerScope(const HandlerScope &) = delete;
     HandlerScope &operator=(const HandlerScope &) = delete;
+
+private:
+    bool set_debug_;
 };
 
 struct Quiet {

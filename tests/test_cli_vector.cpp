@@ -731,6 +731,12 @@ TEST_F(Vector, DamagedFilesAreErrorsWithoutOutput) {
              b[101] = b[102] = b[103] = '\xFF';
              return b;
          }},
+        {"Shapefile .shp record of no shape type the format has", "shapes/polygons.shp",
+         [](std::string b) {
+             // The first record's shape type (little-endian) at byte 108: 77 (polygon is 5).
+             b[108] = '\x4D';
+             return b;
+         }},
         {"Shapefile .dbf cut in its records", "shapes/points.dbf",
          [](std::string b) { return b.substr(0, b.size() - 30); }},
     };
@@ -746,6 +752,33 @@ TEST_F(Vector, DamagedFilesAreErrorsWithoutOutput) {
         EXPECT_FALSE(exists(dir / "out.gpkg"));
         for (const std::string &name : dir.names()) EXPECT_NE(name.substr(0, 8), ".orvand-") << "a leftover " << name;
     }
+    // A record of the null shape type is no damage: the feature goes
+    // through without geometry.
+    Scratch dir;
+    const std::string shp = dir / "nulls.shp";
+    {
+        Dataset ds(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+                       ->Create(shp.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        OGRSpatialReference srs;
+        srs.importFromEPSG(4284);
+        OGRLayer *l = ds->CreateLayer("nulls", &srs, wkbPoint);
+        ASSERT_NE(l, nullptr);
+        for (const char *wkt : {"POINT (37 55)", "", "POINT (39 57)"}) {
+            OGRFeature f(l->GetLayerDefn());
+            if (*wkt) {
+                OGRGeometry *g = nullptr;
+                OGRGeometryFactory::createFromWkt(wkt, nullptr, &g);
+                f.SetGeometryDirectly(g);
+            }
+            ASSERT_EQ(l->CreateFeature(&f), OGRERR_NONE);
+        }
+    }
+    const ProcessResult r = run_process(exe, {"convert", "--to", "WGS84", shp, "-o", dir / "out.gpkg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<Layer> out = read_dataset(dir / "out.gpkg");
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].features.size(), 3u);
+    EXPECT_TRUE(out[0].features[1].vertices.empty());
 }
 
 }  // namespace
