@@ -39,10 +39,13 @@ class Transformer:
     lists them), prepared once for many calls, as pyproj's Transformer is.
 
     - always_xy: give and take longitude before latitude, and the
-      Gauss-Kruger easting before the northing, as pyproj's always_xy does
-      (geocentric X, Y, Z keep their order); by default each system's own
-      order, which is also the EPSG axis order of these systems: latitude,
-      longitude; northing x, easting y;
+      easting before the northing, as pyproj's always_xy does (geocentric
+      X, Y, Z keep their order); by default each system's own order, as
+      ``orvand convert`` reads and writes it: latitude, longitude; northing
+      x, easting y. That is the EPSG axis order of the geographic and
+      Gauss-Kruger systems, but not of UTM, which EPSG (and so pyproj
+      without always_xy) gives easting first: for UTM codes such as
+      "EPSG:32637", always_xy=True takes x, y as pyproj does;
     - method, edition, path, zone, from_zone: as for :func:`orvand.convert`.
 
     The inverse direction follows the same datum path backwards: the same
