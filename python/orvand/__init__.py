@@ -237,9 +237,9 @@ def convert(
     - edition: prefer the sets of one publication, e.g. "gost2008" (see
       :func:`editions`; the tool's ``--set``);
     - zone: the zone of a projected dst (one of its family's zones): a
-      Gauss-Kruger dst is projected into it instead of each
-      point's own zone, and a dst whose eastings carry no zone number (the
-      "-CM" systems, UTM) needs it. For a geodetic or geocentric dst it is
+      Gauss-Kruger dst is projected into it instead of each point's own
+      zone, and a dst whose eastings carry no zone number (the "-CM"
+      systems, UTM) needs it. For a geodetic or geocentric dst it is
       the zone of a projected src, as ``orvand convert --zone``;
     - from_zone: the zone of a projected src, whose eastings are then read
       without the zone number (needed for a src whose eastings carry none,

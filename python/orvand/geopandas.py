@@ -95,8 +95,9 @@ def to_crs(gdf, dst: str, src: Optional[str] = None, **options):
 
     Options are those of :func:`orvand.convert` (method, path, edition,
     zone, from_zone); a projected dst needs zone (or an EPSG code of one
-    zone, such as "EPSG:28407"), since a GeoDataFrame holds one CRS. Every geometry type keeps its type and its parts (holes, multi
-    parts, collections); segments are not densified. A 2D geometry stays 2D
+    zone, such as "EPSG:28407"), since a GeoDataFrame holds one CRS. Every
+    geometry type keeps its type and its parts (holes, multi parts,
+    collections); segments are not densified. A 2D geometry stays 2D
     (its height taken as 0); a geocentric dst makes every geometry 3D.
 
     Raises ValueError for a CRS that names no catalogue system (give src),
