@@ -13,8 +13,7 @@ WGS 84. For each: the CPU time of the process for a 2-thread call over that
 of a 1-thread call (goal: at most 1.15, so the second thread does no
 wasted work) and the wall-clock speed-up (goal: at least 1.9 on an idle
 machine). Each time is the best of the repeats, the 1- and 2-thread calls
-alternating. The table is Markdown, for
-docs/performance.md.
+alternating. The table is Markdown, for docs/performance.md.
 """
 
 import json
