@@ -526,13 +526,16 @@ TEST_F(Vector, ZonesNamedByEpsgCodesNeedNoZoneOption) {
     struct Row {
         const char *to;
         const char *declared;  // the output's code
+        const char *output;
     };
     // The third vertex lies in Gauss-Kruger zone 6: EPSG 28407 puts it in 7,
     // in the file and on the text path alike.
-    const Row rows[] = {{"WGS84", "EPSG:4326"}, {"EPSG:28407", "EPSG:28407"}, {"EPSG:32638", "EPSG:32638"}};
+    const Row rows[] = {{"WGS84", "EPSG:4326", "4326.gpkg"},
+                        {"EPSG:28407", "EPSG:28407", "28407.gpkg"},
+                        {"EPSG:32638", "EPSG:32638", "32638.gpkg"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.to);
-        const std::string out_file = dir / (std::string(row.declared).substr(5) + ".gpkg");
+        const std::string out_file = dir / row.output;
         const ProcessResult r = run_process(exe, {"convert", "--to", row.to, utm, "-o", out_file});
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<Layer> out = read_dataset(out_file);
@@ -566,20 +569,25 @@ TEST_F(Vector, ZonesNamedByEpsgCodesNeedNoZoneOption) {
         }
     }
     // Zone options that contradict the codes.
-    const std::vector<std::vector<std::string>> refused = {
-        {"--to", "WGS84", "--from-zone", "38", utm, "-o", dir / "r1.gpkg"},
-        {"--to", "WGS84", "--zone", "38", utm, "-o", dir / "r2.gpkg"},
-        {"--to", "EPSG:28407", "--zone", "8", utm, "-o", dir / "r3.gpkg"},
+    struct Refused {
+        std::vector<std::string> options;
+        const char *message;
     };
-    const char *messages[] = {"--from-zone 38 contradicts EPSG 32637, zone 37",
-                              "--zone 38 contradicts EPSG 32637, zone 37", "--zone 8 contradicts EPSG 28407, zone 7"};
-    for (std::size_t i = 0; i < refused.size(); ++i) {
+    const Refused refused[] = {
+        {{"--to", "WGS84", "--from-zone", "38"}, "--from-zone 38 contradicts EPSG 32637, zone 37"},
+        {{"--to", "WGS84", "--zone", "38"}, "--zone 38 contradicts EPSG 32637, zone 37"},
+        {{"--to", "EPSG:28407", "--zone", "8"}, "--zone 8 contradicts EPSG 28407, zone 7"},
+    };
+    const std::string refused_output = dir / "refused.gpkg";
+    for (const Refused &row : refused) {
+        SCOPED_TRACE(row.message);
         std::vector<std::string> args = {"convert"};
-        args.insert(args.end(), refused[i].begin(), refused[i].end());
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.insert(args.end(), {utm, "-o", refused_output});
         const ProcessResult r = run_process(exe, args);
         EXPECT_EQ(r.status, 2) << r.err;
-        EXPECT_NE(r.err.find(messages[i]), std::string::npos) << r.err;
-        EXPECT_FALSE(exists(dir / ("r" + std::to_string(i + 1) + ".gpkg")));
+        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+        EXPECT_FALSE(exists(refused_output));
     }
 }
 
