@@ -334,8 +334,9 @@ void expect_converted(const std::string &what, const std::vector<Layer> &in, con
             // Every attribute of the input, by name (KML spells "name" as
             // "Name" and adds fields of its own).
             for (const auto &[name, value] : attributes ? a.attributes : decltype(a.attributes){}) {
+                const char *key = name.c_str();  // clang before 16 cannot capture a structured binding
                 const auto found = std::find_if(b.attributes.begin(), b.attributes.end(),
-                                                [&](const auto &o) { return EQUAL(o.first.c_str(), name.c_str()); });
+                                                [key](const auto &o) { return EQUAL(o.first.c_str(), key); });
                 if (found == b.attributes.end())
                     ADD_FAILURE() << where << ": no attribute " << name;
                 else

@@ -44,8 +44,6 @@ const Ellipsoid &ellipsoid_at(std::int32_t row) {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
 // ValueError for the first zone outside 1 to 60, before anything is computed.
 void check_zones(const Ints &zones) {
     const Column<std::int32_t> z(zones);
