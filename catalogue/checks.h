@@ -59,6 +59,22 @@ inline Verdict check_latitude_longitude(double lat, double lon) noexcept {
     return latitude_in_range(lat) ? Verdict::ok : Verdict::latitude_range;
 }
 
+// The verdict on the two ends of a geodesic (the inverse problem, a
+// distance), each a latitude and a longitude.
+inline Verdict check_two_points(double lat1, double lon1, double lat2, double lon2) noexcept {
+    const Verdict v = check_latitude_longitude(lat1, lon1);
+    return v != Verdict::ok ? v : check_latitude_longitude(lat2, lon2);
+}
+
+// The verdict on the start of a geodesic of the direct problem: a point, an
+// azimuth and a distance.
+inline Verdict check_start_azimuth_distance(double lat, double lon, double azi, double s) noexcept {
+    Verdict v = check_latitude_longitude(lat, lon);
+    if (v == Verdict::ok) v = check_finite(azi);
+    if (v == Verdict::ok) v = check_finite(s);
+    return v;
+}
+
 // The verdict on a whole point in a system of the kind.
 inline Verdict check_point(SystemKind kind, const Triple &p) noexcept {
     if (!std::isfinite(p.a) || !std::isfinite(p.b) || !std::isfinite(p.c)) return Verdict::not_finite;

@@ -25,8 +25,7 @@ py::tuple karney_inverse(const Reals &lat1, const Reals &lon1, const Reals &lat2
     const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
     const Sinks<3> out(results, n);
     return verdict(compute(n, [g, a1, o1, a2, o2, out](std::size_t i) {
-        Verdict v = check_latitude_longitude(a1[i], o1[i]);
-        if (v == Verdict::ok) v = check_latitude_longitude(a2[i], o2[i]);
+        const Verdict v = check_two_points(a1[i], o1[i], a2[i], o2[i]);
         if (v != Verdict::ok) return refuse(out, i, v);
         const GeodesicInverse r = g.inverse(a1[i], o1[i], a2[i], o2[i], geodesic_basic);
         return give<3>(out, i, {r.s12, azimuth_full_turn(r.azi1), azimuth_full_turn(r.azi2)});
@@ -40,9 +39,7 @@ py::tuple karney_direct(const Reals &lat1, const Reals &lon1, const Reals &azi1,
     const Column<double> a1(lat1), o1(lon1), z1(azi1), s(s12);
     const Sinks<3> out(results, n);
     return verdict(compute(n, [g, a1, o1, z1, s, out](std::size_t i) {
-        Verdict v = check_latitude_longitude(a1[i], o1[i]);
-        if (v == Verdict::ok) v = check_finite(z1[i]);
-        if (v == Verdict::ok) v = check_finite(s[i]);
+        const Verdict v = check_start_azimuth_distance(a1[i], o1[i], z1[i], s[i]);
         if (v != Verdict::ok) return refuse(out, i, v);
         const GeodesicPosition p = g.direct(a1[i], o1[i], z1[i], s[i], geodesic_basic);
         return give<3>(out, i, {p.lat2, p.lon2, azimuth_full_turn(p.azi2)});

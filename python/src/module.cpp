@@ -95,8 +95,7 @@ py::tuple geodesic_inverse(const Reals &lat1, const Reals &lon1, const Reals &la
     const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
     const Sinks<3> out(results, n);
     return verdict(compute(n, [a1, o1, a2, o2, e, out](std::size_t i) {
-        Verdict v = check_latitude_longitude(a1[i], o1[i]);
-        if (v == Verdict::ok) v = check_latitude_longitude(a2[i], o2[i]);
+        const Verdict v = check_two_points(a1[i], o1[i], a2[i], o2[i]);
         if (v != Verdict::ok) return refuse(out, i, v);
         const InverseSolution s = vincenty_inverse(a1[i], o1[i], a2[i], o2[i], *e);
         return give<3>(out, i, {s.s12, s.azi1, s.azi2});
@@ -110,9 +109,7 @@ py::tuple geodesic_direct(const Reals &lat1, const Reals &lon1, const Reals &azi
     const Column<double> a1(lat1), o1(lon1), z1(azi1), s(s12);
     const Sinks<3> out(results, n);
     return verdict(compute(n, [a1, o1, z1, s, e, out](std::size_t i) {
-        Verdict v = check_latitude_longitude(a1[i], o1[i]);
-        if (v == Verdict::ok) v = check_finite(z1[i]);
-        if (v == Verdict::ok) v = check_finite(s[i]);
+        const Verdict v = check_start_azimuth_distance(a1[i], o1[i], z1[i], s[i]);
         if (v != Verdict::ok) return refuse(out, i, v);
         const DirectSolution d = vincenty_direct(a1[i], o1[i], z1[i], s[i], *e);
         return give<3>(out, i, {d.lat2, d.lon2, d.azi2});
@@ -136,8 +133,7 @@ py::tuple distance(std::string_view method, const Reals &lat1, const Reals &lon1
                               "'; known: " + joined(distance_method_names(), ", ", ", "));
     const auto each = [&](auto s) {
         return verdict(compute(n, [a1, o1, a2, o2, out, s](std::size_t i) {
-            Verdict v = check_latitude_longitude(a1[i], o1[i]);
-            if (v == Verdict::ok) v = check_latitude_longitude(a2[i], o2[i]);
+            const Verdict v = check_two_points(a1[i], o1[i], a2[i], o2[i]);
             if (v != Verdict::ok) return refuse(out, i, v);
             return give<1>(out, i, {s(a1[i], o1[i], a2[i], o2[i])});
         }));

@@ -24,12 +24,18 @@ def bits(a):
     return np.ascontiguousarray(a, dtype=np.float64).view(np.uint64)
 
 
-def tool_path():
-    """The orvand program to compare with: ORVAND_TOOL, or the build's bin/orvand."""
-    given = os.environ.get("ORVAND_TOOL")
+def built_file(variable, relative, what):
+    """A file of the build to compare with: the environment variable's
+    path, or <project>/build/<relative>."""
+    given = os.environ.get(variable)
     if given:
         return given
-    default = Path(__file__).resolve().parents[2] / "build" / "bin" / "orvand"
+    default = Path(__file__).resolve().parents[2] / "build" / relative
     if not default.exists():
-        pytest.fail("set ORVAND_TOOL to the orvand program to compare with (the build's bin/orvand)")
+        pytest.fail(f"set {variable} to the {what} to compare with (the build's {relative})")
     return str(default)
+
+
+def tool_path():
+    """The orvand program to compare with: ORVAND_TOOL, or the build's bin/orvand."""
+    return built_file("ORVAND_TOOL", "bin/orvand", "orvand program")

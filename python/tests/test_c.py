@@ -8,28 +8,20 @@ the library compared need not come from one build (scripts/test.sh compares
 the pip-built module with the CMake build's orvand.so)."""
 
 import ctypes
-import os
 import zlib
-from pathlib import Path
 
 import numpy as np
 import pytest
 
 import orvand.c
 
-from conftest import bits
+from conftest import bits, built_file
 
 POINTS = 97
 
 
 def library_path():
-    given = os.environ.get("ORVAND_SO")
-    if given:
-        return given
-    default = Path(__file__).resolve().parents[2] / "build" / "lib" / "orvand.so"
-    if not default.exists():
-        pytest.fail("set ORVAND_SO to the orvand.so to compare with (the build's lib/orvand.so)")
-    return str(default)
+    return built_file("ORVAND_SO", "lib/orvand.so", "orvand.so")
 
 
 @pytest.fixture(scope="module")
