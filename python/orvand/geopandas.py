@@ -11,7 +11,7 @@ from typing import Any, Optional, Tuple
 
 import numpy as np
 
-from . import _kind, _orvand, _system_name
+from . import PointError, _kind, _orvand, _system_name
 from . import convert as _convert
 
 
@@ -67,16 +67,18 @@ def _mover(src: str, dst: str, options: dict):
             a, b = x, y
         else:
             a, b = y, x
-        # What the tool refuses, refused here too.
-        if src_kind == "geodetic" and not np.all(np.abs(a) <= 90):
-            raise ValueError("a vertex has a latitude beyond 90 degrees")
-        if src_kind == "gauss_kruger":
-            zone = np.trunc(b / 1e6)
-            if not np.all((zone >= 1) & (zone <= 60)):
-                raise ValueError("a vertex has an easting without a zone prefix (the zone 1 to 60 in its millions)")
-        ra, rb, rc = (np.asarray(v) for v in _convert(src, dst, a, b, h, **options))
-        if not (np.all(np.isfinite(ra)) and np.all(np.isfinite(rb)) and np.all(np.isfinite(rc))):
-            raise ValueError(f"a vertex has no finite result from {src} to {dst}")
+        # What the tool refuses, refused here too: by the package's own
+        # checks of every point (errcheck), in the words of the tool's
+        # messages for vector files.
+        try:
+            ra, rb, rc = (np.asarray(v) for v in _convert(src, dst, a, b, h, **{**options, "errcheck": True}))
+        except PointError as e:
+            if e.why == "latitude_range":
+                raise ValueError("a vertex has a latitude beyond 90 degrees") from None
+            if e.why == "no_zone":
+                raise ValueError("a vertex has an easting without a zone prefix (the zone 1 to 60 in its millions)"
+                                 ) from None
+            raise ValueError(f"a vertex has no finite result from {src} to {dst}") from None
         if dst_kind == "geocentric":
             return ra, rb, rc
         if z is None:
