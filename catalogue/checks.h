@@ -25,11 +25,29 @@ enum class Verdict : unsigned char {
     latitude_range = 2,  // a latitude beyond 90 degrees north or south
     no_zone = 3,         // an easting without a zone prefix 1 to 60
     no_result = 4,       // the formulas give no finite answer for this point
+    // The conversion's own reasons (PointFault), one verdict each.
+    longitude_range = 5,     // a geodetic longitude beyond 10 radians
+    easting_zone = 6,        // an easting whose millions are no zone of the source's family
+    longitude_zone = 7,      // a longitude in none of the target family's zones
+    beyond_projection = 8,   // beyond the transverse Mercator projection's domain
+    beyond_zone_prefix = 9,  // an easting that would leave its zone's million
 };
+inline constexpr int verdict_count = 10;
+
+// The verdict of a conversion's fault: none is ok, not_finite no_result.
+Verdict verdict_of(PointFault fault) noexcept;
 
 // The reason as the messages put it after the value ("latitude 95 is beyond
-// 90 degrees"); the text of no_result is general, a front end may say more.
+// 90 degrees"; for not_finite, no_zone and no_result likewise a predicate of
+// the point or its value); the conversion's reasons are whole sentences
+// ("the easting's millions are no zone of the source system"), which the
+// messages put after the point's place.
 const char *verdict_reason(Verdict v) noexcept;
+// The verdict's name, for programs (the Python package's PointError.why):
+// "ok", "latitude_range", ...
+const char *verdict_name(Verdict v) noexcept;
+// A conversion's reason, a whole sentence rather than a predicate.
+constexpr bool verdict_is_sentence(Verdict v) noexcept { return static_cast<int>(v) > static_cast<int>(Verdict::no_result); }
 
 // The Gauss-Kruger zones: 1 (0 to 6 degrees east) to 60.
 inline constexpr std::int32_t first_zone = 1;

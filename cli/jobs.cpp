@@ -22,18 +22,6 @@ std::array<Quantity, 3> fields_of(SystemKind kind, bool prefixed_input) noexcept
     return {Q::metres, Q::metres, Q::metres};
 }
 
-double azimuth_0_360(real azi) noexcept { return static_cast<double>(azimuth_full_turn(azi)); }
-
-// Every result NaN when one is: a method that gives no distance (Vincenty
-// near the antipode) gives no azimuths either.
-void all_or_nothing(double *out, int count) noexcept {
-    for (int i = 0; i < count; ++i)
-        if (std::isnan(out[i])) {
-            for (int j = 0; j < count; ++j) out[j] = std::numeric_limits<double>::quiet_NaN();
-            return;
-        }
-}
-
 }  // namespace
 
 ConvertJob::ConvertJob(const Conversion &conversion) : conversion_(conversion) {
@@ -44,18 +32,19 @@ ConvertJob::ConvertJob(const Conversion &conversion) : conversion_(conversion) {
     layout_ = {
         {in[0], in[1], in[2], Q::metres},  geocentric ? 3 : 2, !geocentric, {out[0], out[1], out[2], Q::metres}, 3,
         {names[0], names[1], names[2], ""}};
-    why_ = std::string("no finite result from ") + conversion.from().name + " to " + conversion.to().name +
-           " (a point outside the domain of the formulas)";
+    why_ = std::string("the point ") + verdict_reason(Verdict::no_result);
 }
 
+// The reader has refused what the checks refuse (a latitude beyond 90
+// degrees, an easting without its zone), naming the field; what is left is
+// the conversion's own reason, or no finite result.
 std::string_view ConvertJob::why_not_finite(const double *in) const noexcept {
-    const PointFault fault = conversion_.apply_checked({in[0], in[1], in[2]}).fault;
-    if (fault == PointFault::none || fault == PointFault::not_finite) return why_;
-    return describe(fault);
+    const Verdict v = door::convert(conversion_, {in[0], in[1], in[2]}).verdict;
+    return verdict_is_sentence(v) ? std::string_view(verdict_reason(v)) : std::string_view(why_);
 }
 
 void ConvertJob::compute(const double *in, double *out) const noexcept {
-    const Triple t = conversion_.apply({in[0], in[1], in[2]});
+    const Triple t = door::convert(conversion_, {in[0], in[1], in[2]}).point;
     out[0] = static_cast<double>(t.a);
     out[1] = static_cast<double>(t.b);
     out[2] = static_cast<double>(t.c);
@@ -72,18 +61,8 @@ const Layout &InverseJob::layout() const noexcept {
 }
 
 void InverseJob::compute(const double *in, double *out) const noexcept {
-    if (method_ == GeodesicMethod::vincenty) {
-        const InverseSolution r = vincenty_inverse(in[0], in[1], in[2], in[3], *ellipsoid_);
-        out[0] = static_cast<double>(r.s12);
-        out[1] = static_cast<double>(r.azi1);
-        out[2] = static_cast<double>(r.azi2);
-    } else {
-        const GeodesicInverse r = geodesic_.inverse(in[0], in[1], in[2], in[3], geodesic_basic);
-        out[0] = static_cast<double>(r.s12);
-        out[1] = azimuth_0_360(r.azi1);
-        out[2] = azimuth_0_360(r.azi2);
-    }
-    all_or_nothing(out, 3);
+    const door::Answer<3> r = geodesics_.inverse(method_, in[0], in[1], in[2], in[3]);
+    std::copy(r.values.begin(), r.values.end(), out);
 }
 
 std::string_view InverseJob::why_not_finite() const noexcept {
@@ -104,18 +83,8 @@ const Layout &DirectJob::layout() const noexcept {
 }
 
 void DirectJob::compute(const double *in, double *out) const noexcept {
-    if (method_ == GeodesicMethod::vincenty) {
-        const DirectSolution r = vincenty_direct(in[0], in[1], in[2], in[3], *ellipsoid_);
-        out[0] = static_cast<double>(r.lat2);
-        out[1] = static_cast<double>(r.lon2);
-        out[2] = static_cast<double>(r.azi2);
-    } else {
-        const GeodesicPosition r = geodesic_.direct(in[0], in[1], in[2], in[3], geodesic_basic);
-        out[0] = static_cast<double>(r.lat2);
-        out[1] = static_cast<double>(r.lon2);
-        out[2] = azimuth_0_360(r.azi2);
-    }
-    all_or_nothing(out, 3);
+    const door::Answer<3> r = geodesics_.direct(method_, in[0], in[1], in[2], in[3]);
+    std::copy(r.values.begin(), r.values.end(), out);
 }
 
 std::string_view DirectJob::why_not_finite() const noexcept {
@@ -147,49 +116,26 @@ void LineJob::compute(const double *in, double *out) const noexcept {
 }
 
 void LineJob::compute_rows(const double *in, RowSink &sink) const {
-    const GeodesicLine line = geodesic_.line_between(in[0], in[1], in[2], in[3], geodesic_basic);
-    const real s13 = line.distance();
-    const std::size_t n = count_ != 0 ? count_ : waypoint_count_for_step(s13, step_);
-    if (!std::isfinite(s13) || n == 0 || n > max_rows) {
+    const door::Waypoints waypoints = geodesics_.waypoints(in[0], in[1], in[2], in[3], count_, step_);
+    if (waypoints.size() == 0) {
         constexpr double q = std::numeric_limits<double>::quiet_NaN();
         const double none[4] = {q, q, q, q};
         sink.row(none);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        // By count: i / (n - 1) of the way (the last point exactly at the
-        // end); by step: i steps, the last point at the end.
-        real s;
-        if (i + 1 == n)
-            s = s13;
-        else if (count_ != 0)
-            s = s13 * static_cast<real>(i) / static_cast<real>(n - 1);
-        else
-            s = static_cast<real>(step_) * static_cast<real>(i);
-        const GeodesicPosition p = line.position(s);
-        const double row[4] = {static_cast<double>(p.lat2), static_cast<double>(p.lon2), azimuth_0_360(p.azi2),
-                               static_cast<double>(s)};
-        sink.row(row);
-    }
+    for (std::size_t k = 0; k < waypoints.size(); ++k) sink.row(waypoints.at(k).data());
 }
 
 std::string_view LineJob::why_not_finite() const noexcept {
-    return "no waypoints (a coordinate that is not finite, or more than 10,000,000 waypoints)";
+    static const std::string why = std::string("no waypoints (a coordinate that is not finite, or more than ") +
+                                   door::max_waypoints_text + " waypoints)";
+    return why;
 }
 
 void AreaJob::finish(double out[3]) noexcept {
-    const PolygonArea r = polygon_.result();
-    out[0] = static_cast<double>(r.count);
-    out[1] = static_cast<double>(r.perimeter);
-    out[2] = static_cast<double>(r.area);
+    const std::array<double, 3> r = polygon_.result();
+    std::copy(r.begin(), r.end(), out);
     polygon_.clear();
-}
-
-DistanceJob::DistanceJob(DistanceMethod method, int ellipsoid_row)
-    : method_(method), ellipsoid_(&datum_row(ellipsoid_row)) {
-    const Ellipsoid &e = *ellipsoid_;
-    a_ = e.a;
-    e2_ = eccentricity_squared(e.f);
 }
 
 const Layout &DistanceJob::layout() const noexcept {
@@ -203,14 +149,7 @@ const Layout &DistanceJob::layout() const noexcept {
 }
 
 void DistanceJob::compute(const double *in, double *out) const noexcept {
-    real s = 0;
-    switch (method_) {
-        case DistanceMethod::vincenty: s = vincenty_distance(in[0], in[1], in[2], in[3], *ellipsoid_); break;
-        case DistanceMethod::haversine: s = haversine_distance(in[0], in[1], in[2], in[3], a_); break;
-        case DistanceMethod::atan: s = great_circle_distance(in[0], in[1], in[2], in[3], a_); break;
-        case DistanceMethod::euler: s = euler_distance(in[0], in[1], in[2], in[3], e2_, a_); break;
-    }
-    out[0] = static_cast<double>(s);
+    out[0] = distances_.between(in[0], in[1], in[2], in[3]).values[0];
 }
 
 std::string_view DistanceJob::why_not_finite() const noexcept { return "the distance is not finite"; }

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "catalogue.h"
-#include "geodesic.h"
+#include "conversions.h"
+#include "lines.h"
 #include "names.h"
 #include "records.h"
 
@@ -24,43 +25,36 @@ public:
 private:
     const Conversion &conversion_;
     Layout layout_;
-    std::string why_;
+    std::string why_;  // "the point has no finite result (...)"
 };
 
-// `inverse`: distance and azimuths between two points. Karney: the azimuths
-// at point 1 and at point 2 (the direction of travel there), in [0, 360);
-// Vincenty: the initial azimuth and the reverse azimuth (azimuth at point 2
-// plus 180) as the exports give them. A line without a distance has no
-// result at all: every field NaN.
+// `inverse`: distance and azimuths between two points, by the method's
+// rules (door/lines.h). A line without a distance has no result at all:
+// every field NaN.
 class InverseJob final : public Job {
 public:
-    InverseJob(GeodesicMethod method, int ellipsoid_row)
-        : method_(method), ellipsoid_(&datum_row(ellipsoid_row)), geodesic_(*ellipsoid_) {}
+    InverseJob(GeodesicMethod method, int ellipsoid_row) : method_(method), geodesics_(ellipsoid_row) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override;
 
 private:
     GeodesicMethod method_;
-    const Ellipsoid *ellipsoid_;  // a row of the table, or GSK-2011's
-    Geodesic geodesic_;
+    door::Geodesics geodesics_;
 };
 
 // `direct`: the end point and azimuth from a point, an azimuth and a
-// distance. Karney: the longitude in [-180, 180] and the azimuth at the end
-// point in [0, 360); Vincenty: as the exports give them.
+// distance.
 class DirectJob final : public Job {
 public:
-    DirectJob(GeodesicMethod method, int ellipsoid_row)
-        : method_(method), ellipsoid_(&datum_row(ellipsoid_row)), geodesic_(*ellipsoid_) {}
+    DirectJob(GeodesicMethod method, int ellipsoid_row) : method_(method), geodesics_(ellipsoid_row) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override;
 
 private:
     GeodesicMethod method_;
-    const Ellipsoid *ellipsoid_;  // a row of the table, or GSK-2011's
-    Geodesic geodesic_;
+    door::Geodesics geodesics_;
 };
 
 // `line`: waypoints of the shortest geodesic between two points (Karney):
@@ -70,18 +64,14 @@ private:
 class LineJob final : public Job {
 public:
     LineJob(int ellipsoid_row, std::size_t count, double step)
-        : geodesic_(datum_row(ellipsoid_row)), count_(count), step_(step) {}
+        : geodesics_(ellipsoid_row), count_(count), step_(step) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     void compute_rows(const double *in, RowSink &sink) const override;
     std::string_view why_not_finite() const noexcept override;
 
-    // The most rows one record may give (a bound on --count, and on the
-    // distance over --step).
-    static constexpr std::size_t max_rows = 10000000;
-
 private:
-    Geodesic geodesic_;
+    door::Geodesics geodesics_;
     std::size_t count_;  // 0: by step
     double step_;
 };
@@ -89,15 +79,15 @@ private:
 // `area`: geodesic polygons (Karney), as GeographicLib's Planimeter.
 class AreaJob final : public PolygonJob {
 public:
-    explicit AreaJob(int ellipsoid_row) : geodesic_(datum_row(ellipsoid_row)), polygon_(geodesic_) {}
+    explicit AreaJob(int ellipsoid_row) : geodesics_(ellipsoid_row), polygon_(geodesics_.polygon()) {}
     AreaJob(const AreaJob &) = delete;
     AreaJob &operator=(const AreaJob &) = delete;
     void add(double lat, double lon) noexcept override { polygon_.add(lat, lon); }
     void finish(double out[3]) noexcept override;
 
 private:
-    Geodesic geodesic_;
-    PolygonAccumulator polygon_;
+    door::Geodesics geodesics_;
+    door::Polygon polygon_;
 };
 
 // `distance`: by Vincenty on the ellipsoid, on the sphere of the ellipsoid's
@@ -105,15 +95,13 @@ private:
 // radius of curvature.
 class DistanceJob final : public Job {
 public:
-    DistanceJob(DistanceMethod method, int ellipsoid_row);
+    DistanceJob(DistanceMethod method, int ellipsoid_row) : distances_(method, ellipsoid_row) {}
     const Layout &layout() const noexcept override;
     void compute(const double *in, double *out) const noexcept override;
     std::string_view why_not_finite() const noexcept override;
 
 private:
-    DistanceMethod method_;
-    const Ellipsoid *ellipsoid_;  // a row of the table, or GSK-2011's
-    real a_, e2_;
+    door::Distances distances_;
 };
 
 }  // namespace orvand::cli

@@ -70,23 +70,13 @@ int process(const Settings &s) {
         case cmd_convert: {
             if (vector_requested(s)) return convert_vector(s);
             if (s.from.empty()) throw UsageError("convert needs --from and --to");
-            const SystemChoice from = system_named(s.from), to = system_named(s.to);
-            ConversionOptions options;
-            options.method = s.datum_method;
-            options.edition = s.edition;
-            options.path = s.path;
+            const door::ConversionRequest request = conversion_request(s, system_named(s.from), system_named(s.to));
             try {
-                const ZoneChoice zones = choose_zones(from, to, {s.zone, s.from_zone}, {"--zone ", "--from-zone "});
-                options.zone = zones.zone;
-                options.from_zone = zones.from_zone;
-                conversion = std::make_unique<Conversion>(*from.system, *to.system, options);
+                conversion = std::make_unique<Conversion>(door::prepare(request, option_spelling));
             } catch (const std::invalid_argument &e) {
                 throw UsageError(e.what());
             }
-            if (s.verbose)
-                say("orvand: " + std::string(conversion->from().name) + " to " + conversion->to().name + ", " +
-                    datum_method_info(s.datum_method).name + ", path " + std::to_string(s.path) + ": " +
-                    conversion->path().describe() + "\n");
+            if (s.verbose) say("orvand: " + door::summary(*conversion, s.path) + "\n");
             job = std::make_unique<ConvertJob>(*conversion);
             break;
         }

@@ -301,6 +301,10 @@ SystemChoice system_named(const std::string &name) {
     }
 }
 
+door::ConversionRequest conversion_request(const Settings &s, const SystemChoice &from, const SystemChoice &to) {
+    return {from, to, s.datum_method, s.edition, s.path, {s.zone, s.from_zone}};
+}
+
 const char *command_name(Command command) noexcept {
     for (const CommandInfo &c : commands)
         if (c.command == command) return c.name;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "jobs.h"
+#include "conversions.h"
 #include "lookup.h"
 #include "records.h"
 
@@ -64,6 +65,12 @@ struct Settings {
 // The system of that name (a catalogue name, a name people write, an EPSG
 // code); UsageError if there is none.
 SystemChoice system_named(const std::string &name);
+
+// How the tool's zone options are named in messages.
+inline constexpr ZoneSpelling option_spelling{"--zone ", "--from-zone "};
+
+// The conversion between two systems that the options ask for.
+door::ConversionRequest conversion_request(const Settings &s, const SystemChoice &from, const SystemChoice &to);
 
 // Reads argv[1..]; throws UsageError.
 Settings parse_command_line(int argc, const char *const *argv);

@@ -287,22 +287,14 @@ public:
         for (int i = 0; i < count; ++i) {
             const double h = z ? z[i] : 0.0;
             const Triple in = from == SystemKind::geocentric ? Triple{x[i], y[i], h} : Triple{y[i], x[i], h};
-            // What a line of text could not hold is refused as there: a
-            // latitude beyond 90 degrees, an easting without its zone.
-            const char *refused = nullptr;
-            if (from == SystemKind::geodetic && !(std::fabs(in.a) <= 90))
-                refused = "a latitude beyond 90 degrees";
-            else if (from == SystemKind::gauss_kruger && !(std::trunc(in.b / 1e6) >= 1 && std::trunc(in.b / 1e6) <= 60))
-                refused = "an easting without a zone prefix (the zone 1 to 60 in its millions)";
-            const Triple out = refused ? Triple{NAN, NAN, NAN} : conversion_.apply(in);
-            const bool finite = std::isfinite(out.a) && std::isfinite(out.b) && std::isfinite(out.c);
+            // Checked and converted as a line of text is: a latitude beyond
+            // 90 degrees or an easting without its zone is refused as there.
+            const door::ConvertedPoint converted = door::convert(conversion_, in);
+            const Triple &out = converted.point;
+            const bool finite = converted.verdict == Verdict::ok;
             if (success) success[i] = finite;
             if (!finite) {
-                if (why_.empty())
-                    why_ = refused
-                               ? std::string("a vertex has ") + refused
-                               : "a vertex has no finite result from " + std::string(conversion_.from().name) + " to " +
-                                     conversion_.to().name + " (a point outside the domain of the formulas)";
+                if (why_.empty()) why_ = door::vertex_reason(converted.verdict);
                 continue;
             }
             ++good;
@@ -456,20 +448,9 @@ public:
         const std::pair<const SystemInfo *, std::optional<std::int32_t> > key{from.system, from.zone};
         auto found = made_.find(key);
         if (found != made_.end()) return *found->second;
-        ConversionOptions options;
-        options.method = settings_.datum_method;
-        options.edition = settings_.edition;
-        options.path = settings_.path;
         try {
-            const ZoneChoice zones =
-                choose_zones(from, to_, {settings_.zone, settings_.from_zone}, {"--zone ", "--from-zone "});
-            options.zone = zones.zone;
-            options.from_zone = zones.from_zone;
-            auto c = std::make_unique<Conversion>(*from.system, *to_.system, options);
-            if (settings_.verbose)
-                say("orvand: " + std::string(c->from().name) + " to " + c->to().name + ", " +
-                    datum_method_info(settings_.datum_method).name + ", path " + std::to_string(settings_.path) + ": " +
-                    c->path().describe() + "\n");
+            auto c = std::make_unique<Conversion>(door::prepare(conversion_request(settings_, from, to_), option_spelling));
+            if (settings_.verbose) say("orvand: " + door::summary(*c, settings_.path) + "\n");
             return *made_.emplace(key, std::move(c)).first->second;
         } catch (const std::invalid_argument &e) {
             throw Failure{usage, e.what()};

@@ -311,8 +311,8 @@ def _run(kernel: Callable, named: Sequence[Tuple[str, Any, str]], count: int, ou
 
 
 @functools.lru_cache(maxsize=None)
-def _reasons() -> List[str]:
-    return _orvand.verdict_reasons()
+def _reasons() -> List[Tuple[str, str, bool, str]]:
+    return _orvand.verdicts()
 
 
 def gk_forward(
@@ -407,9 +407,9 @@ def inverse(
 
     out and errcheck as for :func:`convert`."""
     row = _ellipsoid_row(ellipsoid)
-    solve = _orvand.karney_inverse if _geodesic_method(method) == "karney" else _orvand.inverse
+    method = _geodesic_method(method)
     named = _geodetic_pair(lat1, lon1, lat2, lon2)
-    return _run(lambda a1, o1, a2, o2, r: solve(a1, o1, a2, o2, row, r), named, 3, out, errcheck)
+    return _run(lambda a1, o1, a2, o2, r: _orvand.inverse(method, a1, o1, a2, o2, row, r), named, 3, out, errcheck)
 
 
 def _geodetic_pair(lat1: Any, lon1: Any, lat2: Any, lon2: Any) -> List[Tuple[str, np.ndarray, str]]:
@@ -442,10 +442,10 @@ def direct(
 
     out and errcheck as for :func:`convert`."""
     row = _ellipsoid_row(ellipsoid)
-    solve = _orvand.karney_direct if _geodesic_method(method) == "karney" else _orvand.direct
+    method = _geodesic_method(method)
     named = [("lat1", reals(lat1, "lat1"), "latitude"), ("lon1", reals(lon1, "lon1"), ""),
              ("azi1", reals(azi1, "azi1"), ""), ("s12", reals(s12, "s12"), "")]
-    return _run(lambda a1, o1, z1, s, r: solve(a1, o1, z1, s, row, r), named, 3, out, errcheck)
+    return _run(lambda a1, o1, z1, s, r: _orvand.direct(method, a1, o1, z1, s, row, r), named, 3, out, errcheck)
 
 
 def waypoints(

@@ -141,22 +141,19 @@ class PointError(ValueError):
         self.why = why
 
 
-#: The verdicts' names, by the code the compiled module returns.
-_VERDICTS = ("ok", "not_finite", "latitude_range", "no_zone", "no_result")
-
-
 def check(verdict: Tuple[int, int], shape: Tuple[int, ...], named: Sequence[Tuple[str, np.ndarray, str]],
-          reasons: Sequence[str]) -> None:
+          verdicts: Sequence[Tuple[str, str, bool, str]]) -> None:
     """Raises PointError for the first point without a whole answer.
     named: each input as (name, flat array, quantity), the quantity being
-    "latitude", "easting" or "" (for the message)."""
+    "latitude", "easting" or "" (for the message); verdicts: the compiled
+    module's table, by code: (name, reason, whether the reason is a whole
+    sentence, why a vertex is left out)."""
     index, code = verdict
     if index < 0:
         return
     where = index if len(shape) <= 1 else tuple(int(i) for i in np.unravel_index(index, shape))
     values = [(n, float(a[index if a.size > 1 else 0]), q) for n, a, q in named]
-    kind = _VERDICTS[code] if 0 <= code < len(_VERDICTS) else "no_result"
-    reason = reasons[code] if 0 <= code < len(reasons) else reasons[-1]
+    kind, reason, sentence, _ = verdicts[code] if 0 <= code < len(verdicts) else verdicts[_NO_RESULT]
     culprit = None
     if kind == "latitude_range":
         culprit = next((v for v in values if v[2] == "latitude" and not abs(v[1]) <= 90), None)
@@ -164,13 +161,19 @@ def check(verdict: Tuple[int, int], shape: Tuple[int, ...], named: Sequence[Tupl
         culprit = next((v for v in values if v[2] == "easting"), None)
     elif kind == "not_finite":
         culprit = next((v for v in values if not np.isfinite(v[1])), None)
+    inputs = ", ".join(f"{n}={v!r}" for n, v, _ in values)
     if culprit is not None:
         name, value, quantity = culprit
         message = f"point {where}: {quantity + ' ' if quantity else ''}{name}={value!r} {reason}"
+    elif sentence:
+        message = f"point {where} ({inputs}): {reason}"
     else:
-        inputs = ", ".join(f"{n}={v!r}" for n, v, _ in values)
         message = f"point {where} ({inputs}) {reason}"
     raise PointError(message, where, kind)
+
+
+#: The code of no_result, for a code the table lacks.
+_NO_RESULT = 4
 
 
 def shaped(arrays: Sequence[Optional[np.ndarray]], shape: Tuple[int, ...], given: bool) -> tuple:

@@ -7,12 +7,20 @@ describes the systems (the result's CRS), it never moves a coordinate.
 
 from __future__ import annotations
 
-from typing import Any, Optional, Tuple
+import functools
+from typing import Any, Dict, Optional, Tuple
 
 import numpy as np
 
 from . import PointError, _kind, _orvand, _system_name
 from . import convert as _convert
+
+
+@functools.lru_cache(maxsize=None)
+def _vertex_reasons() -> Dict[str, str]:
+    """Why a vertex is left out, by the verdict's name, as the tool's
+    messages for vector files put it."""
+    return {name: vertex for name, _, _, vertex in _orvand.verdicts()}
 
 
 def _crs_of(system: str, zone: Optional[int]):
@@ -73,12 +81,7 @@ def _mover(src: str, dst: str, options: dict):
         try:
             ra, rb, rc = (np.asarray(v) for v in _convert(src, dst, a, b, h, **{**options, "errcheck": True}))
         except PointError as e:
-            if e.why == "latitude_range":
-                raise ValueError("a vertex has a latitude beyond 90 degrees") from None
-            if e.why == "no_zone":
-                raise ValueError("a vertex has an easting without a zone prefix (the zone 1 to 60 in its millions)"
-                                 ) from None
-            raise ValueError(f"a vertex has no finite result from {src} to {dst}") from None
+            raise ValueError(_vertex_reasons()[e.why]) from None
         if dst_kind == "geocentric":
             return ra, rb, rc
         if z is None:

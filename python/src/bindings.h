@@ -9,10 +9,10 @@
 
 namespace orvand::python {
 
-// The ellipsoid of a row of the table, or GSK-2011's own (row_gsk2011,
-// which orvand.find_ellipsoid("gsk2011") gives); ValueError for any other
+// A row of the ellipsoid table, or GSK-2011's own (row_gsk2011, which
+// orvand.find_ellipsoid("gsk2011") gives); ValueError for any other
 // (module.cpp).
-const Ellipsoid &ellipsoid_at(std::int32_t row);
+int ellipsoid_row_checked(std::int32_t row);
 
 // Systems, ellipsoids, paths and conversions of the catalogue (catalogue.cpp).
 void bind_catalogue(pybind11::module_ &m);

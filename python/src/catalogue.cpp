@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 #include "checks.h"
+#include "conversions.h"
 #include "lookup.h"
 #include "names.h"
 #include "system_srs.h"
@@ -106,12 +107,14 @@ py::list edition_list() {
     return out;
 }
 
-// The zones as the tool takes --zone and --from-zone (choose_zones), the
-// options spelled as Python's keywords in the messages.
+// How the package's zone keywords are named in messages.
+constexpr ZoneSpelling keyword_spelling{"zone=", "from_zone="};
+
+// The zones as the tool takes --zone and --from-zone (choose_zones).
 ZoneChoice zones_named(const SystemChoice &src, const SystemChoice &dst, std::optional<std::int32_t> zone,
                        std::optional<std::int32_t> from_zone) {
     try {
-        return choose_zones(src, dst, {zone, from_zone}, {"zone=", "from_zone="});
+        return choose_zones(src, dst, {zone, from_zone}, keyword_spelling);
     } catch (const std::invalid_argument &e) {
         throw py::value_error(e.what());
     }
@@ -120,18 +123,15 @@ ZoneChoice zones_named(const SystemChoice &src, const SystemChoice &dst, std::op
 Conversion make_conversion(const std::string &from, const std::string &to, const std::optional<std::string> &method,
                            const std::optional<std::string> &edition, std::size_t path,
                            std::optional<std::int32_t> zone, std::optional<std::int32_t> from_zone) {
-    const SystemChoice src = choice_named(from), dst = choice_named(to);
-    ConversionOptions options;
-    options.method = method_named(method);
-    options.edition = edition_named(edition);
-    options.path = path;
-    const ZoneChoice zones = zones_named(src, dst, zone, from_zone);
-    options.zone = zones.zone;
-    options.from_zone = zones.from_zone;
+    const door::ConversionRequest request{choice_named(from), choice_named(to), method_named(method),
+                                          edition_named(edition), path, {zone, from_zone}};
     try {
-        return Conversion(*src.system, *dst.system, options);
+        return door::prepare(request, keyword_spelling);
+    } catch (const door::ConversionError &e) {
+        throw py::value_error(std::string(request.from.system->name) + " -> " + request.to.system->name + ": " +
+                              e.what());
     } catch (const std::invalid_argument &e) {
-        throw py::value_error(std::string(src.system->name) + " -> " + dst.system->name + ": " + e.what());
+        throw py::value_error(e.what());
     }
 }
 
@@ -139,28 +139,20 @@ py::object zone_object(const std::optional<std::int32_t> &zone) {
     return zone ? py::object(py::int_(*zone)) : py::object(py::none());
 }
 
-// Every point through the conversion, each thread with a copy of its own
-// (the prepared steps are read for every point). A point the checks refuse
-// (checks.h: what the tool's reader refuses) is NaN in all three results.
+// Every point through the conversion as the tool converts it (the door's
+// checks and the conversion's reasons), each thread with a copy of its own
+// (the prepared steps are read for every point).
 py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, const Reals &c,
                 const py::tuple &results) {
     const std::size_t n = point_count({a.size(), b.size(), c.size()});
     const Column<double> ca(a), cb(b), cc(c);
     const Sinks<3> out(results, n);
-    const SystemKind kind = conversion.from().kind;
-    return verdict(compute(n, [conversion, kind, ca, cb, cc, out](std::size_t i) {
-        const Triple in{ca[i], cb[i], cc[i]};
-        const Verdict v = check_point(kind, in);
-        if (v != Verdict::ok) {
-            for (std::size_t k = 0; k < 3; ++k) out.put(k, i, std::numeric_limits<double>::quiet_NaN());
-            return static_cast<int>(v);
-        }
-        // apply gives a whole answer or NaN in all three coordinates.
-        const Triple t = conversion.apply(in);
-        out.put(0, i, t.a);
-        out.put(1, i, t.b);
-        out.put(2, i, t.c);
-        return static_cast<int>(std::isnan(t.a) ? Verdict::no_result : Verdict::ok);
+    return verdict(compute(n, [conversion, ca, cb, cc, out](std::size_t i) {
+        const door::ConvertedPoint p = door::convert(conversion, {ca[i], cb[i], cc[i]});
+        out.put(0, i, p.point.a);
+        out.put(1, i, p.point.b);
+        out.put(2, i, p.point.c);
+        return static_cast<int>(p.verdict);
     }));
 }
 

@@ -11,6 +11,7 @@
 #include "bindings.h"
 
 #include "checks.h"
+#include "conversions.h"
 #include "core.h"
 #include "names.h"
 
@@ -35,11 +36,11 @@ std::size_t threads_for_call() {
 
 // The ellipsoid of a row of the table, or GSK-2011's own (row_gsk2011,
 // which orvand.find_ellipsoid("gsk2011") gives); ValueError for any other.
-const Ellipsoid &ellipsoid_at(std::int32_t row) {
-    if (row == row_gsk2011) return datum_row(row_gsk2011);
-    const Ellipsoid *e = ellipsoid_row(row);
-    if (!e || row < 0 || row >= ellipsoid_count) throw py::value_error("no ellipsoid row " + std::to_string(row));
-    return *e;
+int ellipsoid_row_checked(std::int32_t row) {
+    if (row == row_gsk2011) return row;
+    if (!ellipsoid_row(row) || row < 0 || row >= ellipsoid_count)
+        throw py::value_error("no ellipsoid row " + std::to_string(row));
+    return row;
 }
 
 namespace {
@@ -88,76 +89,14 @@ py::tuple gk_inverse(const Reals &x, const Reals &y, const py::tuple &results) {
     }));
 }
 
-py::tuple geodesic_inverse(const Reals &lat1, const Reals &lon1, const Reals &lat2, const Reals &lon2, std::int32_t row,
-                           const py::tuple &results) {
-    const Ellipsoid *e = &ellipsoid_at(row);
-    const std::size_t n = point_count({lat1.size(), lon1.size(), lat2.size(), lon2.size()});
-    const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
-    const Sinks<3> out(results, n);
-    return verdict(compute(n, [a1, o1, a2, o2, e, out](std::size_t i) {
-        const Verdict v = check_two_points(a1[i], o1[i], a2[i], o2[i]);
-        if (v != Verdict::ok) return refuse(out, i, v);
-        const InverseSolution s = vincenty_inverse(a1[i], o1[i], a2[i], o2[i], *e);
-        return give<3>(out, i, {s.s12, s.azi1, s.azi2});
-    }));
-}
-
-py::tuple geodesic_direct(const Reals &lat1, const Reals &lon1, const Reals &azi1, const Reals &s12, std::int32_t row,
-                          const py::tuple &results) {
-    const Ellipsoid *e = &ellipsoid_at(row);
-    const std::size_t n = point_count({lat1.size(), lon1.size(), azi1.size(), s12.size()});
-    const Column<double> a1(lat1), o1(lon1), z1(azi1), s(s12);
-    const Sinks<3> out(results, n);
-    return verdict(compute(n, [a1, o1, z1, s, e, out](std::size_t i) {
-        const Verdict v = check_start_azimuth_distance(a1[i], o1[i], z1[i], s[i]);
-        if (v != Verdict::ok) return refuse(out, i, v);
-        const DirectSolution d = vincenty_direct(a1[i], o1[i], z1[i], s[i], *e);
-        return give<3>(out, i, {d.lat2, d.lon2, d.azi2});
-    }));
-}
-
-// The distance between two points by one of the library's methods:
-// "vincenty" on the ellipsoid row, "haversine" and "atan" on a sphere of the
-// radius (by default the row's semi-major axis), "euler" by Euler's radius of
-// curvature on the row's ellipsoid.
-py::tuple distance(std::string_view method, const Reals &lat1, const Reals &lon1, const Reals &lat2, const Reals &lon2,
-                   std::int32_t row, std::optional<double> sphere_radius, const py::tuple &results) {
-    const std::size_t n = point_count({lat1.size(), lon1.size(), lat2.size(), lon2.size()});
-    const Column<double> a1(lat1), o1(lon1), a2(lat2), o2(lon2);
-    const Sinks<1> out(results, n);
-    const Ellipsoid *e = &ellipsoid_at(row);
-    const real radius = sphere_radius ? *sphere_radius : e->a;  // the sphere of the semi-major axis
-    const DistanceMethodName *m = find_distance_method(method);
-    if (!m)
-        throw py::value_error("unknown distance method '" + std::string(method) +
-                              "'; known: " + joined(distance_method_names(), ", ", ", "));
-    const auto each = [&](auto s) {
-        return verdict(compute(n, [a1, o1, a2, o2, out, s](std::size_t i) {
-            const Verdict v = check_two_points(a1[i], o1[i], a2[i], o2[i]);
-            if (v != Verdict::ok) return refuse(out, i, v);
-            return give<1>(out, i, {s(a1[i], o1[i], a2[i], o2[i])});
-        }));
-    };
-    switch (m->method) {
-        case DistanceMethod::vincenty:
-            return each([e](real p1, real l1, real p2, real l2) { return vincenty_distance(p1, l1, p2, l2, *e); });
-        case DistanceMethod::haversine:
-            return each(
-                [radius](real p1, real l1, real p2, real l2) { return haversine_distance(p1, l1, p2, l2, radius); });
-        case DistanceMethod::atan:
-            return each(
-                [radius](real p1, real l1, real p2, real l2) { return great_circle_distance(p1, l1, p2, l2, radius); });
-        case DistanceMethod::euler: {
-            const real a = e->a, e2 = eccentricity_squared(e->f);
-            return each([a, e2](real p1, real l1, real p2, real l2) { return euler_distance(p1, l1, p2, l2, e2, a); });
-        }
-    }
-    throw py::value_error("distance method '" + std::string(method) + "' has no routine");
-}
-
-py::list verdict_reasons() {
+// The verdicts by their codes: (name, reason, whether the reason is a whole
+// sentence, why a vertex is left out), in the words of the tool's messages.
+py::list verdicts() {
     py::list out;
-    for (int v = 0; v <= static_cast<int>(Verdict::no_result); ++v) out.append(verdict_reason(static_cast<Verdict>(v)));
+    for (int code = 0; code < verdict_count; ++code) {
+        const auto v = static_cast<Verdict>(code);
+        out.append(py::make_tuple(verdict_name(v), verdict_reason(v), verdict_is_sentence(v), door::vertex_reason(v)));
+    }
     return out;
 }
 
@@ -174,18 +113,12 @@ PYBIND11_MODULE(_orvand, m) {
     m.def("threads_for_call", &op::threads_for_call);
     m.def("last_thread_count", &op::last_thread_count);
     m.attr("min_points_per_thread") = op::min_points_per_thread;
-    m.def("verdict_reasons", &op::verdict_reasons);
+    m.def("verdicts", &op::verdicts);
     // Each computing function writes into the result arrays it is given
     // (None: a result not wanted) and returns (index, code) of the first
     // point without a whole answer, or (-1, 0).
     m.def("gk_forward", &op::gk_forward, arg("lat"), arg("lon"), arg("zone").none(true), arg("results"));
     m.def("gk_inverse", &op::gk_inverse, arg("x"), arg("y"), arg("results"));
-    m.def("inverse", &op::geodesic_inverse, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"),
-          arg("results"));
-    m.def("direct", &op::geodesic_direct, arg("lat1"), arg("lon1"), arg("azi1"), arg("s12"), arg("row"),
-          arg("results"));
-    m.def("distance", &op::distance, arg("method"), arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"),
-          arg("radius").none(true), arg("results"));
     op::bind_catalogue(m);
     op::bind_geodesics(m);
     op::py::module_ c = m.def_submodule("c", "The library's C functions, one value per point");
