@@ -407,7 +407,7 @@ def inverse(
 
     out and errcheck as for :func:`convert`."""
     row = _ellipsoid_row(ellipsoid)
-    solve = _orvand.karney_inverse if _geodesic_method(method) == "karney" else _orvand.inverse
+    solve = _orvand.karney_inverse if _geodesic_method(method) == "karney" else _orvand.vincenty_inverse
     named = _geodetic_pair(lat1, lon1, lat2, lon2)
     return _run(lambda a1, o1, a2, o2, r: solve(a1, o1, a2, o2, row, r), named, 3, out, errcheck)
 
@@ -442,7 +442,7 @@ def direct(
 
     out and errcheck as for :func:`convert`."""
     row = _ellipsoid_row(ellipsoid)
-    solve = _orvand.karney_direct if _geodesic_method(method) == "karney" else _orvand.direct
+    solve = _orvand.karney_direct if _geodesic_method(method) == "karney" else _orvand.vincenty_direct
     named = [("lat1", reals(lat1, "lat1"), "latitude"), ("lon1", reals(lon1, "lon1"), ""),
              ("azi1", reals(azi1, "azi1"), ""), ("s12", reals(s12, "s12"), "")]
     return _run(lambda a1, o1, z1, s, r: solve(a1, o1, z1, s, row, r), named, 3, out, errcheck)

@@ -180,9 +180,9 @@ PYBIND11_MODULE(_orvand, m) {
     // point without a whole answer, or (-1, 0).
     m.def("gk_forward", &op::gk_forward, arg("lat"), arg("lon"), arg("zone").none(true), arg("results"));
     m.def("gk_inverse", &op::gk_inverse, arg("x"), arg("y"), arg("results"));
-    m.def("inverse", &op::geodesic_inverse, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"),
+    m.def("vincenty_inverse", &op::geodesic_inverse, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"),
           arg("results"));
-    m.def("direct", &op::geodesic_direct, arg("lat1"), arg("lon1"), arg("azi1"), arg("s12"), arg("row"),
+    m.def("vincenty_direct", &op::geodesic_direct, arg("lat1"), arg("lon1"), arg("azi1"), arg("s12"), arg("row"),
           arg("results"));
     m.def("distance", &op::distance, arg("method"), arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"), arg("row"),
           arg("radius").none(true), arg("results"));
