@@ -32,34 +32,18 @@ conventions (``always_xy``, ``direction``, ``inplace``, ``itransform``).
 
 from __future__ import annotations
 
-import functools
 import os
-from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple
+from typing import Any, Dict, List, Optional, Sequence, Tuple
 
 import numpy as np
 from numpy.typing import ArrayLike
 
-
-def _compiled_module_missing(error: ImportError) -> ImportError:
-    here = os.path.dirname(os.path.abspath(__file__))
-    if any(name.startswith("_orvand") for name in os.listdir(here)):
-        return error  # the module is there but does not load: its own message says why
-    return ImportError(
-        f"orvand is imported from {here}, a folder without its compiled module (orvand._orvand): "
-        "the package's source folder, most likely. Install the package and run from another folder: "
-        "/usr/bin/python3 -m venv --system-site-packages ~/orvand-env, then "
-        "~/orvand-env/bin/pip install --no-build-isolation --no-index ./python from the project's root "
-        "(docs/python.md, 'Installing'); or build it with CMake and put <build>/python first on PYTHONPATH."
-    )
-
-
-try:
-    from . import _orvand
-except ImportError as _error:
-    raise _compiled_module_missing(_error) from None
-
-from . import _threads
-from ._arrays import PointError, Values, broadcast, check, integers, reals, results, shaped
+# First: it loads the compiled module, with a message that says how to
+# install the package where the module is missing.
+from . import _common
+from . import _orvand, _threads, _transformer
+from ._arrays import PointError, Values, broadcast, integers, reals
+from ._transformer import Transformer
 
 __all__ = [
     "convert",
@@ -168,7 +152,7 @@ def paths(src: str, dst: str, edition: Optional[str] = None) -> List[Dict[str, A
     wy, wz (seconds of arc) and m (scale difference, a pure number) as the
     set states them. Two systems on one datum have one path without
     steps."""
-    return _orvand.paths(_system_name(src), _system_name(dst), _edition(edition))
+    return _orvand.paths(_common.system_name(src), _common.system_name(dst), _common.edition_name(edition))
 
 
 def editions() -> List[Dict[str, Any]]:
@@ -176,18 +160,6 @@ def editions() -> List[Dict[str, Any]]:
     :func:`paths` can prefer (``edition=``, the tool's ``--set``), as dicts:
     ``name``, ``standard`` and ``description``."""
     return _orvand.editions()
-
-
-def _edition(edition: Any) -> Optional[str]:
-    if edition is not None and not isinstance(edition, str):
-        raise TypeError(f"edition must be a str naming a set, one of {[e['name'] for e in editions()]}")
-    return edition
-
-
-def _system_name(name: Any) -> str:
-    if not isinstance(name, str):
-        raise TypeError(f"a coordinate system is named by a str, not {type(name).__name__}")
-    return name
 
 
 # ---- Conversions -------------------------------------------------------------
@@ -256,63 +228,10 @@ def convert(
     Transformer kept for the same arguments (with a height of 0 for a
     missing c, and all three results).
     """
-    transformer = _cached_transformer(_system_name(src), _system_name(dst), _method(method), _edition(edition),
-                                      _path_index(path), _zone(zone), _zone(from_zone, "from_zone"))
+    transformer = _transformer.cached_transformer(
+        _common.system_name(src), _common.system_name(dst), _common.method_name(method), _common.edition_name(edition),
+        _common.path_index(path), _common.zone_number(zone), _common.zone_number(from_zone, "from_zone"))
     return transformer._apply(False, a, b, c, out, errcheck, True)
-
-
-def _method(method: Any) -> Optional[str]:
-    if method is not None and not isinstance(method, str):
-        raise TypeError(f"method must be a str, one of {methods()}")
-    return method
-
-
-def _path_index(path: Any) -> int:
-    if path is None:
-        return 0
-    if isinstance(path, bool) or not isinstance(path, (int, np.integer)) or path < 0:
-        raise TypeError(f"path must be the index of a path (an int >= 0), not {path!r}")
-    return int(path)
-
-
-def _zone(zone: Any, name: str = "zone") -> Optional[int]:
-    if zone is not None and (isinstance(zone, bool) or not isinstance(zone, (int, np.integer))):
-        raise TypeError(f"{name} must be an int (1 to 60), not {zone!r}")
-    return None if zone is None else int(zone)
-
-
-@functools.lru_cache(maxsize=64)
-def _cached_transformer(src: str, dst: str, method: Optional[str], edition: Optional[str], path: int,
-                        zone: Optional[int], from_zone: Optional[int]):
-    return Transformer(src, dst, method=method, edition=edition, path=path, zone=zone, from_zone=from_zone)
-
-
-@functools.lru_cache(maxsize=256)
-def _kind(name: str) -> str:
-    try:
-        return _orvand.resolve(name)["kind"]
-    except ValueError:
-        return ""  # unknown: the conversion says so
-
-
-def _run(kernel: Callable, named: Sequence[Tuple[str, Any, str]], count: int, out: Any, errcheck: bool,
-         skip: Sequence[int] = ()) -> tuple:
-    """One computing function of the compiled module over broadcast
-    arguments. named: each argument as (name, array, quantity for the
-    messages: "latitude", "easting" or ""); kernel(*flat, result_views)
-    returns the verdict (first index without a whole answer, why)."""
-    names = [n for n, _, _ in named]
-    shape, flat = broadcast([a for _, a, _ in named], names)
-    arrays, views = results(out, count, shape, flat, skip)
-    verdict = kernel(*flat, views)
-    if errcheck:
-        check(verdict, shape, [(n, f, q) for (n, _, q), f in zip(named, flat)], _reasons())
-    return shaped(arrays, shape, out is not None)
-
-
-@functools.lru_cache(maxsize=None)
-def _reasons() -> List[Tuple[str, str, bool, str]]:
-    return _orvand.verdicts()
 
 
 def gk_forward(
@@ -333,9 +252,9 @@ def gk_forward(
     ValueError. out and errcheck as for :func:`convert` (two results)."""
     named = [("lat", reals(lat, "lat"), "latitude"), ("lon", reals(lon, "lon"), "")]
     if zone is None:
-        return _run(lambda la, lo, r: _orvand.gk_forward(la, lo, None, r), named, 2, out, errcheck)
+        return _common.run(lambda la, lo, r: _orvand.gk_forward(la, lo, None, r), named, 2, out, errcheck)
     named.append(("zone", integers(zone, "zone"), ""))
-    return _run(lambda la, lo, z, r: _orvand.gk_forward(la, lo, z, r), named, 2, out, errcheck)
+    return _common.run(lambda la, lo, z, r: _orvand.gk_forward(la, lo, z, r), named, 2, out, errcheck)
 
 
 def gk_inverse(
@@ -347,30 +266,7 @@ def gk_inverse(
     there gives NaN. out and errcheck as for :func:`convert` (two
     results)."""
     named = [("x", reals(x, "x"), ""), ("y", reals(y, "y"), "easting")]
-    return _run(_orvand.gk_inverse, named, 2, out, errcheck)
-
-
-def _ellipsoid_row(ellipsoid: Any) -> int:
-    if isinstance(ellipsoid, (int, np.integer)) and not isinstance(ellipsoid, bool):
-        if not 0 <= ellipsoid < 24:
-            raise ValueError(f"an ellipsoid row is 0 to 23, not {ellipsoid}")
-        return int(ellipsoid)
-    if isinstance(ellipsoid, str):
-        row = _orvand.find_ellipsoid(ellipsoid)
-        if row is None:
-            known = ", ".join(e["name"] for e in _orvand.ellipsoids())
-            raise ValueError(f"unknown ellipsoid {ellipsoid!r}; known: {known}, or a row 0 to 23")
-        return row
-    raise TypeError(f"an ellipsoid is a name or a row number, not {type(ellipsoid).__name__}")
-
-
-def _geodesic_method(method: Any) -> str:
-    known = _orvand.geodesic_methods()
-    if not isinstance(method, str):
-        raise TypeError(f"method must be a str, one of {known}")
-    if method not in known:
-        raise ValueError(f"unknown geodesic method {method!r}; known: {', '.join(known)}")
-    return method
+    return _common.run(_orvand.gk_inverse, named, 2, out, errcheck)
 
 
 def inverse(
@@ -406,15 +302,11 @@ def inverse(
       so are the azimuths beside it.
 
     out and errcheck as for :func:`convert`."""
-    row = _ellipsoid_row(ellipsoid)
-    method = _geodesic_method(method)
-    named = _geodetic_pair(lat1, lon1, lat2, lon2)
-    return _run(lambda a1, o1, a2, o2, r: _orvand.inverse(method, a1, o1, a2, o2, row, r), named, 3, out, errcheck)
-
-
-def _geodetic_pair(lat1: Any, lon1: Any, lat2: Any, lon2: Any) -> List[Tuple[str, np.ndarray, str]]:
-    return [("lat1", reals(lat1, "lat1"), "latitude"), ("lon1", reals(lon1, "lon1"), ""),
-            ("lat2", reals(lat2, "lat2"), "latitude"), ("lon2", reals(lon2, "lon2"), "")]
+    row = _common.ellipsoid_row(ellipsoid)
+    method = _common.geodesic_method(method)
+    named = _common.geodetic_pair(lat1, lon1, lat2, lon2)
+    return _common.run(lambda a1, o1, a2, o2, r: _orvand.inverse(method, a1, o1, a2, o2, row, r), named, 3, out,
+                       errcheck)
 
 
 def direct(
@@ -441,11 +333,12 @@ def direct(
       in (0, 360].
 
     out and errcheck as for :func:`convert`."""
-    row = _ellipsoid_row(ellipsoid)
-    method = _geodesic_method(method)
+    row = _common.ellipsoid_row(ellipsoid)
+    method = _common.geodesic_method(method)
     named = [("lat1", reals(lat1, "lat1"), "latitude"), ("lon1", reals(lon1, "lon1"), ""),
              ("azi1", reals(azi1, "azi1"), ""), ("s12", reals(s12, "s12"), "")]
-    return _run(lambda a1, o1, z1, s, r: _orvand.direct(method, a1, o1, z1, s, row, r), named, 3, out, errcheck)
+    return _common.run(lambda a1, o1, z1, s, r: _orvand.direct(method, a1, o1, z1, s, row, r), named, 3, out,
+                       errcheck)
 
 
 def waypoints(
@@ -470,7 +363,7 @@ def waypoints(
       have the broadcast shape of the lines plus a last axis of ``count``.
     - step: a point every ``step`` metres from point 1, then point 2; for
       one line (scalar arguments), 1-d results."""
-    row = _ellipsoid_row(ellipsoid)
+    row = _common.ellipsoid_row(ellipsoid)
     if (count is None) == (step is None):
         raise TypeError("waypoints needs either count= or step=")
     names = ("lat1", "lon1", "lat2", "lon2")
@@ -504,7 +397,7 @@ def polygon_area(lat: Any, lon: Any, ellipsoid: Any = "WGS84") -> Tuple[Values, 
     lat and lon (degrees) are one polygon's vertices (1-d arrays or lists),
     giving Python floats; or lists of such arrays, one per polygon, giving
     1-d arrays of one area and one perimeter per polygon."""
-    row = _ellipsoid_row(ellipsoid)
+    row = _common.ellipsoid_row(ellipsoid)
     one = not (isinstance(lat, (list, tuple)) and len(lat) > 0 and np.ndim(lat[0]) == 1)
     lats, lons = ([lat], [lon]) if one else (list(lat), list(lon))
     if len(lats) != len(lons):
@@ -554,14 +447,13 @@ def distance(
     """
     if not isinstance(method, str):
         raise TypeError("method must be a str: vincenty, haversine, atan or euler")
-    row = _ellipsoid_row(ellipsoid)
+    row = _common.ellipsoid_row(ellipsoid)
     if radius is not None and (isinstance(radius, bool) or not isinstance(radius, (int, float, np.integer, np.floating))):
         raise TypeError(f"radius must be a number of metres, not {type(radius).__name__}")
     sphere = None if radius is None else float(radius)
-    named = _geodetic_pair(lat1, lon1, lat2, lon2)
-    return _run(lambda a1, o1, a2, o2, r: _orvand.distance(method, a1, o1, a2, o2, row, sphere, r), named, 1,
-                None if out is None else (out,), errcheck)[0]
+    named = _common.geodetic_pair(lat1, lon1, lat2, lon2)
+    return _common.run(lambda a1, o1, a2, o2, r: _orvand.distance(method, a1, o1, a2, o2, row, sphere, r), named, 1,
+                       None if out is None else (out,), errcheck)[0]
 
 
-from ._transformer import Transformer  # noqa: E402
 from . import c  # noqa: E402  (the C functions, vectorised: orvand.c.gauss_kruger_x, ...)

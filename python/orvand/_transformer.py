@@ -3,6 +3,7 @@ pyproj's Transformer has taught its users."""
 
 from __future__ import annotations
 
+import functools
 from typing import Any, Dict, Iterable, Iterator, Optional, Sequence, Tuple
 
 import numpy as np
@@ -10,6 +11,7 @@ from numpy.typing import ArrayLike
 
 from . import _orvand
 from ._arrays import Values, reals
+from ._common import edition_name, method_name, path_index, run, system_kind, system_name, zone_number
 
 # Points handed to the compiled module at once by itransform: large enough
 # for the threads, small enough to keep the buffers in the cache hierarchy.
@@ -67,19 +69,17 @@ class Transformer:
         zone: Optional[int] = None,
         from_zone: Optional[int] = None,
     ):
-        from . import _edition, _kind, _method, _path_index, _system_name, _zone
-
-        self._src, self._dst = _system_name(src), _system_name(dst)
+        self._src, self._dst = system_name(src), system_name(dst)
         self._always_xy = bool(always_xy)
-        self._method, self._edition = _method(method), _edition(edition)
-        self._path_index = _path_index(path)
-        self._zone, self._from_zone = _zone(zone), _zone(from_zone, "from_zone")
+        self._method, self._edition = method_name(method), edition_name(edition)
+        self._path_index = path_index(path)
+        self._zone, self._from_zone = zone_number(zone), zone_number(from_zone, "from_zone")
         self._forward = _orvand.Conversion(self._src, self._dst, self._method, self._edition, self._path_index,
                                            self._zone, self._from_zone)
         self._backward = None  # made when first asked for
         # The kinds as the catalogue resolves the names (names people write,
         # EPSG codes, PROJ strings, user systems).
-        self._kinds = (_kind(self._src), _kind(self._dst))
+        self._kinds = (system_kind(self._src), system_kind(self._dst))
 
     # ---- What it is -------------------------------------------------------
 
@@ -190,8 +190,6 @@ class Transformer:
         """The conversion in one direction. a, b, c in the caller's order
         (x first with always_xy); out in the system's own order when
         user_order is True (inplace has arranged it), else the caller's."""
-        from . import _run
-
         src_kind, dst_kind = self._kinds[::-1] if inverse else self._kinds
         swap_in = self._always_xy and src_kind != "geocentric"
         swap_out = self._always_xy and dst_kind != "geocentric"
@@ -207,7 +205,7 @@ class Transformer:
         if out is not None and not user_order and swap_out:
             out = (out[1], out[0], out[2]) if len(out) == 3 else out
         conversion = self._conversion(inverse)
-        results = _run(conversion.apply, named, 3, out, errcheck, () if third else (2,))
+        results = run(conversion.apply, named, 3, out, errcheck, () if third else (2,))
         r = (results[1], results[0], results[2]) if swap_out else tuple(results)
         return r if third else r[:2]
 
@@ -242,3 +240,11 @@ class Transformer:
             yield from zip(*(g.tolist() for g in got))
             if len(batch) < _ITERATE_CHUNK:
                 return
+
+
+@functools.lru_cache(maxsize=64)
+def cached_transformer(src: str, dst: str, method: Optional[str], edition: Optional[str], path: int,
+                       zone: Optional[int], from_zone: Optional[int]) -> Transformer:
+    """The Transformer :func:`orvand.convert` applies, kept for the same
+    arguments (checked already)."""
+    return Transformer(src, dst, method=method, edition=edition, path=path, zone=zone, from_zone=from_zone)

@@ -12,7 +12,7 @@ from typing import Any, Dict, Optional, Tuple
 
 import numpy as np
 
-from . import PointError, _kind, _orvand, _system_name
+from . import PointError, _common, _orvand
 from . import convert as _convert
 
 
@@ -20,7 +20,7 @@ from . import convert as _convert
 def _vertex_reasons() -> Dict[str, str]:
     """Why a vertex is left out, by the verdict's name, as the tool's
     messages for vector files put it."""
-    return {name: vertex for name, _, _, vertex in _orvand.verdicts()}
+    return {name: vertex for name, _, _, vertex in _common.verdicts()}
 
 
 def _crs_of(system: str, zone: Optional[int]):
@@ -63,7 +63,7 @@ def _mover(src: str, dst: str, options: dict):
     """The function shapely.ops.transform calls for each coordinate
     sequence: x is the longitude (or easting), y the latitude (or northing),
     as GIS files and GeoPandas hold them; a 2D vertex has the height 0."""
-    src_kind, dst_kind = _kind(src), _kind(dst)
+    src_kind, dst_kind = _common.system_kind(src), _common.system_kind(dst)
 
     def move(x, y, z=None) -> Tuple[Any, ...]:
         x = np.asarray(x, dtype=np.float64)
@@ -110,10 +110,10 @@ def to_crs(gdf, dst: str, src: Optional[str] = None, **options):
     """
     from shapely.ops import transform
 
-    src = _system_name(src) if src is not None else _declared_system(gdf.crs)
-    dst = _system_name(dst)
+    src = _common.system_name(src) if src is not None else _declared_system(gdf.crs)
+    dst = _common.system_name(dst)
     zone = options.get("zone")
-    if _kind(dst) in ("gauss_kruger", "projected"):
+    if _common.system_kind(dst) in ("gauss_kruger", "projected"):
         if zone is None:
             zone = _orvand.resolve(dst)["zone"]
         if zone is None:

@@ -7,7 +7,7 @@ from typing import Any, List, Optional, Sequence
 import numpy as np
 import pandas as pd
 
-from . import _kind, _system_name
+from . import _common
 from . import convert as _convert
 from ._arrays import PointError
 from ._transformer import _COORDINATES
@@ -105,7 +105,7 @@ def _in_columns(error: PointError, df: pd.DataFrame, src: str, columns: Sequence
     """The error of a point with its row label and column names in place of
     the coordinates' names."""
     message = str(error)
-    kind = _kind(_system_name(src)) or "geodetic"
+    kind = _common.system_kind(_common.system_name(src)) or "geodetic"
     for (coordinate, _), column in zip(_COORDINATES[kind], columns):
         message = message.replace(f" {coordinate}=", f" column {column!r}=")
     label = df.index[error.index]
