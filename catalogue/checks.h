@@ -107,6 +107,16 @@ inline Verdict check_point(SystemKind kind, const Triple &p) noexcept {
     return Verdict::ok;
 }
 
+// What check_point checks of each coordinate beyond its being finite, as a
+// message names the coordinate: "latitude" for a geodetic point's first,
+// "easting" for a Gauss-Kruger point's second (with its zone prefix); ""
+// for the others.
+constexpr const char *checked_quantity(SystemKind kind, int coordinate) noexcept {
+    if (kind == SystemKind::geodetic && coordinate == 0) return "latitude";
+    if (kind == SystemKind::gauss_kruger && coordinate == 1) return "easting";
+    return "";
+}
+
 // The verdict on an answer of n values: ok if all are finite; else every
 // value is set to NaN and the verdict is no_result.
 inline Verdict whole_answer(double *values, std::size_t n) noexcept {

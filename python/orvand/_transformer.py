@@ -17,14 +17,9 @@ from ._common import edition_name, method_name, path_index, run, system_kind, sy
 # for the threads, small enough to keep the buffers in the cache hierarchy.
 _ITERATE_CHUNK = 65536
 
-# The names of a system's coordinates by kind, in its own order (for the
-# messages of errcheck).
-_COORDINATES = {
-    "geodetic": (("lat", "latitude"), ("lon", ""), ("h", "")),
-    "gauss_kruger": (("x", ""), ("y", "easting"), ("h", "")),
-    "projected": (("x", ""), ("y", ""), ("h", "")),
-    "geocentric": (("X", ""), ("Y", ""), ("Z", "")),
-}
+# The names of a system's coordinates by kind, in its own order, and what
+# the checks call each (for the messages of errcheck).
+_COORDINATES = _orvand.coordinates()
 
 
 def _direction(direction: Any) -> bool:

@@ -181,6 +181,21 @@ void bind_catalogue(py::module_ &m) {
     using py::arg;
     m.def("systems", &system_list);
     m.def("ellipsoids", &ellipsoid_list);
+    // Each kind's coordinates in the system's order, as (name, what the
+    // checks call it in a message: "latitude", "easting" or "").
+    m.def("coordinates", [] {
+        py::dict out;
+        for (const SystemKind kind :
+             {SystemKind::geodetic, SystemKind::gauss_kruger, SystemKind::projected, SystemKind::geocentric}) {
+            const auto names = coordinate_names(kind);
+            py::tuple each(3);
+            for (int i = 0; i < 3; ++i)
+                each[static_cast<std::size_t>(i)] = py::make_tuple(names[static_cast<std::size_t>(i)],
+                                                                   checked_quantity(kind, i));
+            out[kind_id(kind)] = each;
+        }
+        return out;
+    });
     m.def(
         "find_ellipsoid", [](std::string_view name) { return find_ellipsoid(name); }, arg("name"));
     m.def("methods", [] {
