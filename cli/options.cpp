@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "lines.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -43,6 +45,12 @@ std::string geodesic_methods_text() {
     return t + " (see docs/performance.md)";
 }
 const std::string geodesic_method_help = geodesic_methods_text();
+// The bound on the waypoints of one line is the door's.
+const std::string count_help =
+    std::string("N waypoints equally spaced along the line, both ends included (2 to ") + door::max_waypoints_text + ")";
+const std::string step_help = std::string("a waypoint every METRES along the line from point 1, and point 2 after them "
+                                          "(at most ") +
+                              door::max_waypoints_text + " waypoints a line)";
 
 const Option options[] = {
     {"from", 0, "SYSTEM", cmd_convert | cmd_list, "the system of the input points (see `orvand list systems`)",
@@ -112,13 +120,12 @@ const Option options[] = {
              throw UsageError("unknown geodesic method \"" + std::string(v) + "\": " + joined(geodesic_method_names()));
          s.geodesic_method = m->method;
      }},
-    {"count", 'n', "N", cmd_line, "N waypoints equally spaced along the line, both ends included (2 to 10000000)",
+    {"count", 'n', "N", cmd_line, count_help.c_str(),
      [](Settings &s, std::string_view v) {
-         s.waypoint_count = static_cast<std::size_t>(read_int(v, "--count", 2, 10000000));
+         s.waypoint_count =
+             static_cast<std::size_t>(read_int(v, "--count", 2, static_cast<int>(door::max_waypoints)));
      }},
-    {"step", 0, "METRES", cmd_line,
-     "a waypoint every METRES along the line from point 1, and point 2 after them (at most 10000000 waypoints "
-     "a line)",
+    {"step", 0, "METRES", cmd_line, step_help.c_str(),
      [](Settings &s, std::string_view v) {
          const ReadResult r = read_number(v);
          if (r.error != ReadError::none || !(r.value > 0))
