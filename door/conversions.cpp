@@ -21,6 +21,10 @@ Conversion prepare(const ConversionRequest &request, const ZoneSpelling &spellin
     }
 }
 
+ZoneChoice reversed(const ConversionRequest &request, const ZoneSpelling &spelling) {
+    return reversed_zones(*request.to.system, choose_zones(request.from, request.to, request.zones, spelling));
+}
+
 std::string summary(const Conversion &conversion, std::size_t path) {
     return std::string(conversion.from().name) + " to " + conversion.to().name + ", " +
            datum_method_info(conversion.method()).name + ", path " + std::to_string(path) + ": " +

@@ -37,6 +37,11 @@ public:
 };
 Conversion prepare(const ConversionRequest &request, const ZoneSpelling &spelling);
 
+// The zones of the way back, from the request's target to its source, that
+// undo the conversion the request makes (reversed_zones of the zones it
+// chooses); std::invalid_argument as prepare.
+ZoneChoice reversed(const ConversionRequest &request, const ZoneSpelling &spelling);
+
 // The conversion as --verbose describes it: "SK42 to WGS84, rigorous, path
 // 0: SK42 -> PZ90 [...] -> WGS84 [...]".
 std::string summary(const Conversion &conversion, std::size_t path);

@@ -110,16 +110,6 @@ py::list edition_list() {
 // How the package's zone keywords are named in messages.
 constexpr ZoneSpelling keyword_spelling{"zone=", "from_zone="};
 
-// The zones as the tool takes --zone and --from-zone (choose_zones).
-ZoneChoice zones_named(const SystemChoice &src, const SystemChoice &dst, std::optional<std::int32_t> zone,
-                       std::optional<std::int32_t> from_zone) {
-    try {
-        return choose_zones(src, dst, {zone, from_zone}, keyword_spelling);
-    } catch (const std::invalid_argument &e) {
-        throw py::value_error(e.what());
-    }
-}
-
 Conversion make_conversion(const std::string &from, const std::string &to, const std::optional<std::string> &method,
                            const std::optional<std::string> &edition, std::size_t path,
                            std::optional<std::int32_t> zone, std::optional<std::int32_t> from_zone) {
@@ -235,8 +225,16 @@ void bind_catalogue(py::module_ &m) {
         "reversed_zones",
         [](const std::string &src, const std::string &dst, std::optional<std::int32_t> zone,
            std::optional<std::int32_t> from_zone) {
-            const SystemChoice from = choice_named(src), to = choice_named(dst);
-            const ZoneChoice back = reversed_zones(*to.system, zones_named(from, to, zone, from_zone));
+            door::ConversionRequest request;
+            request.from = choice_named(src);
+            request.to = choice_named(dst);
+            request.zones = {zone, from_zone};
+            ZoneChoice back;
+            try {
+                back = door::reversed(request, keyword_spelling);
+            } catch (const std::invalid_argument &e) {
+                throw py::value_error(e.what());
+            }
             return py::make_tuple(zone_object(back.zone), zone_object(back.from_zone));
         },
         arg("src"), arg("dst"), arg("zone").none(true), arg("from_zone").none(true));
