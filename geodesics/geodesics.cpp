@@ -12,9 +12,14 @@ namespace gl = GeographicLib;
 // geodesic scales or the area under a single line, so those are left out.
 constexpr unsigned inverse_outputs = gl::Geodesic::DISTANCE | gl::Geodesic::AZIMUTH;
 constexpr unsigned position_outputs = gl::Geodesic::LATITUDE | gl::Geodesic::LONGITUDE | gl::Geodesic::AZIMUTH;
-// A line between two points, to be followed by distance: the series for
-// longitude and for the arc of a distance (DISTANCE_IN).
+// A line whose points are asked by distance: the series for longitude and
+// for the arc of a distance (DISTANCE_IN).
 constexpr unsigned line_capabilities = position_outputs | gl::Geodesic::DISTANCE_IN;
+
+// A longitude as the library writes one, in (-180, 180]: GeographicLib
+// gives -180 where a sum of longitudes lands on the antimeridian from the
+// west.
+double half_open_longitude(double lon) noexcept { return lon == -180 ? 180 : lon; }
 
 // A point GeographicLib answers in full: a latitude within 90 degrees of
 // the equator (false for NaN) and a finite longitude.
@@ -41,21 +46,29 @@ GeodesicPosition Geodesic::direct(real lat1, real lon1, real azi1, real s12) con
     double lat2, lon2, azi2, unused;
     earth_.GenDirect(lat, lon, azi, false, s, position_outputs, lat2, lon2, azi2, unused, unused, unused, unused,
                      unused);
-    return {static_cast<real>(lat2), static_cast<real>(lon2), static_cast<real>(azi2)};
+    return {static_cast<real>(lat2), static_cast<real>(half_open_longitude(lon2)), static_cast<real>(azi2)};
 }
 
 GeodesicLine Geodesic::line_between(real lat1, real lon1, real lat2, real lon2) const noexcept {
-    // Points GeographicLib cannot join make a line of NaN length whose every
-    // position is NaN.
-    return GeodesicLine(earth_.InverseLine(static_cast<double>(lat1), static_cast<double>(lon1),
-                                           static_cast<double>(lat2), static_cast<double>(lon2), line_capabilities));
+    // The line leaves point 1 in the azimuth of the inverse problem, in
+    // degrees as inverse() gives it, and its length is the inverse problem's
+    // distance itself: the last waypoint is written with the distance that
+    // the inverse problem writes. (GeographicLib's InverseLine would give
+    // the length again from the arc, which may differ in the last bits.)
+    // Points without a line give NaN for the azimuth, and so a line of NaN
+    // length whose every position is NaN.
+    const double lat = static_cast<double>(lat1), lon = static_cast<double>(lon1);
+    double s13, azi1, azi2, unused;
+    earth_.GenInverse(lat, lon, static_cast<double>(lat2), static_cast<double>(lon2), inverse_outputs, s13, azi1, azi2,
+                      unused, unused, unused, unused);
+    return GeodesicLine(earth_.Line(lat, lon, azi1, line_capabilities), s13);
 }
 
 GeodesicPosition GeodesicLine::position(real s) const noexcept {
     double lat2, lon2, azi2, unused;
     line_.GenPosition(false, static_cast<double>(s), position_outputs, lat2, lon2, azi2, unused, unused, unused,
                       unused, unused);
-    return {static_cast<real>(lat2), static_cast<real>(lon2), static_cast<real>(azi2)};
+    return {static_cast<real>(lat2), static_cast<real>(half_open_longitude(lon2)), static_cast<real>(azi2)};
 }
 
 void PolygonAccumulator::add(real lat, real lon) noexcept {

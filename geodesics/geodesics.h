@@ -10,7 +10,7 @@
 // areas in square metres. Azimuths are clockwise from north in [-180, 180]
 // (azimuth_full_turn of core.h writes them in [0, 360)); the azimuth at
 // point 2 is the forward one, the direction of travel there. A longitude
-// result is in [-180, 180].
+// result is in (-180, 180].
 //
 // GeographicLib computes in binary64; the arguments and results are the
 // library's `real` (x87 extended on 32-bit x86) and are converted at this
@@ -51,13 +51,15 @@ public:
     // The point at the distance s (metres, either sign) from point 1 along
     // the line.
     GeodesicPosition position(real s) const noexcept;
-    // The distance between the two points (NaN for points without a line).
-    real distance() const noexcept { return static_cast<real>(line_.Distance()); }
+    // The distance between the two points, the s12 of their inverse problem
+    // (NaN for points without a line).
+    real distance() const noexcept { return static_cast<real>(s13_); }
 
 private:
     friend class Geodesic;
-    explicit GeodesicLine(const GeographicLib::GeodesicLine &line) noexcept : line_(line) {}
+    GeodesicLine(const GeographicLib::GeodesicLine &line, double s13) noexcept : line_(line), s13_(s13) {}
     GeographicLib::GeodesicLine line_;
+    double s13_;
 };
 
 // An ellipsoid prepared for geodesic problems (GeographicLib's coefficients
