@@ -10,6 +10,7 @@
 
 #include "internal.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -251,5 +252,18 @@ struct DirectSolution {
 };
 DirectSolution vincenty_direct(real lat1, real lon1, real azi1, real s12, std::int32_t index) noexcept;
 DirectSolution vincenty_direct(real lat1, real lon1, real azi1, real s12, const Ellipsoid &e) noexcept;
+
+// ---- Geodesic answers as the front ends write them -------------------------
+
+// An azimuth in [-180, 180] as the tool and the Python package write
+// azimuths: in [0, 360) (a tiny negative azimuth, whose sum with 360 rounds
+// to 360, is 0; -0 is 0). NaN stays NaN.
+real azimuth_full_turn(real azi) noexcept;
+
+// The number of waypoints of a line of length s13 (metres) with one every
+// `step` metres from its first point, and its last point after them:
+// ceil(|s13| / step) + 1. 0 (no waypoints) for a step that is not positive,
+// a length or step that is not finite, or 10^9 steps or more.
+std::size_t waypoint_count_for_step(real s13, real step) noexcept;
 
 }  // namespace orvand

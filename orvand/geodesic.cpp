@@ -980,14 +980,6 @@ GeodesicLine Geodesic::line_between(real lat1, real lon1, real lat2, real lon2, 
     return l;
 }
 
-std::size_t waypoint_count_for_step(real s13, real step) noexcept {
-    if (!(step > 0) || !std::isfinite(s13) || !std::isfinite(step)) return 0;
-    // Points at 0, step, 2 step ... below s13, then the end point.
-    const real k = std::ceil(std::fabs(s13) / step);
-    if (!(k < 1e9)) return 0;
-    return static_cast<std::size_t>(k) + 1;
-}
-
 // ---- Polygons ------------------------------------------------------------
 
 namespace {
@@ -1058,12 +1050,6 @@ PolygonArea PolygonAccumulator::result() const noexcept {
     else if (sum <= -area0 / 2)
         sum += area0;
     return {count_, perimeter[0] + perimeter[1], 0 + sum};
-}
-
-real azimuth_full_turn(real azi) noexcept {
-    if (!(azi < 0)) return azi + 0;
-    const real a = azi + 360;
-    return a < 360 ? a : 0;
 }
 
 PolygonArea polygon_area(const Geodesic &g, std::span<const real> lat, std::span<const real> lon) noexcept {

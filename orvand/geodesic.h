@@ -145,13 +145,6 @@ private:
     real C1_[7], C1p_[7], C2_[7], C3_[6], C4_[6];
 };
 
-// Waypoints of the shortest geodesic between two points: `count` points
-// equally spaced by distance, both ends included (count >= 2; count 1 gives
-// the first point), or one every `step` metres from the first point and the
-// last point after them. Each waypoint is a GeodesicPosition along the line
-// (s12 the distance from the first point).
-std::size_t waypoint_count_for_step(real s13, real step) noexcept;
-
 // Area and perimeter of a polygon whose edges are the shortest geodesics
 // between consecutive vertices (the last vertex joins the first). The area
 // is signed: positive when the vertices go round counter-clockwise, negative
@@ -182,10 +175,5 @@ private:
 };
 
 PolygonArea polygon_area(const Geodesic &g, std::span<const real> lat, std::span<const real> lon) noexcept;
-
-// An azimuth of the routines above, in [-180, 180], as the tool and the
-// Python package write azimuths: in [0, 360) (a tiny negative azimuth, whose
-// sum with 360 rounds to 360, is 0; -0 is 0). NaN stays NaN.
-real azimuth_full_turn(real azi) noexcept;
 
 }  // namespace orvand

@@ -87,6 +87,40 @@ TEST(Exports, TheLibraryCarriesNoCatalogueCode) {
         EXPECT_FALSE(library.count(name)) << "catalogue code in orvand.so: " << name;
 }
 
+#ifdef GEODESICS_ARCHIVE
+// The libraries that `readelf -d` lists as needed by the library
+// ("[libm.so.6]").
+std::set<std::string> needed_libraries() {
+    std::set<std::string> names;
+    FILE *pipe = popen("'" ORVAND_READELF "' -d '" ORVAND_SO "'", "r");
+    if (pipe == nullptr) return names;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) {
+        const std::string line(buf);
+        const std::size_t name = line.find('[');
+        if (line.find("(NEEDED)") != std::string::npos && name != std::string::npos)
+            names.insert(line.substr(name, line.find(']', name) + 1 - name));
+    }
+    pclose(pipe);
+    return names;
+}
+
+// The geodesics of the tool and the Python package (geodesics/) come from
+// GeographicLib; no export reaches them, so orvand.so neither carries their
+// code nor needs GeographicLib.
+TEST(Exports, TheLibraryCarriesNoGeodesicsOfTheFrontEnds) {
+    const std::set<std::string> library = strong_cpp_definitions(ORVAND_SO);
+    const std::set<std::string> geodesics = strong_cpp_definitions(GEODESICS_ARCHIVE);
+    ASSERT_FALSE(geodesics.empty()) << "nm shows no function in " << GEODESICS_ARCHIVE;
+    for (const std::string &name : geodesics)
+        EXPECT_FALSE(library.count(name)) << "code of the geodesics in orvand.so: " << name;
+    const std::set<std::string> needed = needed_libraries();
+    ASSERT_FALSE(needed.empty()) << "readelf shows no needed library of " << ORVAND_SO;
+    for (const std::string &name : needed)
+        EXPECT_EQ(name.find("GeographicLib"), std::string::npos) << "orvand.so needs " << name;
+}
+#endif
+
 TEST(Exports, EveryExpectedNameBindsByName) {
     void *library = dlopen(ORVAND_SO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();

@@ -34,6 +34,15 @@ if objdump -p "$build/bin/orvand" | grep -q 'NEEDED.*libgdal'; then
 fi
 grep -qF "orvand (= $version)" <<<"$(dpkg-deb -f "$(deb_of orvand-dev)" Depends)" ||
   fail "orvand-dev does not depend on orvand (= $version)"
+# Each package carries the licence and the third-party notices in its own
+# documentation directory.
+for deb in "$scratch"/debs/*.deb; do
+  package=$(dpkg-deb -f "$deb" Package)
+  contents=$(dpkg-deb -c "$deb")
+  for file in LICENSE THIRD-PARTY-NOTICES.md; do
+    grep -q " \./usr/share/doc/$package/$file\$" <<<"$contents" || fail "$package lacks /usr/share/doc/$package/$file"
+  done
+done
 for deb in "$scratch"/debs/*.deb; do dpkg-deb -x "$deb" "$scratch/root"; done
 root=$scratch/root
 
