@@ -62,7 +62,16 @@ struct FdCloser {
     }
 };
 
+// Whether the command computes by Karney's method.
+bool needs_karney(const Settings &s) noexcept {
+    if (s.command == cmd_line || s.command == cmd_area) return true;
+    return (s.command == cmd_inverse || s.command == cmd_direct) && s.geodesic_method == GeodesicMethod::karney;
+}
+
 int process(const Settings &s) {
+    // Karney's geodesics come from GeographicLib: a build without it says
+    // so before it reads anything.
+    if (!door::karney_available && needs_karney(s)) throw UsageError(door::karney_missing);
     std::unique_ptr<Conversion> conversion;
     std::unique_ptr<Job> job;
     std::unique_ptr<PolygonJob> polygons;

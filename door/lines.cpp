@@ -43,6 +43,7 @@ std::size_t waypoint_total(real s13, std::size_t count, double step) noexcept {
 
 }  // namespace
 
+#if ORVAND_KARNEY
 std::array<double, 4> Waypoints::at(std::size_t k) const noexcept {
     const real s13 = line_.distance();
     real s;
@@ -52,16 +53,32 @@ std::array<double, 4> Waypoints::at(std::size_t k) const noexcept {
         s = s13 * static_cast<real>(k) / static_cast<real>(size_ - 1);
     else
         s = static_cast<real>(step_) * static_cast<real>(k);
-    const GeodesicPosition p = line_.position(s);
+    const geodesics::GeodesicPosition p = line_.position(s);
     return {static_cast<double>(p.lat2), static_cast<double>(p.lon2), full_turn(p.azi2), static_cast<double>(s)};
 }
 
+void Polygon::add(double lat, double lon) noexcept { accumulator_.add(lat, lon); }
+
 std::array<double, 3> Polygon::result() const noexcept {
-    const PolygonArea r = accumulator_.result();
+    const geodesics::PolygonArea r = accumulator_.result();
     return {static_cast<double>(r.count), static_cast<double>(r.perimeter), static_cast<double>(r.area)};
 }
 
-Geodesics::Geodesics(int ellipsoid_row) noexcept : ellipsoid_(&datum_row(ellipsoid_row)), geodesic_(*ellipsoid_) {}
+void Polygon::clear() noexcept { accumulator_.clear(); }
+
+Polygon Geodesics::polygon() const noexcept { return Polygon(geodesic_); }
+
+Geodesics::Geodesics(int ellipsoid_row) : ellipsoid_(&datum_row(ellipsoid_row)), geodesic_(*ellipsoid_) {}
+#else
+// Without GeographicLib nothing is computed by Karney's method: no
+// waypoints, and polygons without an area.
+std::array<double, 4> Waypoints::at(std::size_t) const noexcept { return {nan, nan, nan, nan}; }
+void Polygon::add(double, double) noexcept {}
+std::array<double, 3> Polygon::result() const noexcept { return {nan, nan, nan}; }
+void Polygon::clear() noexcept {}
+Polygon Geodesics::polygon() const noexcept { return Polygon(); }
+Geodesics::Geodesics(int ellipsoid_row) : ellipsoid_(&datum_row(ellipsoid_row)) {}
+#endif
 
 Answer<3> Geodesics::inverse(GeodesicMethod method, double lat1, double lon1, double lat2,
                              double lon2) const noexcept {
@@ -70,8 +87,12 @@ Answer<3> Geodesics::inverse(GeodesicMethod method, double lat1, double lon1, do
         const InverseSolution r = vincenty_inverse(lat1, lon1, lat2, lon2, *ellipsoid_);
         return whole<3>({static_cast<double>(r.s12), static_cast<double>(r.azi1), static_cast<double>(r.azi2)});
     }
-    const GeodesicInverse r = geodesic_.inverse(lat1, lon1, lat2, lon2, geodesic_basic);
+#if ORVAND_KARNEY
+    const geodesics::GeodesicInverse r = geodesic_.inverse(lat1, lon1, lat2, lon2);
     return whole<3>({static_cast<double>(r.s12), full_turn(r.azi1), full_turn(r.azi2)});
+#else
+    return refused<3>(Verdict::no_result);
+#endif
 }
 
 Answer<3> Geodesics::direct(GeodesicMethod method, double lat1, double lon1, double azi1,
@@ -81,16 +102,26 @@ Answer<3> Geodesics::direct(GeodesicMethod method, double lat1, double lon1, dou
         const DirectSolution r = vincenty_direct(lat1, lon1, azi1, s12, *ellipsoid_);
         return whole<3>({static_cast<double>(r.lat2), static_cast<double>(r.lon2), static_cast<double>(r.azi2)});
     }
-    const GeodesicPosition p = geodesic_.direct(lat1, lon1, azi1, s12, geodesic_basic);
+#if ORVAND_KARNEY
+    const geodesics::GeodesicPosition p = geodesic_.direct(lat1, lon1, azi1, s12);
     return whole<3>({static_cast<double>(p.lat2), static_cast<double>(p.lon2), full_turn(p.azi2)});
+#else
+    return refused<3>(Verdict::no_result);
+#endif
 }
 
 Waypoints Geodesics::waypoints(double lat1, double lon1, double lat2, double lon2, std::size_t count,
                                double step) const noexcept {
-    const GeodesicLine line = geodesic_.line_between(lat1, lon1, lat2, lon2, geodesic_basic);
+#if ORVAND_KARNEY
+    const geodesics::GeodesicLine line = geodesic_.line_between(lat1, lon1, lat2, lon2);
     const bool checked = check_two_points(lat1, lon1, lat2, lon2) == Verdict::ok;
     const std::size_t n = checked ? waypoint_total(line.distance(), count, count != 0 ? 0 : step) : 0;
     return Waypoints(line, n, count != 0 ? 0 : step);
+#else
+    static_cast<void>(lat1), static_cast<void>(lon1), static_cast<void>(lat2), static_cast<void>(lon2);
+    static_cast<void>(count), static_cast<void>(step);
+    return Waypoints();
+#endif
 }
 
 Distances::Distances(DistanceMethod method, int ellipsoid_row, std::optional<double> sphere_radius) noexcept

@@ -1,5 +1,6 @@
 // Geodesics and distances as every front end computes them: the inverse and
-// direct problems by Karney's method or Vincenty's, the distance by each of
+// direct problems by Karney's method (GeographicLib's, through geodesics/)
+// or Vincenty's (the core's), the distance by each of
 // the library's methods, waypoints along a line with one limit on their
 // number, and polygon areas. Each answer is whole (every value finite) or
 // NaN in every value, with its verdict; the points are checked as every
@@ -7,8 +8,10 @@
 #pragma once
 
 #include "checks.h"
-#include "geodesic.h"
 #include "names.h"
+#if ORVAND_KARNEY
+#include "geodesics.h"
+#endif
 
 #include <array>
 #include <cstddef>
@@ -22,6 +25,15 @@ struct Answer {
     std::array<double, N> values;
     Verdict verdict;
 };
+
+// Whether this build has Karney's geodesics: GeographicLib was found where
+// it was built (a native build; the cross builds leave it out). Without
+// them, the inverse and direct problems by Karney's method, waypoints and
+// polygons give no result, and the front ends say so beforehand.
+inline constexpr bool karney_available = ORVAND_KARNEY != 0;
+inline constexpr char karney_missing[] =
+    "this build has no Karney geodesics (GeographicLib was not found when it was built): inverse and direct take "
+    "--method vincenty, line and area cannot be computed";
 
 // The most waypoints one line may give, by count or by step; the same bound
 // for the tool's --count and --step and the Python package's waypoints().
@@ -44,32 +56,41 @@ public:
 
 private:
     friend class Geodesics;
-    Waypoints(GeodesicLine line, std::size_t size, double step) noexcept : line_(line), size_(size), step_(step) {}
-    GeodesicLine line_;
-    std::size_t size_;
-    double step_;  // 0: by count
+    std::size_t size_ = 0;
+    double step_ = 0;  // 0: by count
+#if ORVAND_KARNEY
+    Waypoints(const geodesics::GeodesicLine &line, std::size_t size, double step) noexcept
+        : size_(size), step_(step), line_(line) {}
+    geodesics::GeodesicLine line_;
+#else
+    Waypoints() noexcept = default;
+#endif
 };
 
 // A polygon whose edges are geodesics, its vertices added one by one.
 class Polygon {
 public:
-    void add(double lat, double lon) noexcept { accumulator_.add(lat, lon); }
+    void add(double lat, double lon) noexcept;
     // The number of vertices, the perimeter (m) and the signed area (m^2):
     // positive counter-clockwise.
     std::array<double, 3> result() const noexcept;
-    void clear() noexcept { accumulator_.clear(); }
+    void clear() noexcept;
 
 private:
     friend class Geodesics;
-    explicit Polygon(const Geodesic &g) noexcept : accumulator_(g) {}
-    PolygonAccumulator accumulator_;
+#if ORVAND_KARNEY
+    explicit Polygon(const geodesics::Geodesic &g) noexcept : accumulator_(g) {}
+    geodesics::PolygonAccumulator accumulator_;
+#else
+    Polygon() noexcept = default;
+#endif
 };
 
 // The geodesic problems on one ellipsoid: a row of the table, or GSK-2011's
 // (row_gsk2011). Copyable, and every routine const: threads may share one.
 class Geodesics {
 public:
-    explicit Geodesics(int ellipsoid_row) noexcept;
+    explicit Geodesics(int ellipsoid_row);
 
     // s12 (m), azi1, azi2 (degrees). Karney: the azimuths at point 1 and at
     // point 2 (the direction of travel there) in [0, 360); Vincenty: the
@@ -84,11 +105,13 @@ public:
     // count >= 2 waypoints (count 0: by step), or one every step metres.
     Waypoints waypoints(double lat1, double lon1, double lat2, double lon2, std::size_t count,
                         double step) const noexcept;
-    Polygon polygon() const noexcept { return Polygon(geodesic_); }
+    Polygon polygon() const noexcept;
 
 private:
     const Ellipsoid *ellipsoid_;
-    Geodesic geodesic_;
+#if ORVAND_KARNEY
+    geodesics::Geodesic geodesic_;
+#endif
 };
 
 // The distance between two points by one method: Vincenty's on the
