@@ -26,6 +26,10 @@ struct Role {
     int part = 0;
 };
 
+// record(), in_front(), in_columns() and put_result() are declared inline:
+// each is called only in the file that defines it (where an inline member
+// must be defined), and the hint lets the compiler fold them into their
+// callers there, saving calls on the path every line takes.
 class Loop {
 public:
     Loop(LineReader &reader, Writer &writer, const Job &job, const RunOptions &options, Diagnostics &diagnostics);
@@ -36,11 +40,11 @@ private:
     // ---- The loop (records_loop.cpp).
 
     // One line; false if it failed.
-    bool record(std::string_view line);
+    inline bool record(std::string_view line);
 
     // The default layout: the coordinates are the first fields, the results
     // are written first and the fields after the coordinates follow.
-    bool in_front(std::string_view line);
+    inline bool in_front(std::string_view line);
 
     // --columns: the coordinates where the columns say, each result in the
     // place of its coordinate, every other field where it was. Results
@@ -48,7 +52,7 @@ private:
     // at the end of the line; named fields beyond the results (the second
     // point of an inverse problem, the minutes of a split angle) are left
     // empty, "-" where blanks separate the fields.
-    bool in_columns(std::string_view line);
+    inline bool in_columns(std::string_view line);
 
     // ---- Writing results and marked records (records_output.cpp).
 
@@ -74,7 +78,7 @@ private:
 
     // A result of slot j at the writer, in the input's decimal separator;
     // false if it is not finite.
-    bool put_result(double value, int j);
+    inline bool put_result(double value, int j);
 
     // ---- Reading the coordinates (records_fields.cpp).
 
