@@ -1,0 +1,118 @@
+// What the loop over records writes for a record: its results in the input's
+// decimal separator, or "*" for each when it failed, and its other fields
+// unchanged.
+
+#include "records_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace orvand::cli {
+
+bool Loop::write_rows(const double *in, std::string_view line, std::size_t rest) {
+    // One output line per result row (several for the waypoints of
+    // `line`), each followed by the record's further fields.
+    struct Rows final : RowSink {
+        Loop &loop;
+        std::string_view line;
+        std::size_t rest;
+        bool finite = true;
+        bool first = true;
+        Rows(Loop &l, std::string_view text, std::size_t r) : loop(l), line(text), rest(r) {}
+        void row(const double *out) override {
+            if (!first) {
+                // The previous row's further fields and line end; the
+                // last row's come from passthrough (which reads a cut
+                // line's rest).
+                if (rest != npos) {
+                    loop.writer_.put(loop.out_delimiter_);
+                    loop.writer_.append(line.substr(rest));
+                }
+                loop.writer_.put('\n');
+            }
+            for (int j = 0; j < loop.layout_.output_count; ++j) {
+                if (j > 0) loop.writer_.put(loop.out_delimiter_);
+                finite = loop.put_result(out[static_cast<std::size_t>(j)], j) && finite;
+            }
+            first = false;
+        }
+    } rows(*this, line, rest);
+    job_.compute_rows(in, rows);
+    passthrough(line, rest);
+    return rows.finite;
+}
+
+bool Loop::fail_front(std::string_view line, std::size_t rest, const std::string &message) {
+    for (int j = 0; j < layout_.output_count; ++j) {
+        if (j > 0) writer_.put(out_delimiter_);
+        writer_.put('*');
+    }
+    passthrough(line, rest);
+    diagnostics_.line_failed(reader_.line_number(), message + header_hint());
+    return false;
+}
+
+void Loop::passthrough(std::string_view line, std::size_t rest) {
+    if (rest != npos) {
+        writer_.put(out_delimiter_);
+        writer_.append(line.substr(rest));
+        finish_line();
+        return;
+    }
+    // Nothing to pass on: a cut line's rest is dropped (its message says so).
+    std::string_view piece;
+    while (reader_.next_piece(piece)) {
+    }
+    writer_.put('\n');
+}
+
+void Loop::finish_line() {
+    std::string_view piece;
+    while (reader_.next_piece(piece)) writer_.append(piece);
+    writer_.put('\n');
+}
+
+bool Loop::write_columns(std::string_view line, int found, const double *out) {
+    bool finite = true;
+    std::size_t pos = 0;
+    const std::size_t n = std::min(roles_.size(), static_cast<std::size_t>(found));
+    // Fields in the order of the line.
+    for (std::size_t i = 0; i < n; ++i) {
+        const Role r = roles_[i];
+        if (r.slot < 0) continue;
+        const Field &f = fields_[static_cast<std::size_t>(field_index(r))];
+        writer_.append(line.substr(pos, f.begin - pos));
+        pos = f.end;
+        if (r.part == 0 && r.slot < layout_.output_count) {
+            if (out)
+                finite = put_result(out[r.slot], r.slot) && finite;
+            else
+                writer_.put('*');
+        } else if (options_.delimiter == 0) {
+            writer_.put('-');
+        }
+    }
+    writer_.append(line.substr(pos));
+    std::string_view piece;
+    while (reader_.next_piece(piece)) writer_.append(piece);
+    for (int j = named_; j < layout_.output_count; ++j) {
+        writer_.put(out_delimiter_);
+        if (out)
+            finite = put_result(out[j], j) && finite;
+        else
+            writer_.put('*');
+    }
+    writer_.put('\n');
+    return finite;
+}
+
+bool Loop::put_result(double value, int j) {
+    char *p = writer_.reserve(max_field_chars);
+    char *end = write_field(p, value, layout_.outputs[static_cast<std::size_t>(j)], options_.format);
+    if (out_comma_) std::replace(p, end, '.', ',');
+    writer_.commit(static_cast<std::size_t>(end - p));
+    return std::isfinite(value);
+}
+
+}  // namespace orvand::cli

@@ -1,0 +1,151 @@
+// The loop of `area`: many lines make one record, a polygon.
+
+#include "records.h"
+
+#include "records_fields.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace orvand::cli {
+namespace {
+
+class PolygonLoop {
+public:
+    PolygonLoop(LineReader &reader, Writer &writer, PolygonJob &job, const RunOptions &options,
+                Diagnostics &diagnostics)
+        : reader_(reader),
+          writer_(writer),
+          job_(job),
+          options_(options),
+          diagnostics_(diagnostics),
+          out_delimiter_(options.delimiter ? options.delimiter : '\t') {}
+
+    RunSummary run() {
+        std::string_view line;
+        while (reader_.next(line)) {
+            ++summary_.lines;
+            const std::size_t first = skip_blanks(line, 0);
+            if (first == line.size() && !reader_.cut()) {
+                // A blank line ends the polygon; it follows the result.
+                if (open_ && !finish()) break;
+                writer_.append(line);
+                rest_of_line();
+                continue;
+            }
+            if (first < line.size() && line[first] == '#') {
+                writer_.append(line);
+                rest_of_line();
+                continue;
+            }
+            vertex(line);
+        }
+        if (open_ && !summary_.stopped) finish();
+        writer_.flush();
+        return summary_;
+    }
+
+private:
+    void vertex(std::string_view line) {
+        const bool first_vertex = !open_;
+        open_ = true;
+        Splitter split(line, options_.delimiter);
+        Field fields[2];
+        int count = 0;
+        while (count < 2 && split.next(fields[count])) ++count;
+        const std::size_t rest = split.position();
+        if (first_vertex) label_ = rest == npos ? std::string() : std::string(line.substr(rest));
+        std::string_view piece;
+        while (reader_.next_piece(piece))
+            if (first_vertex) label_ += piece;
+        if (failed_) return;
+        if (count < 2) {
+            fail("too few fields: 2 needed, " + std::to_string(count) + " found");
+            return;
+        }
+        const Quantity q[2] = {Quantity::latitude, Quantity::longitude};
+        double v[2];
+        for (std::size_t i = 0; i < 2; ++i) {
+            const ReadResult r = read_field(fields[i].text, q[i]);
+            if (r.error != ReadError::none) {
+                fail(read_message(quoted(fields[i].text), q[i], r.error));
+                return;
+            }
+            v[i] = r.value;
+        }
+        job_.add(v[0], v[1]);
+    }
+
+    void fail(const std::string &message) {
+        failed_ = true;
+        diagnostics_.line_failed(reader_.line_number(), message);
+    }
+
+    // Writes the polygon's result line; false if --strict stops the run.
+    bool finish() {
+        double out[3];
+        job_.finish(out);
+        bool ok = !failed_;
+        if (failed_) {
+            writer_.put('*');
+            writer_.put(out_delimiter_);
+            writer_.put('*');
+            writer_.put(out_delimiter_);
+            writer_.put('*');
+        } else {
+            char *p = writer_.reserve(max_field_chars);
+            const auto r = std::to_chars(p, p + max_field_chars, static_cast<std::uint64_t>(out[0]));
+            writer_.commit(static_cast<std::size_t>(r.ptr - p));
+            for (int j = 1; j < 3; ++j) {
+                writer_.put(out_delimiter_);
+                p = writer_.reserve(max_field_chars);
+                writer_.commit(static_cast<std::size_t>(write_field(p, out[j], Quantity::metres, options_.format) - p));
+                ok = ok && std::isfinite(out[j]);
+            }
+            if (!ok) diagnostics_.line_failed(reader_.line_number(), "the polygon's area is not finite");
+        }
+        if (!label_.empty()) {
+            writer_.put(out_delimiter_);
+            writer_.append(label_);
+        }
+        writer_.put('\n');
+        open_ = failed_ = false;
+        label_.clear();
+        if (!ok) {
+            ++summary_.failed;
+            if (options_.strict) {
+                summary_.stopped = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void rest_of_line() {
+        std::string_view piece;
+        while (reader_.next_piece(piece)) writer_.append(piece);
+        writer_.put('\n');
+    }
+
+    LineReader &reader_;
+    Writer &writer_;
+    PolygonJob &job_;
+    const RunOptions &options_;
+    Diagnostics &diagnostics_;
+    const char out_delimiter_;
+    RunSummary summary_;
+    bool open_ = false, failed_ = false;
+    std::string label_;  // the further fields of the polygon's first vertex line
+};
+
+}  // namespace
+
+RunSummary run_polygons(LineReader &reader, Writer &writer, PolygonJob &job, const RunOptions &options,
+                        Diagnostics &diagnostics) {
+    return PolygonLoop(reader, writer, job, options, diagnostics).run();
+}
+
+}  // namespace orvand::cli

@@ -1,0 +1,31 @@
+// The coordinate systems of a vector file: the catalogue system a layer
+// declares (or --from names), and a catalogue system as GDAL describes it.
+#pragma once
+
+#include "catalogue.h"
+#include "lookup.h"
+#include "options.h"
+
+#include <ogr_spatialref.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class OGRLayer;
+
+namespace orvand::cli {
+
+// A catalogue system as GDAL describes it, in longitude-latitude (easting,
+// northing) order as GIS files hold coordinates.
+std::unique_ptr<OGRSpatialReference> srs_of(const SystemInfo &system, std::optional<int> zone);
+
+// A system by any name the catalogue resolves (names people write, EPSG
+// codes, PROJ strings, user systems).
+SystemChoice named(const std::string &name);
+
+// The system of a layer's geometry field: --from, or the system the file
+// declares for it, which must be one of the catalogue's.
+SystemChoice source_system(const Settings &s, const std::string &file, OGRLayer &layer, int field);
+
+}  // namespace orvand::cli
