@@ -2,8 +2,6 @@
 
 #include "conversions.h"
 
-#include <cmath>
-
 namespace orvand::cli {
 
 int ConversionTransform::Transform(int count, double *x, double *y, double *z, double *, int *success) {
