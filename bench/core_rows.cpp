@@ -10,7 +10,6 @@
 
 #include "catalogue.h"
 #include "differences.h"
-#include "geodesic.h"
 #include "rows.h"
 #include "transverse_mercator.h"
 
@@ -155,45 +154,7 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
     };
     const std::string tm_forward_calls = "TransverseMercator::forward (WGS 84, k0 0.9996)";
     const std::string tm_inverse_calls = "TransverseMercator::inverse (WGS 84, k0 0.9996)";
-    // Karney's geodesics of the core (what the tool and the Python package
-    // call) against GeographicLib's Geodesic, the same method: distance and
-    // both azimuths, or the end point and its azimuth, as each call gives
-    // them with no further outputs.
-    static const orvand::Geodesic karney(wgs84);
-    const GeographicLib::Geodesic &geodesic = peers.wgs84_geodesic;
     return {
-        {"Geodesic inverse (Karney): distance, azimuths", "Geodesic(WGS-84).inverse",
-         "GeographicLib Geodesic::Inverse (s12, azi1, azi2)",
-         [&s] {
-             for (const Sample &p : s) {
-                 const orvand::GeodesicInverse r =
-                     karney.inverse(p.lat1, p.lon1, p.lat2, p.lon2, orvand::geodesic_basic);
-                 keep(r.s12), keep(r.azi1), keep(r.azi2);
-             }
-         },
-         [&s, &geodesic] {
-             for (const Sample &p : s) {
-                 double s12 = 0, azi1 = 0, azi2 = 0;
-                 geodesic.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, s12, azi1, azi2);
-                 keep(s12), keep(azi1), keep(azi2);
-             }
-         }},
-        {"Geodesic direct (Karney): end point, azimuth", "Geodesic(WGS-84).direct",
-         "GeographicLib Geodesic::Direct (lat2, lon2, azi2)",
-         [&s] {
-             for (const Sample &p : s) {
-                 const orvand::GeodesicPosition r =
-                     karney.direct(p.lat1, p.lon1, p.azi1, p.s12, orvand::geodesic_basic);
-                 keep(r.lat2), keep(r.lon2), keep(r.azi2);
-             }
-         },
-         [&s, &geodesic] {
-             for (const Sample &p : s) {
-                 double lat2 = 0, lon2 = 0, azi2 = 0;
-                 geodesic.Direct(p.lat1, p.lon1, p.azi1, p.s12, lat2, lon2, azi2);
-                 keep(lat2), keep(lon2), keep(azi2);
-             }
-         }},
         {"Transverse Mercator forward", tm_forward_calls, "PROJ tmerc, proj_trans per point", tm_forward,
          proj_tm_forward_one},
         {"Transverse Mercator forward", tm_forward_calls, "PROJ tmerc, proj_trans_generic batch", tm_forward,
@@ -286,30 +247,6 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
     rows.push_back(forward.row("Transverse Mercator forward", "x, y (WGS 84, k0 0.9996)", tm_peer, "m"));
     rows.push_back(inverse.row("Transverse Mercator inverse", "latitude, longitude", tm_peer, "m"));
 
-    // Karney's geodesics against GeographicLib's implementation of the same
-    // series (its GeodesicExact, by elliptic integrals, differs from both by
-    // the series' truncation, some 10 nm).
-    const orvand::Geodesic karney(wgs84);
-    const GeographicLib::Geodesic &geodesic = peers.wgs84_geodesic;
-    Differences distance, azimuth1, azimuth2, end;
-    for (const Sample &p : samples) {
-        const orvand::GeodesicInverse r = karney.inverse(p.lat1, p.lon1, p.lat2, p.lon2, orvand::geodesic_basic);
-        double s12, azi1, azi2;
-        geodesic.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, s12, azi1, azi2);
-        distance.add(r.s12, r.s12 - s12);
-        azimuth1.add(r.azi1, std::remainder(r.azi1 - azi1, 360.0));
-        azimuth2.add(r.azi2, std::remainder(r.azi2 - azi2, 360.0));
-        const orvand::GeodesicPosition q = karney.direct(p.lat1, p.lon1, p.azi1, p.s12, orvand::geodesic_basic);
-        double lat2, lon2, d;
-        geodesic.Direct(p.lat1, p.lon1, p.azi1, p.s12, lat2, lon2);
-        geodesic.Inverse(q.lat2, q.lon2, lat2, lon2, d);
-        end.add(q.lat2, d);
-    }
-    const std::string karney_peer = "GeographicLib Geodesic (WGS-84)";
-    rows.push_back(distance.row("Geodesic inverse (Karney)", "s12", karney_peer, "m"));
-    rows.push_back(azimuth1.row("Geodesic inverse (Karney)", "azi1", karney_peer, "degree"));
-    rows.push_back(azimuth2.row("Geodesic inverse (Karney)", "azi2", karney_peer, "degree"));
-    rows.push_back(end.row("Geodesic direct (Karney)", "lat2, lon2", karney_peer, "m"));
     return rows;
 }
 

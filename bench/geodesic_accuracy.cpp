@@ -1,9 +1,9 @@
-// orvand_geodesic_accuracy: the geodesics of the core on many random lines
-// (by default 1,000,000) against GeographicLib's Geodesic, computed here,
-// and Vincenty's inverse problem (the exports' method, `--method vincenty`
-// of the tool) against the same reference. Prints one markdown table per
-// method: the largest and the median difference of each result, and how many
-// lines gave no result, by kind of line.
+// orvand_geodesic_accuracy: Vincenty's inverse problem of the core (the
+// exports' method, `--method vincenty` of the tool) on many random lines (by
+// default 1,000,000) against GeographicLib's Geodesic, computed here: Karney's
+// method, which the tool and the Python package take from GeographicLib by
+// default. Prints a markdown table: the largest and the median difference of
+// each result, and how many lines gave no result, by kind of line.
 //
 //   orvand_geodesic_accuracy [--lines=N] [--seed=S]
 //
@@ -11,7 +11,8 @@
 // 100 km; nearly antipodal pairs (the second point within a degree of the
 // antipode of the first); lines from a pole, near a pole or from the equator.
 
-#include "geodesic.h"
+#include "core.h"
+#include "internal.h"
 
 #include <GeographicLib/Geodesic.hpp>
 
@@ -74,12 +75,11 @@ int main(int argc, char **argv) {
         }
     }
     const orvand::Ellipsoid &e = orvand::datum_row(orvand::row_wgs84);
-    const orvand::Geodesic karney(e);
     const GeographicLib::Geodesic ref(e.a, e.f);
     Uniform u(seed);
-    // Per kind: Karney s12, azi1, azi2, m12, S12; Vincenty s12, azi1, azi2 (forward
-    // azimuth at point 2 from the reverse one).
-    Stat k_s[4], k_a1[4], k_a2[4], k_m[4], k_S[4], v_s[4], v_a1[4], v_a2[4];
+    // Per kind: Vincenty's s12, azi1, azi2 (the forward azimuth at point 2
+    // from the reverse one).
+    Stat v_s[4], v_a1[4], v_a2[4];
     for (long i = 0; i < lines; ++i) {
         const int kind = static_cast<int>(i % 4);
         double lat1 = u(-90, 90), lon1 = u(-180, 180), lat2 = u(-90, 90), lon2 = u(-180, 180);
@@ -94,14 +94,8 @@ int main(int argc, char **argv) {
             const double pick = u(0, 3);
             lat1 = pick < 1 ? std::copysign(90.0, lat1) : pick < 2 ? std::copysign(90 - u(0, 1e-6), lat1) : 0.0;
         }
-        double s12, azi1, azi2, m12, M12, M21, S12;
-        ref.Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2, m12, M12, M21, S12);
-        const orvand::GeodesicInverse r = karney.inverse(lat1, lon1, lat2, lon2);
-        k_s[kind].add(r.s12, r.s12 - s12);
-        k_a1[kind].add(r.azi1, angle_diff(r.azi1, azi1));
-        k_a2[kind].add(r.azi2, angle_diff(r.azi2, azi2));
-        k_m[kind].add(r.m12, r.m12 - m12);
-        k_S[kind].add(r.S12, r.S12 - S12);
+        double s12, azi1, azi2;
+        ref.Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
         const orvand::InverseSolution v = orvand::vincenty_inverse(lat1, lon1, lat2, lon2, orvand::row_wgs84);
         // Vincenty's azimuths where it gives a distance (the tool writes no
         // azimuth without one).
@@ -113,15 +107,9 @@ int main(int argc, char **argv) {
     }
     std::printf("%ld lines on WGS-84, seed %llu; reference GeographicLib %d.%d Geodesic, computed in the run.\n\n",
                 lines, static_cast<unsigned long long>(seed), GEOGRAPHICLIB_VERSION_MAJOR, GEOGRAPHICLIB_VERSION_MINOR);
-    std::printf(
-        "| Method | Lines | s12 max (nm) | azi1, azi2 max (degree) | m12 max (nm) | S12 max (m^2) | "
-        "no result |\n|---|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| Method | Lines | s12 max (nm) | azi1, azi2 max (degree) | no result |\n|---|---|---:|---:|---:|\n");
     for (int k = 0; k < 4; ++k)
-        std::printf("| Karney (default) | %s | %.2f | %.2g | %.2f | %.3g | %zu |\n", kind_names[k], k_s[k].max() * 1e9,
-                    std::max(k_a1[k].max(), k_a2[k].max()), k_m[k].max() * 1e9, k_S[k].max(),
-                    std::max({k_s[k].nan, k_a1[k].nan, k_a2[k].nan, k_m[k].nan, k_S[k].nan}));
-    for (int k = 0; k < 4; ++k)
-        std::printf("| Vincenty (`--method vincenty`) | %s | %.3g | %.2g (median %.2g) | | | %zu |\n", kind_names[k],
+        std::printf("| Vincenty (`--method vincenty`) | %s | %.3g | %.2g (median %.2g) | %zu |\n", kind_names[k],
                     v_s[k].max() * 1e9, std::max(v_a1[k].max(), v_a2[k].max()),
                     std::max(v_a1[k].median(), v_a2[k].median()), v_s[k].nan);
     return 0;

@@ -13,6 +13,10 @@
 
 namespace orvand::cli {
 
+// The tool's exit statuses: every record done; some failed (each named on
+// standard error); a usage error; a file that could not be read or written.
+enum Status { ok = 0, some_failed = 1, usage = 2, io_failed = 3 };
+
 // A read or write that failed (the message names the file and the reason).
 struct IoError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -28,8 +28,6 @@
 namespace orvand::cli {
 namespace {
 
-enum Status { ok = 0, some_failed = 1, usage = 2, io_failed = 3 };
-
 // A listing or help text on standard output.
 int print(const std::string &text) {
     FdSink out(STDOUT_FILENO, "standard output");

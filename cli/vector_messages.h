@@ -3,13 +3,13 @@
 // message of the step that failed.
 #pragma once
 
+#include "io.h"
+
 #include <string>
 
 class OGRLayer;
 
 namespace orvand::cli {
-
-enum Status { ok = 0, some_failed = 1, usage = 2, io_failed = 3 };
 
 // A step that cannot go on: the run ends with this status and message.
 struct Failure {
