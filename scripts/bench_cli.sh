@@ -49,15 +49,36 @@ with open(d + "/pairs.txt", "w") as f:
 with open(d + "/direct.txt", "w") as f:
     for _ in range(n):
         f.write("%.9f %.9f %.9f %.4f\n" % (r.uniform(-80, 80), r.uniform(-180, 180), r.uniform(0, 360), r.uniform(1e3, 1e7)))
+# Polygons of 8 vertices, n vertices in all: parcels to regions (the
+# vertices within 0.001 to 10 degrees of a centre, in order round it), a
+# blank line after each.
+import math
+with open(d + "/polygons.txt", "w") as f:
+    for k in range(n // 8):
+        lat0, lon0, size = r.uniform(-70, 70), r.uniform(-180, 180), 10 ** r.uniform(-3, 1)
+        for v in range(8):
+            a = 2 * math.pi * (v + r.uniform(0, 0.5)) / 8
+            f.write("%.9f %.9f\n" % (lat0 + size * math.sin(a), lon0 + size * math.cos(a)))
+        f.write("\n")
 EOF
+
+# CPU seconds of one run of a command reading $1 and writing $2.
+cpu_once() {
+  local input=$1 output=$2
+  shift 2
+  { /usr/bin/time -f '%U %S' "$@" < "$input" > "$output"; } 2>&1 | tail -n1 | awk '{print $1 + $2}'
+}
+
+# The smaller of two numbers.
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 
 # CPU seconds of the best of $runs runs of a command reading $1 and writing $2.
 cpu_time() {
   local input=$1 output=$2 best="" t
   shift 2
   for _ in $(seq "$runs"); do
-    t=$( { /usr/bin/time -f '%U %S' "$@" < "$input" > "$output"; } 2>&1 | tail -n1 | awk '{print $1 + $2}')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN{exit !(a < b)}'; then best=$t; fi
+    t=$(cpu_once "$input" "$output" "$@")
+    best=$(smaller "$t" "$best")
   done
   echo "$best"
 }
@@ -70,7 +91,8 @@ import math, sys
 kind, a_path, b_path = sys.argv[1:4]
 worst = 0.0
 with open(a_path) as a, open(b_path) as b:
-    for la, lb in zip(a, b):
+    # Blank lines (orvand passes those between polygons through) are no rows.
+    for la, lb in zip((l for l in a if l.strip()), (l for l in b if l.strip())):
         x, y = [float(v) for v in la.split()[:4]], [float(v) for v in lb.split()[:4]]
         if kind == "gk-cs2cs":        # northing, easting
             d = max(abs(x[0] - y[0]), abs(x[1] - y[1]))
@@ -91,12 +113,18 @@ with open(a_path) as a, open(b_path) as b:
             d = max(abs(math.remainder(x[1] - y[0], 360)), abs(math.remainder(x[2] - y[1] - 180, 360)))
         elif kind == "geodsolve-karney-azimuth":   # Karney: the forward azimuth at point 2, in [0, 360)
             d = max(abs(math.remainder(x[1] - y[0], 360)), abs(math.remainder(x[2] - y[1], 360)))
+        elif kind == "planimeter":  # count, perimeter, area: the area's difference
+            # Planimeter writes the area with fewer decimals than the
+            # perimeter: orvand's area to as many.
+            written = lb.split()[2]
+            decimals = len(written.split(".")[1]) if "." in written else 0
+            d = abs(round(x[2], decimals) - y[2])
         elif kind == "geodsolve-direct":  # lat2 lon2 azi2: horizontal metres
             dn = (x[0] - y[0]) * 111320
             de = math.remainder(x[1] - y[1], 360) * 111320 * math.cos(math.radians(x[0]))
             d = math.hypot(dn, de)
         worst = max(worst, d)
-unit = "deg" if kind.endswith("azimuth") else "m"
+unit = "deg" if kind.endswith("azimuth") else "m^2" if kind == "planimeter" else "m"
 print("%.3g %s" % (worst, unit))
 EOF
 }
@@ -128,9 +156,13 @@ row() {
   while [ "$1" != "--" ]; do ours+=("$1"); shift; done
   shift
   theirs=("$@")
-  local t_ours t_peer
-  t_ours=$(cpu_time "$scratch/$input" "$scratch/ours.txt" "$orvand" "${ours[@]}")
-  t_peer=$(cpu_time "$scratch/$input" "$scratch/peer.txt" "${theirs[@]}")
+  # The two alternate, run by run, so that a change of the machine's load
+  # falls on both.
+  local t_ours="" t_peer=""
+  for _ in $(seq "$runs"); do
+    t_ours=$(smaller "$(cpu_once "$scratch/$input" "$scratch/ours.txt" "$orvand" "${ours[@]}")" "$t_ours")
+    t_peer=$(smaller "$(cpu_once "$scratch/$input" "$scratch/peer.txt" "${theirs[@]}")" "$t_peer")
+  done
   local diff
   diff=$(compare "$kind" "$scratch/ours.txt" "$scratch/peer.txt")
   if [ "$kind" = geodsolve ]; then
@@ -173,6 +205,9 @@ row '`inverse --method vincenty`' '`GeodSolve -i`' pairs.txt geodsolve \
   inverse --method vincenty -- GeodSolve -i -p 4
 row '`direct`' '`GeodSolve`' direct.txt geodsolve-direct \
   direct -- GeodSolve -p 4
+# Polygons: the times are per vertex line.
+row '`area`' '`Planimeter`' polygons.txt planimeter \
+  area -- Planimeter -p 4
 
 # The spreadsheet's file (semicolons, decimal commas, results written the
 # same way) against the plain file, both by orvand: the same numbers, and

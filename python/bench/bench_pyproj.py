@@ -5,11 +5,13 @@
 Rows: SK-42 -> WGS 84 whole points (pyproj: PROJ's cart / helmert / inverse
 cart pipeline with orvand's own parameters for the path), SK-42 -> SK-42
 Gauss-Kruger (pyproj: the tmerc pipeline of the zone), and the geodesic
-inverse on WGS 84 (pyproj.Geod.inv). orvand runs on 1 and on 2 threads,
-pyproj on one (it has no threads of its own). Each time is the best of
-several repeats: CPU time for the comparison with pyproj (both on one
-thread), wall-clock time for the thread scaling. The table is Markdown, for
-docs/performance.md.
+inverse and direct problems on WGS 84 (pyproj.Geod.inv and Geod.fwd).
+orvand runs on 1 and on 2 threads, pyproj on one (it has no threads of its
+own). Each time is the best of several repeats, the calls alternating
+(pyproj, orvand on one thread, orvand on two), so that a change of the
+machine's load falls on all three: CPU time for the comparison with pyproj
+(both on one thread), wall-clock time for the thread scaling. The table is
+Markdown, for docs/performance.md.
 """
 
 import os
@@ -25,17 +27,26 @@ import orvand
 REPEATS = 5
 
 
-def best_times(call):
-    """The best CPU time of the process and the best wall-clock time of
-    REPEATS calls. On a shared machine the CPU time of a one-thread call is
-    the steadier measure; the wall clock is what threads shorten."""
-    cpu = wall = float("inf")
+def times(call):
+    """The CPU time of the process and the wall-clock time of one call. On a
+    shared machine the CPU time of a one-thread call is the steadier
+    measure; the wall clock is what threads shorten."""
+    start_cpu, start_wall = time.process_time(), time.perf_counter()
+    call()
+    return time.process_time() - start_cpu, time.perf_counter() - start_wall
+
+
+def best_alternating(calls):
+    """The best (CPU, wall-clock) time of each call over REPEATS rounds,
+    the calls taking turns in each round. A call is (function, threads)."""
+    best = [(float("inf"), float("inf"))] * len(calls)
     for _ in range(REPEATS):
-        start_cpu, start_wall = time.process_time(), time.perf_counter()
-        call()
-        cpu = min(cpu, time.process_time() - start_cpu)
-        wall = min(wall, time.perf_counter() - start_wall)
-    return cpu, wall
+        for k, (call, threads) in enumerate(calls):
+            if threads:
+                orvand.set_num_threads(threads)
+            cpu, wall = times(call)
+            best[k] = (min(best[k][0], cpu), min(best[k][1], wall))
+    return best
 
 
 def datum_ellipsoid(datum):
@@ -70,6 +81,8 @@ def main():
     h = rng.uniform(-100, 3000, n)
     lat2 = rng.uniform(42, 70, n)
     lon2 = rng.uniform(20, 60, n)
+    azi = rng.uniform(0, 360, n)
+    s12 = rng.uniform(1e3, 1e7, n)
 
     to_wgs84 = helmert_pipeline("SK42", "WGS84")
     tmerc = Transformer.from_pipeline(
@@ -96,6 +109,11 @@ def main():
             lambda: orvand.inverse(lat, lon, lat2, lon2),
             lambda: geod.inv(lon, lat, lon2, lat2),
         ),
+        (
+            "geodesic direct, WGS 84",
+            lambda: orvand.direct(lat, lon, azi, s12),
+            lambda: geod.fwd(lon, lat, azi, s12),
+        ),
     ]
 
     load_before = os.getloadavg()[0]
@@ -108,11 +126,7 @@ def main():
     print("|---|---:|---:|---:|---:|---:|---:|")
     threads_before = orvand.get_num_threads()
     for name, ours, theirs in rows:
-        proj_cpu, _ = best_times(theirs)
-        orvand.set_num_threads(1)
-        one_cpu, one_wall = best_times(ours)
-        orvand.set_num_threads(2)
-        _, two_wall = best_times(ours)
+        (proj_cpu, _), (one_cpu, one_wall), (_, two_wall) = best_alternating([(theirs, 0), (ours, 1), (ours, 2)])
         print(f"| {name} | {proj_cpu / n * 1e9:.0f} | {one_cpu / n * 1e9:.0f} | {proj_cpu / one_cpu:.1f}x | "
               f"{one_wall / n * 1e9:.0f} | {two_wall / n * 1e9:.0f} | {one_wall / two_wall:.2f}x |")
     orvand.set_num_threads(threads_before)
