@@ -8,11 +8,11 @@
 // algorithm (Poder and Engsager's) is the same series, per point and in one
 // batch, and against GeographicLib's exact projection for the accuracy.
 
-#include "catalogue.h"
-#include "differences.h"
-#include "geodesic.h"
-#include "rows.h"
-#include "transverse_mercator.h"
+#include "bench/differences.h"
+#include "bench/rows.h"
+#include "catalogue/catalogue.h"
+#include "orvand/geodesic.h"
+#include "orvand/transverse_mercator.h"
 
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 // 100 km; nearly antipodal pairs (the second point within a degree of the
 // antipode of the first); lines from a pole, near a pole or from the equator.
 
-#include "geodesic.h"
+#include "orvand/geodesic.h"
 
 #include <GeographicLib/Geodesic.hpp>
 

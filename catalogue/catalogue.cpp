@@ -1,9 +1,9 @@
 // The catalogue of coordinate systems, the path finder over the library's
 // datum-transformation sets, and prepared conversions.
 
-#include "catalogue.h"
-#include "names.h"
-#include "user_systems.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/names.h"
+#include "catalogue/user_systems.h"
 
 #include <algorithm>
 #include <array>

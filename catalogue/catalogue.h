@@ -10,8 +10,8 @@
 // exported from orvand.so.
 #pragma once
 
-#include "core.h"
-#include "transverse_mercator.h"
+#include "orvand/core.h"
+#include "orvand/transverse_mercator.h"
 
 #include <cstdint>
 #include <optional>

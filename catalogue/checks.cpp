@@ -1,4 +1,4 @@
-#include "checks.h"
+#include "catalogue/checks.h"
 
 namespace orvand {
 

@@ -1,7 +1,7 @@
 // PROJ strings and systems-file entries read into a neutral definition.
 
-#include "definition.h"
-#include "catalogue.h"
+#include "catalogue/definition.h"
+#include "catalogue/catalogue.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 // other.
 #pragma once
 
-#include "core.h"
+#include "orvand/core.h"
 
 #include <optional>
 #include <span>

@@ -1,6 +1,6 @@
 // The EPSG table and the reading of a code.
 
-#include "epsg.h"
+#include "catalogue/epsg.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@ namespace orvand {
 namespace {
 
 constexpr EpsgSystem epsg_table[] = {
-#include "epsg_table.inc"
+#include "catalogue/epsg_table.inc"
 };
 
 }  // namespace

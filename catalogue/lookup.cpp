@@ -1,9 +1,9 @@
 // Systems by the names people write and by EPSG code.
 
-#include "lookup.h"
-#include "epsg.h"
-#include "names.h"
-#include "user_systems.h"
+#include "catalogue/lookup.h"
+#include "catalogue/epsg.h"
+#include "catalogue/names.h"
+#include "catalogue/user_systems.h"
 
 #include <algorithm>
 #include <cmath>

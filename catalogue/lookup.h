@@ -4,7 +4,7 @@
 // nearest names in the message.
 #pragma once
 
-#include "catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 // The spellings of the catalogue's names and the texts made from them.
 
-#include "names.h"
+#include "catalogue/names.h"
 
 #include <array>
 #include <cmath>

@@ -5,7 +5,7 @@
 // whichever door a user comes in by.
 #pragma once
 
-#include "catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <array>
 #include <optional>

@@ -5,10 +5,10 @@
 // eastings. Geodetic systems take the 2D geographic code, which is what GIS
 // files carry; their heights are ellipsoidal heights of the same datum.
 
-#include "system_srs.h"
-#include "epsg.h"
-#include "lookup.h"
-#include "user_systems.h"
+#include "catalogue/system_srs.h"
+#include "catalogue/epsg.h"
+#include "catalogue/lookup.h"
+#include "catalogue/user_systems.h"
 
 #include <array>
 #include <charconv>

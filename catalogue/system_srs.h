@@ -7,7 +7,7 @@
 // coordinate is moved by a Conversion, never by PROJ.
 #pragma once
 
-#include "catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <optional>
 #include <string>

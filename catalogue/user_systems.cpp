@@ -1,9 +1,9 @@
 // The registry of user systems, their datum nodes and ellipsoids, and the
 // reading of systems files.
 
-#include "user_systems.h"
-#include "epsg.h"
-#include "lookup.h"
+#include "catalogue/user_systems.h"
+#include "catalogue/epsg.h"
+#include "catalogue/lookup.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -23,8 +23,8 @@
 // towgs84 is taken in PROJ's meaning (position vector).
 #pragma once
 
-#include "catalogue.h"
-#include "definition.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/definition.h"
 
 #include <optional>
 #include <string>

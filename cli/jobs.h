@@ -2,10 +2,10 @@
 // whole-answer routines and the catalogue.
 #pragma once
 
-#include "catalogue.h"
-#include "geodesic.h"
-#include "names.h"
-#include "records.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/names.h"
+#include "cli/records.h"
+#include "orvand/geodesic.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "listings.h"
+#include "cli/listings.h"
 
-#include "names.h"
-#include "user_systems.h"
+#include "catalogue/names.h"
+#include "catalogue/user_systems.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,16 +1,16 @@
 // orvand: converts coordinates and solves geodesic problems for whole files.
 // See `orvand --help` and orvand(1).
 
-#include "catalogue.h"
-#include "encoding.h"
-#include "io.h"
-#include "jobs.h"
-#include "listings.h"
-#include "options.h"
-#include "output_file.h"
-#include "records.h"
-#include "user_systems.h"
-#include "vector.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/user_systems.h"
+#include "cli/encoding.h"
+#include "cli/io.h"
+#include "cli/jobs.h"
+#include "cli/listings.h"
+#include "cli/options.h"
+#include "cli/output_file.h"
+#include "cli/records.h"
+#include "cli/vector.h"
 
 #include <fcntl.h>
 #include <unistd.h>

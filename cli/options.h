@@ -4,9 +4,9 @@
 // subcommand, or a new option, is one more row.
 #pragma once
 
-#include "jobs.h"
-#include "lookup.h"
-#include "records.h"
+#include "catalogue/lookup.h"
+#include "cli/jobs.h"
+#include "cli/records.h"
 
 #include <optional>
 #include <stdexcept>

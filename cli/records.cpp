@@ -1,6 +1,6 @@
-#include "records.h"
+#include "cli/records.h"
 
-#include "checks.h"
+#include "catalogue/checks.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "text.h"
+#include "cli/text.h"
 
-#include "checks.h"
-#include "encoding.h"
+#include "catalogue/checks.h"
+#include "cli/encoding.h"
 
 #include <algorithm>
 #include <array>

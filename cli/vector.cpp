@@ -1,12 +1,12 @@
-#include "vector.h"
+#include "cli/vector.h"
 
-#include "io.h"
+#include "cli/io.h"
 
-#include "lookup.h"
+#include "catalogue/lookup.h"
 
-#include "names.h"
-#include "output_file.h"
-#include "system_srs.h"
+#include "catalogue/names.h"
+#include "catalogue/system_srs.h"
+#include "cli/output_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

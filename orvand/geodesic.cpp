@@ -30,9 +30,9 @@
 // leave the bracket on alp1 kept by the signs of the residual, bisection
 // takes over, so that the iteration always ends.
 
-#include "geodesic.h"
+#include "orvand/geodesic.h"
 
-#include "geodesic_series.h"
+#include "orvand/geodesic_series.h"
 
 #include <algorithm>
 #include <cmath>

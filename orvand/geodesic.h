@@ -16,7 +16,7 @@
 // input gives NaN in every field of its result.
 #pragma once
 
-#include "core.h"
+#include "orvand/core.h"
 
 #include <cstddef>
 #include <span>

@@ -4,9 +4,9 @@
 // GeographicLib's exact transverse Mercator, and the ellipsoid names against
 // the published axes and flattenings.
 
-#include "catalogue.h"
-#include "geodesy_test_support.h"
+#include "catalogue/catalogue.h"
 #include "orvand.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>

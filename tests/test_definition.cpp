@@ -2,7 +2,7 @@
 // keys that are taken (with the values they must give) and one of keys and
 // values that must be refused with a message naming them.
 
-#include "definition.h"
+#include "catalogue/definition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The dynamic symbol table of orvand.so holds exactly the expected names,
 // and each of them binds by name at run time.
 
-#include "export_spellings.h"
+#include "tests/cross/export_spellings.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 // (as latitude and longitude differences turned into metres), reduced
 // lengths 15 nm, scales 1e-14, areas 0.1 m^2 + 1e-12 of the area.
 
-#include "geodesic.h"
+#include "orvand/geodesic.h"
 
-#include "geodesy_test_support.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>

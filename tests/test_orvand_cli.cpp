@@ -6,11 +6,11 @@
 // references in their own tests) written with printf, which is independent
 // of the tool's own number formatting.
 
-#include "catalogue.h"
-#include "user_systems.h"
-#include "core.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/user_systems.h"
 #include "orvand.h"
-#include "run_process.h"
+#include "orvand/core.h"
+#include "tests/run_process.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>

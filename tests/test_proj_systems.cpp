@@ -13,10 +13,10 @@
 // edge (their coefficients are fixed), so their inverse has that bound.
 // scripts/compare_proj_systems.sh runs the same with 100,000 points a family.
 
-#include "catalogue.h"
-#include "epsg.h"
-#include "lookup.h"
-#include "user_systems.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/epsg.h"
+#include "catalogue/lookup.h"
+#include "catalogue/user_systems.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>

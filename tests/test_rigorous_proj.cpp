@@ -7,9 +7,9 @@
 // sign or a milliarc-second taken for an arc-second moves points by far more
 // than the tolerance.
 
-#include "catalogue.h"
-#include "core.h"
-#include "geodesy_test_support.h"
+#include "catalogue/catalogue.h"
+#include "orvand/core.h"
+#include "tests/geodesy_test_support.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>

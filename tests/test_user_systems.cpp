@@ -1,9 +1,9 @@
 // User systems: a systems file's entries become systems that chain through
 // the catalogue's datums, and a bad line is refused with its file and line.
 
-#include "catalogue.h"
-#include "lookup.h"
-#include "user_systems.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/lookup.h"
+#include "catalogue/user_systems.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // Rows include western zones (longitudes below 0 or past 180), zones
 // without the prefix (given as the zone option) and CS63's districts.
 
-#include "catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>

@@ -12,8 +12,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "checks.h"
-#include "threads.h"
+#include "catalogue/checks.h"
+#include "python/src/threads.h"
 
 #include <array>
 #include <cstddef>

@@ -1,14 +1,14 @@
 // The catalogue as plain Python data (lists of dicts) and prepared
 // conversions between its systems.
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
-#include "catalogue.h"
-#include "checks.h"
-#include "lookup.h"
-#include "names.h"
-#include "system_srs.h"
-#include "user_systems.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/checks.h"
+#include "catalogue/lookup.h"
+#include "catalogue/names.h"
+#include "catalogue/system_srs.h"
+#include "catalogue/user_systems.h"
 
 #include <fstream>
 #include <cmath>

@@ -2,11 +2,11 @@
 // inverse and direct problems, waypoints and polygon areas, each over every
 // point (or line, or polygon) with the interpreter lock released. The
 // azimuths are written as the tool writes them, in [0, 360).
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
-#include "geodesic.h"
-#include "names.h"
+#include "catalogue/names.h"
+#include "orvand/geodesic.h"
 
 #include <cmath>
 #include <limits>

@@ -7,12 +7,12 @@
 // the first such point is reported back with its reason. Argument checking,
 // broadcasting and shapes are the Python layer's (orvand/_arrays.py); what
 // arrives here is described in arrays.h.
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
-#include "checks.h"
-#include "core.h"
-#include "names.h"
+#include "catalogue/checks.h"
+#include "catalogue/names.h"
+#include "orvand/core.h"
 
 #include <array>
 #include <limits>

@@ -7,11 +7,11 @@
 // small reader buffer makes long lines, cut "\r\n" pairs and cut quoted
 // fields common. The replay program calls the same entry.
 
-#include "catalogue.h"
-#include "encoding.h"
-#include "io.h"
-#include "jobs.h"
-#include "records.h"
+#include "catalogue/catalogue.h"
+#include "cli/encoding.h"
+#include "cli/io.h"
+#include "cli/jobs.h"
+#include "cli/records.h"
 
 #include <algorithm>
 #include <cstddef>
