@@ -15,7 +15,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 // The zone families. Gauss-Kruger: six-degree zone n on the central
@@ -604,4 +604,4 @@ std::optional<int> find_ellipsoid(std::string_view name_or_index) noexcept {
     return std::nullopt;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

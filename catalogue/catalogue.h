@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 // gauss_kruger: the six-degree Krassovsky zones of the exports (SK42-GK,
 // SK95-GK), whose easting carries the zone and which inside their zones
@@ -266,4 +266,4 @@ const EllipsoidInfo &ellipsoid_of(const SystemInfo &system) noexcept;
 // "gsk2011" gives row_gsk2011.
 std::optional<int> find_ellipsoid(std::string_view name_or_index) noexcept;
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -1,6 +1,6 @@
 #include "catalogue/checks.h"
 
-namespace orvand {
+namespace orvand::catalogue {
 
 const char *verdict_reason(Verdict v) noexcept {
     switch (v) {
@@ -13,4 +13,4 @@ const char *verdict_reason(Verdict v) noexcept {
     return "cannot be computed";
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

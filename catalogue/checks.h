@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 // Why a point has no answer; ok when it has one. The numbers are stable:
 // the Python package reports them.
@@ -101,4 +101,4 @@ inline Verdict whole_answer(double *values, std::size_t n) noexcept {
     return Verdict::ok;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 // PROJ's ellipsoid names, with the values PROJ defines them by: a and the
@@ -356,4 +356,4 @@ Definition parse_definition(std::string_view text, DefinitionSyntax syntax) {
     return d;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

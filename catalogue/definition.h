@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 enum class DefinitionKind {
     geographic,           // latitude, longitude (degrees), ellipsoidal height (m)
@@ -95,4 +95,4 @@ struct ProjEllipsoid {
 };
 std::span<const ProjEllipsoid> proj_ellipsoids() noexcept;
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <charconv>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 constexpr EpsgSystem epsg_table[] = {
@@ -40,4 +40,4 @@ std::optional<int> epsg_code_in(std::string_view text) noexcept {
     return code;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

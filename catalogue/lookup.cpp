@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 // One code point from UTF-8 at text[i], advancing i; an invalid byte is
@@ -212,4 +212,4 @@ ZoneChoice reversed_zones(const SystemInfo &to, const ZoneChoice &chosen) {
     return back;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 // A system as a user named it: the catalogue's system and, where an EPSG
 // code names one zone of a family, that zone.
@@ -74,4 +74,4 @@ ZoneChoice choose_zones(const SystemChoice &from, const SystemChoice &to, ZoneCh
 // target's. Without it the way back puts each point into its own zone.
 ZoneChoice reversed_zones(const SystemInfo &to, const ZoneChoice &chosen);
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 struct KindName {
@@ -204,4 +204,4 @@ std::string render_paths(const SystemInfo &from, const SystemInfo &to, std::stri
     return t + "Sets: " + std::string(edition) + " (" + e->description + ") first, then as without --set.\n";
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

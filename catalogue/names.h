@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 // A system kind as an identifier ("gauss_kruger", for programs and Python
 // dictionaries) and as a label for listings ("Gauss-Kruger").
@@ -91,4 +91,4 @@ std::string route_text(const Path &path);
 // for an unknown edition.
 std::string render_paths(const SystemInfo &from, const SystemInfo &to, std::string_view edition, Method method);
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 // The shortest decimal text that reads back as the same double.
@@ -95,4 +95,4 @@ std::optional<SystemAndZone> system_for_epsg(int code) noexcept {
     return std::nullopt;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 // A system's definition for a file: the EPSG code where EPSG has one for the
 // system (and, for Gauss-Kruger, the zone), otherwise a PROJ string from
@@ -36,4 +36,4 @@ struct SystemAndZone {
 };
 std::optional<SystemAndZone> system_for_epsg(int code) noexcept;
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

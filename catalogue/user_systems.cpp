@@ -13,7 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 // User ellipsoids have rows from here on, far from the table's and from
@@ -273,4 +273,4 @@ const EllipsoidInfo &user_ellipsoid_info(int row) noexcept {
     return r.ellipsoid_infos[static_cast<std::size_t>(row - first_user_row)];
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

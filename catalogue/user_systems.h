@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 // Registers a system; the catalogue keeps it until the process ends. The
 // origin says where it was defined ("file:line", "PROJ string"), for
@@ -80,4 +80,4 @@ std::vector<const ParameterSet *> user_parameter_sets();
 bool is_user_ellipsoid_row(int row) noexcept;
 const EllipsoidInfo &user_ellipsoid_info(int row) noexcept;
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -5,6 +5,9 @@
 #include <limits>
 
 namespace orvand::cli {
+
+using catalogue::PointFault, catalogue::SystemKind, catalogue::Triple, catalogue::coordinate_names, catalogue::describe;
+
 namespace {
 
 using Q = Quantity;

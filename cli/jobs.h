@@ -12,6 +12,8 @@
 
 namespace orvand::cli {
 
+using catalogue::Conversion, catalogue::DistanceMethod, catalogue::GeodesicMethod;
+
 // `convert`: a point from one system of the catalogue to another.
 class ConvertJob final : public Job {
 public:

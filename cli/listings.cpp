@@ -9,6 +9,10 @@
 #include <string_view>
 
 namespace orvand::cli {
+
+using catalogue::EditionInfo, catalogue::EllipsoidInfo, catalogue::SystemInfo, catalogue::accuracy_text,
+    catalogue::editions, catalogue::ellipsoids, catalogue::render_paths, catalogue::systems, catalogue::user_systems;
+
 namespace {
 
 std::string padded(std::string text, std::size_t width) {

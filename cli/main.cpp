@@ -26,6 +26,10 @@
 #include <utility>
 
 namespace orvand::cli {
+
+using catalogue::ConversionOptions, catalogue::ZoneChoice, catalogue::default_systems_file,
+    catalogue::load_systems_file;
+
 namespace {
 
 enum Status { ok = 0, some_failed = 1, usage = 2, io_failed = 3 };

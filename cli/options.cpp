@@ -4,6 +4,13 @@
 #include <charconv>
 
 namespace orvand::cli {
+
+using catalogue::DatumMethodName, catalogue::DistanceMethodName, catalogue::EditionInfo, catalogue::GeodesicMethodName,
+    catalogue::datum_method_names, catalogue::edition_names, catalogue::find_datum_method,
+    catalogue::find_distance_method, catalogue::find_edition, catalogue::find_ellipsoid,
+    catalogue::find_geodesic_method, catalogue::geodesic_method_names, catalogue::geodesic_methods, catalogue::joined,
+    catalogue::non_geodesic_distance_method_names, catalogue::resolve_system;
+
 namespace {
 
 constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance;

@@ -16,6 +16,8 @@
 
 namespace orvand::cli {
 
+using catalogue::DistanceMethod, catalogue::GeodesicMethod, catalogue::Method, catalogue::SystemChoice;
+
 enum Command : unsigned {
     no_command = 0,
     cmd_convert = 1,

@@ -10,6 +10,9 @@
 #include <cstring>
 
 namespace orvand::cli {
+
+using catalogue::Verdict, catalogue::verdict_reason;
+
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;

@@ -35,6 +35,11 @@
 #endif
 
 namespace orvand::cli {
+
+using catalogue::ConversionOptions, catalogue::SystemAndZone, catalogue::SystemInfo, catalogue::SystemKind,
+    catalogue::SystemSrs, catalogue::Triple, catalogue::ZoneChoice, catalogue::resolve_system,
+    catalogue::system_for_epsg, catalogue::systems;
+
 namespace {
 
 enum Status { ok = 0, some_failed = 1, usage = 2, io_failed = 3 };

@@ -81,7 +81,8 @@ TEST(Exports, TheLibraryCarriesNoCatalogueCode) {
                 library.count("orvand::gauss_kruger_forward(long double, long double)"))
         << "nm shows no internal function of " << ORVAND_SO;
     const std::set<std::string> catalogue = strong_cpp_definitions(CATALOGUE_ARCHIVE);
-    ASSERT_TRUE(catalogue.count("orvand::find_system(std::basic_string_view<char, std::char_traits<char> >)"))
+    ASSERT_TRUE(
+        catalogue.count("orvand::catalogue::find_system(std::basic_string_view<char, std::char_traits<char> >)"))
         << "nm shows no catalogue function in " << CATALOGUE_ARCHIVE;
     for (const std::string &name : catalogue)
         EXPECT_FALSE(library.count(name)) << "catalogue code in orvand.so: " << name;

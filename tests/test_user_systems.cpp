@@ -14,6 +14,8 @@
 
 namespace {
 
+namespace catalogue = orvand::catalogue;
+
 std::string written(const std::string &name, const std::string &text) {
     const std::string path = testing::TempDir() + name;
     std::ofstream(path) << text;
@@ -31,33 +33,33 @@ TEST(UserSystems, EntriesChainThroughTheCataloguesDatums) {
                                          "+y_0=-5712900.566 +ellps=krass +towgs84=" + msk50_set + "\n"
                                          "SK42-LOCAL proj=tmerc lon_0=37.5 lat_0=55.66666666667 datum=SK42\n"
                                          "GSK-GEO   proj=longlat datum=GSK2011\n");
-    ASSERT_EQ(orvand::load_systems_file(path), 4u);
-    const orvand::SystemInfo &zone1 = *orvand::resolve_system("msk-50-1").system;
-    const orvand::SystemInfo &zone2 = *orvand::resolve_system("MSK-50-2").system;
+    ASSERT_EQ(catalogue::load_systems_file(path), 4u);
+    const catalogue::SystemInfo &zone1 = *catalogue::resolve_system("msk-50-1").system;
+    const catalogue::SystemInfo &zone2 = *catalogue::resolve_system("MSK-50-2").system;
     // One set, one datum node: the two zones share it (no datum step between them).
     EXPECT_STREQ(zone1.datum, zone2.datum);
-    EXPECT_TRUE(orvand::paths(zone1, zone2).front().steps.empty());
+    EXPECT_TRUE(catalogue::paths(zone1, zone2).front().steps.empty());
     // To PZ-90.11: the user's set, then the catalogue's own path from WGS 84.
-    const orvand::Path p = orvand::paths(zone1, *orvand::find_system("PZ90.11")).front();
+    const catalogue::Path p = catalogue::paths(zone1, *catalogue::find_system("PZ90.11")).front();
     ASSERT_GE(p.steps.size(), 2u);
     EXPECT_STREQ(p.steps.front().from_datum, zone1.datum);
     EXPECT_STREQ(p.steps.front().to_datum, "WGS84");
     EXPECT_STREQ(p.steps.back().to_datum, "PZ90.11");
     // A system on a catalogue datum needs no set of its own.
-    EXPECT_STREQ(orvand::resolve_system("SK42-LOCAL").system->datum, "SK42");
-    EXPECT_STREQ(orvand::resolve_system("gsk-geo").system->datum, "GSK2011");
+    EXPECT_STREQ(catalogue::resolve_system("SK42-LOCAL").system->datum, "SK42");
+    EXPECT_STREQ(catalogue::resolve_system("gsk-geo").system->datum, "GSK2011");
     // Zone 1 to zone 2 and back: a point of zone 1's central meridian.
-    const orvand::Conversion there(zone1, zone2), back(zone2, zone1);
-    const orvand::Triple a{6200000, 1250000, 150};
-    const orvand::Triple b = back.apply(there.apply(a));
+    const catalogue::Conversion there(zone1, zone2), back(zone2, zone1);
+    const catalogue::Triple a{6200000, 1250000, 150};
+    const catalogue::Triple b = back.apply(there.apply(a));
     EXPECT_NEAR(b.a, a.a, 1e-6);
     EXPECT_NEAR(b.b, a.b, 1e-6);
     EXPECT_NEAR(b.c, a.c, 1e-6);
     // Listed with the catalogue's systems.
     bool listed = false;
-    for (const orvand::SystemInfo *s : orvand::user_systems()) listed = listed || s == &zone1;
+    for (const catalogue::SystemInfo *s : catalogue::user_systems()) listed = listed || s == &zone1;
     EXPECT_TRUE(listed);
-    EXPECT_EQ(orvand::user_definition_text(zone2).substr(0, 12), "+proj=tmerc ");
+    EXPECT_EQ(catalogue::user_definition_text(zone2).substr(0, 12), "+proj=tmerc ");
 }
 
 TEST(UserSystems, BadLinesAreRefusedWithFileAndLine) {
@@ -79,22 +81,22 @@ TEST(UserSystems, BadLinesAreRefusedWithFileAndLine) {
         const std::string path = written("orvand_bad_systems_" + std::to_string(n++) + ".txt", row.text);
         SCOPED_TRACE(row.text);
         try {
-            orvand::load_systems_file(path);
+            catalogue::load_systems_file(path);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument &e) {
             EXPECT_EQ(std::string(e.what()).substr(0, path.size() + 1 + std::string(row.message).size()),
                       path + ":" + row.message);
         }
     }
-    EXPECT_THROW(orvand::load_systems_file(testing::TempDir() + "no such file"), std::invalid_argument);
+    EXPECT_THROW(catalogue::load_systems_file(testing::TempDir() + "no such file"), std::invalid_argument);
 }
 
 TEST(UserSystems, DefaultFileFollowsXdgConfigHome) {
     ::setenv("XDG_CONFIG_HOME", "/etc/xdg-test", 1);
-    EXPECT_EQ(orvand::default_systems_file(), "/etc/xdg-test/orvand/systems");
+    EXPECT_EQ(catalogue::default_systems_file(), "/etc/xdg-test/orvand/systems");
     ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
     ::setenv("HOME", "/home/surveyor", 1);
-    EXPECT_EQ(orvand::default_systems_file(), "/home/surveyor/.config/orvand/systems");
+    EXPECT_EQ(catalogue::default_systems_file(), "/home/surveyor/.config/orvand/systems");
 }
 
 }  // namespace

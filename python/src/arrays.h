@@ -24,6 +24,8 @@
 
 namespace orvand::python {
 
+using catalogue::Verdict, catalogue::whole_answer;
+
 namespace py = pybind11;
 
 template <typename T>

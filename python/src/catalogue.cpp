@@ -19,6 +19,16 @@
 #include <string_view>
 
 namespace orvand::python {
+
+using catalogue::Conversion, catalogue::ConversionOptions, catalogue::DatumMethodName, catalogue::EditionInfo,
+    catalogue::EllipsoidInfo, catalogue::Method, catalogue::Path, catalogue::PathStep, catalogue::SystemAndZone,
+    catalogue::SystemChoice, catalogue::SystemInfo, catalogue::SystemKind, catalogue::SystemSrs, catalogue::Triple,
+    catalogue::ZoneChoice, catalogue::datum_method_names, catalogue::datum_methods, catalogue::default_systems_file,
+    catalogue::edition_names, catalogue::editions, catalogue::ellipsoids, catalogue::find_datum_method,
+    catalogue::find_edition, catalogue::find_ellipsoid, catalogue::joined, catalogue::kind_id,
+    catalogue::load_systems_file, catalogue::resolve_system, catalogue::route_text, catalogue::system_for_epsg,
+    catalogue::systems, catalogue::user_systems;
+
 namespace {
 
 // A system by any name the catalogue resolves (its names, the names people

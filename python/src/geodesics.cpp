@@ -13,6 +13,9 @@
 #include <string>
 
 namespace orvand::python {
+
+using catalogue::check_start_azimuth_distance, catalogue::check_two_points, catalogue::geodesic_method_names;
+
 namespace {
 
 // The inverse and direct problems with the checks every function applies:
