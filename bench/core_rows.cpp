@@ -10,7 +10,9 @@
 
 #include "bench/differences.h"
 #include "bench/rows.h"
-#include "catalogue/catalogue.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "catalogue/systems.h"
 #include "orvand/geodesic.h"
 #include "orvand/transverse_mercator.h"
 
@@ -41,7 +43,7 @@ catalogue::Conversion sk42_to_wgs84(catalogue::Method method) {
     options.method = method;
     catalogue::Conversion c(system("SK42"), system("WGS84"), options);
     if (c.path().steps.size() != 1 || c.path().steps.front().set->epsg != 5044)
-        throw std::logic_error("SK42 -> WGS84 no longer takes EPSG 5044: " + c.path().describe());
+        throw std::logic_error("SK42 -> WGS84 no longer takes EPSG 5044: " + describe(c.path()));
     return c;
 }
 

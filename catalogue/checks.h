@@ -8,7 +8,7 @@
 // length did not converge) is not given on its own.
 #pragma once
 
-#include "catalogue/catalogue.h"
+#include "catalogue/model.h"
 
 #include <cmath>
 #include <cstddef>

@@ -7,6 +7,7 @@
 // other.
 #pragma once
 
+#include "catalogue/model.h"
 #include "orvand/core.h"
 
 #include <optional>
@@ -79,7 +80,12 @@ enum class DefinitionSyntax { proj_string, systems_file };
 // not a number or out of its range, a value missing or a flag with one, and
 // a key that the projection does not take are errors: std::invalid_argument
 // with a message that names the key.
-Definition parse_definition(std::string_view text, DefinitionSyntax syntax = DefinitionSyntax::proj_string);
+//
+// The datums that a systems file's datum= and to= may name are given with
+// their ellipsoids (catalogue_datums() of tables.h): the reader knows no
+// system of its own. A PROJ string names none of them.
+Definition parse_definition(std::string_view text, DefinitionSyntax syntax = DefinitionSyntax::proj_string,
+                            std::span<const CatalogueDatum> datums = {});
 
 // Whether a text is meant as a PROJ string rather than a system's name: it
 // holds "proj=".

@@ -1,6 +1,8 @@
 // The spellings of the catalogue's names and the texts made from them.
 
 #include "catalogue/names.h"
+#include "catalogue/paths.h"
+#include "catalogue/tables.h"
 
 #include <array>
 #include <cmath>
@@ -179,6 +181,36 @@ std::string route_text(const Path &path) {
     std::string t = path.steps.front().from_datum;
     for (const PathStep &step : path.steps) t += std::string(" -> ") + step.to_datum;
     return t;
+}
+
+std::string describe(const Path &path) {
+    if (path.steps.empty()) return "no datum transformation";
+    std::string text = path.steps.front().from_datum;
+    for (const PathStep &s : path.steps) {
+        text += " -> ";
+        text += s.to_datum;
+        text += s.reverse ? " [reverse of " : " [";
+        text += s.reference;
+        if (s.set->epsg != 0) text += "; EPSG " + std::to_string(s.set->epsg);
+        if (!std::isnan(s.set->accuracy)) text += ", " + accuracy_text(s.set->accuracy);
+        text += "]";
+    }
+    return text;
+}
+
+const char *describe(PointFault fault) noexcept {
+    switch (fault) {
+        case PointFault::none: return "";
+        case PointFault::longitude_beyond_10_radians: return "the longitude is beyond 10 radians (572.96 degrees)";
+        case PointFault::no_zone_in_easting: return "the easting's millions are no zone of the source system";
+        case PointFault::no_zone_for_longitude: return "the longitude lies in none of the target system's zones";
+        case PointFault::beyond_projection:
+            return "the point is too far from the zone's central meridian for the transverse Mercator projection";
+        case PointFault::beyond_zone_prefix:
+            return "the easting would leave its zone's million and read back as another zone";
+        case PointFault::not_finite: return "no finite result (a point outside the domain of the formulas)";
+    }
+    return "";
 }
 
 std::string render_paths(const SystemInfo &from, const SystemInfo &to, std::string_view edition, Method method) {

@@ -7,8 +7,9 @@
 
 #include "catalogue/system_srs.h"
 #include "catalogue/epsg.h"
-#include "catalogue/lookup.h"
+#include "catalogue/systems.h"
 #include "catalogue/user_systems.h"
+#include "catalogue/zones.h"
 
 #include <array>
 #include <charconv>
@@ -86,11 +87,13 @@ SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone) {
 
 std::optional<SystemAndZone> system_for_epsg(int code) noexcept {
     // The catalogue resolves every code of the EPSG table: the geodetic and
-    // geocentric systems of its datums and the zones of its families.
+    // geocentric systems of its datums and the zones of its families; a
+    // projection of no family becomes a system of its own, as where a user
+    // names the code.
     try {
-        if (const std::optional<SystemChoice> c = find_system_choice("EPSG:" + std::to_string(code)))
-            return SystemAndZone{c->system, c->zone};
-    } catch (const std::exception &) {
+        const SystemChoice c = resolve_or_register_system("EPSG:" + std::to_string(code));
+        return SystemAndZone{c.system, c.zone};
+    } catch (const std::exception &) {  // a code that the table lacks
     }
     return std::nullopt;
 }

@@ -7,7 +7,7 @@
 // coordinate is moved by a Conversion, never by PROJ.
 #pragma once
 
-#include "catalogue/catalogue.h"
+#include "catalogue/model.h"
 
 #include <optional>
 #include <string>
@@ -29,7 +29,9 @@ struct SystemSrs {
 SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone = {});
 
 // The catalogue system that an EPSG code names, with the zone for a
-// Gauss-Kruger code; nullopt if the code names none of them.
+// Gauss-Kruger code; nullopt if the code names none of them. The EPSG
+// code of a transverse Mercator that no zone family holds is registered as
+// a system of its own ("EPSG:<code>"), as where a user names the code.
 struct SystemAndZone {
     const SystemInfo *system;
     std::optional<int> zone;

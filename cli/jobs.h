@@ -2,7 +2,7 @@
 // whole-answer routines and the catalogue.
 #pragma once
 
-#include "catalogue/catalogue.h"
+#include "catalogue/conversion.h"
 #include "catalogue/names.h"
 #include "cli/records.h"
 #include "orvand/geodesic.h"

@@ -1,7 +1,7 @@
 #include "cli/listings.h"
 
 #include "catalogue/names.h"
-#include "catalogue/user_systems.h"
+#include "catalogue/systems.h"
 
 #include <algorithm>
 #include <charconv>

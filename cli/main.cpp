@@ -1,8 +1,9 @@
 // orvand: converts coordinates and solves geodesic problems for whole files.
 // See `orvand --help` and orvand(1).
 
-#include "catalogue/catalogue.h"
-#include "catalogue/user_systems.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "catalogue/systems_file.h"
 #include "cli/encoding.h"
 #include "cli/io.h"
 #include "cli/jobs.h"
@@ -90,7 +91,7 @@ int process(const Settings &s) {
             if (s.verbose)
                 say("orvand: " + std::string(conversion->from().name) + " to " + conversion->to().name + ", " +
                     datum_method_info(s.datum_method).name + ", path " + std::to_string(s.path) + ": " +
-                    conversion->path().describe() + "\n");
+                    describe(conversion->path()) + "\n");
             job = std::make_unique<ConvertJob>(*conversion);
             break;
         }

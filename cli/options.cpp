@@ -1,5 +1,8 @@
 #include "cli/options.h"
 
+#include "catalogue/systems.h"
+#include "catalogue/user_systems.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -9,7 +12,7 @@ using catalogue::DatumMethodName, catalogue::DistanceMethodName, catalogue::Edit
     catalogue::datum_method_names, catalogue::edition_names, catalogue::find_datum_method,
     catalogue::find_distance_method, catalogue::find_edition, catalogue::find_ellipsoid,
     catalogue::find_geodesic_method, catalogue::geodesic_method_names, catalogue::geodesic_methods, catalogue::joined,
-    catalogue::non_geodesic_distance_method_names, catalogue::resolve_system;
+    catalogue::non_geodesic_distance_method_names, catalogue::resolve_or_register_system;
 
 namespace {
 
@@ -302,7 +305,7 @@ std::vector<std::string> option_names() {
 
 SystemChoice system_named(const std::string &name) {
     try {
-        return resolve_system(name);
+        return resolve_or_register_system(name);
     } catch (const std::invalid_argument &e) {
         throw UsageError(std::string(e.what()) + " (see `orvand list systems`)");
     }

@@ -4,7 +4,7 @@
 // subcommand, or a new option, is one more row.
 #pragma once
 
-#include "catalogue/lookup.h"
+#include "catalogue/model.h"
 #include "cli/jobs.h"
 #include "cli/records.h"
 

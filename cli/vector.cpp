@@ -2,10 +2,11 @@
 
 #include "cli/io.h"
 
-#include "catalogue/lookup.h"
+#include "catalogue/user_systems.h"
 
 #include "catalogue/names.h"
 #include "catalogue/system_srs.h"
+#include "catalogue/tables.h"
 #include "cli/output_file.h"
 
 #include <sys/stat.h>
@@ -37,7 +38,7 @@
 namespace orvand::cli {
 
 using catalogue::ConversionOptions, catalogue::SystemAndZone, catalogue::SystemInfo, catalogue::SystemKind,
-    catalogue::SystemSrs, catalogue::Triple, catalogue::ZoneChoice, catalogue::resolve_system,
+    catalogue::SystemSrs, catalogue::Triple, catalogue::ZoneChoice, catalogue::resolve_or_register_system,
     catalogue::system_for_epsg, catalogue::systems;
 
 namespace {
@@ -474,7 +475,7 @@ public:
             if (settings_.verbose)
                 say("orvand: " + std::string(c->from().name) + " to " + c->to().name + ", " +
                     datum_method_info(settings_.datum_method).name + ", path " + std::to_string(settings_.path) + ": " +
-                    c->path().describe() + "\n");
+                    describe(c->path()) + "\n");
             return *made_.emplace(key, std::move(c)).first->second;
         } catch (const std::invalid_argument &e) {
             throw Failure{usage, e.what()};
@@ -491,7 +492,7 @@ private:
 // codes, PROJ strings, user systems).
 SystemChoice named(const std::string &name) {
     try {
-        return resolve_system(name);
+        return resolve_or_register_system(name);
     } catch (const std::invalid_argument &e) {
         throw Failure{usage, std::string(e.what()) + " (see `orvand list systems`)"};
     }

@@ -4,7 +4,10 @@
 // GeographicLib's exact transverse Mercator, and the ellipsoid names against
 // the published axes and flattenings.
 
-#include "catalogue/catalogue.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "catalogue/paths.h"
+#include "catalogue/systems.h"
 #include "orvand.h"
 #include "tests/geodesy_test_support.h"
 
@@ -142,14 +145,15 @@ TEST(Catalogue, EveryCandidatePathIsAChainWithoutRepeats) {
 }
 
 TEST(Catalogue, DescriptionNamesEachStepItsSourceAndAccuracy) {
-    EXPECT_EQ(catalogue::Conversion(system("WGS84"), system("SK42"), exports_way).path().describe(),
+    EXPECT_EQ(catalogue::describe(catalogue::Conversion(system("WGS84"), system("SK42"), exports_way).path()),
               "WGS84 -> PZ90 [reverse of GOST R 51794-2001, PZ-90 -> WGS-84; EPSG 1244, 0.5 m] -> SK42 [reverse of "
               "GOST R 51794-2001, SK-42 -> PZ-90; EPSG 15844, 4 m]");
-    EXPECT_EQ(catalogue::Conversion(system("SK95"), system("WGS84"), exports_way).path().describe(),
+    EXPECT_EQ(catalogue::describe(catalogue::Conversion(system("SK95"), system("WGS84"), exports_way).path()),
               "SK95 -> WGS84 [orvand 2001 catalogue, SK-95 -> WGS-84 in one stage]");
-    EXPECT_EQ(catalogue::Conversion(system("SK42"), system("WGS84")).path().describe(),
+    EXPECT_EQ(catalogue::describe(catalogue::Conversion(system("SK42"), system("WGS84")).path()),
               "SK42 -> WGS84 [GOST R 51794-2008, SK-42 -> WGS 84; EPSG 5044, 3 m]");
-    EXPECT_EQ(catalogue::Conversion(system("SK42"), system("SK42-GK")).path().describe(), "no datum transformation");
+    EXPECT_EQ(catalogue::describe(catalogue::Conversion(system("SK42"), system("SK42-GK")).path()),
+              "no datum transformation");
 }
 
 // Every set names its source and an edition a user can pick; a set with an
@@ -342,7 +346,7 @@ TEST(Catalogue, DifferentialStaysWithinCentimetresOfRigorous) {
                 for (const Point &p : points)
                     worst =
                         std::max(worst, separation(to, rigorous.apply(geodetic(p)), differential.apply(geodetic(p))));
-                EXPECT_LE(worst, 0.03) << rigorous.path().describe();
+                EXPECT_LE(worst, 0.03) << catalogue::describe(rigorous.path());
             }
         }
     }

@@ -3,6 +3,7 @@
 // values that must be refused with a message naming them.
 
 #include "catalogue/definition.h"
+#include "catalogue/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,8 @@ TEST(Definition, KeysOfTheSubsetGiveTheirValues) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.why);
-        const catalogue::Definition d = catalogue::parse_definition(row.text, row.syntax);
+        const catalogue::Definition d =
+            catalogue::parse_definition(row.text, row.syntax, catalogue::catalogue_datums());
         EXPECT_EQ(d.kind, row.kind);
         EXPECT_EQ(d.ellipsoid.a, row.a);
         if (row.rf == 0) {
@@ -96,7 +98,7 @@ TEST(Definition, KeysOfTheSubsetGiveTheirValues) {
     EXPECT_EQ(d.shift->params.m, -0.22 / 1000000);
     EXPECT_EQ(d.shift->target_datum, "WGS84");
     EXPECT_EQ(catalogue::parse_definition("proj=tmerc ellps=krass position_vector=1,2,3,0,0,0,0 to=PZ90.11",
-                                       DefinitionSyntax::systems_file)
+                                       DefinitionSyntax::systems_file, catalogue::catalogue_datums())
                   .shift->target_datum,
               "PZ90.11");
     EXPECT_EQ(catalogue::parse_definition("+proj=utm +zone=60 +ellps=GRS80").utm_zone, 60);
@@ -164,7 +166,7 @@ TEST(Definition, AnythingElseIsRefusedByName) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
         try {
-            catalogue::parse_definition(row.text, row.syntax);
+            catalogue::parse_definition(row.text, row.syntax, catalogue::catalogue_datums());
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument &e) {
             EXPECT_NE(std::string(e.what()).find(row.named), std::string::npos) << e.what();

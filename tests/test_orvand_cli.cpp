@@ -6,7 +6,8 @@
 // references in their own tests) written with printf, which is independent
 // of the tool's own number formatting.
 
-#include "catalogue/catalogue.h"
+#include "catalogue/conversion.h"
+#include "catalogue/systems.h"
 #include "catalogue/user_systems.h"
 #include "orvand.h"
 #include "orvand/core.h"

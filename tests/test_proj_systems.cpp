@@ -13,9 +13,11 @@
 // edge (their coefficients are fixed), so their inverse has that bound.
 // scripts/compare_proj_systems.sh runs the same with 100,000 points a family.
 
-#include "catalogue/catalogue.h"
+#include "catalogue/conversion.h"
 #include "catalogue/epsg.h"
 #include "catalogue/lookup.h"
+#include "catalogue/systems.h"
+#include "catalogue/systems_file.h"
 #include "catalogue/user_systems.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +129,7 @@ TEST(ProjSystems, EveryProjectedCodeIsAZoneOfAFamily) {
                 << e.code;
             continue;
         }
-        const catalogue::SystemChoice c = catalogue::resolve_system(std::to_string(e.code));
+        const catalogue::SystemChoice c = catalogue::resolve_or_register_system(std::to_string(e.code));
         if (c.zone) {
             ++resolved;
         } else {
@@ -144,7 +146,7 @@ TEST(ProjSystems, FamiliesByEpsgCodeAgreeWithProj) {
     std::map<std::string, std::vector<const catalogue::EpsgSystem *>> families;
     for (const catalogue::EpsgSystem &e : catalogue::epsg_systems()) {
         if (e.kind != catalogue::EpsgKind::projected) continue;
-        const catalogue::SystemChoice c = catalogue::resolve_system(std::to_string(e.code));
+        const catalogue::SystemChoice c = catalogue::resolve_or_register_system(std::to_string(e.code));
         families[c.zone ? c.system->name : "single projections"].push_back(&e);
     }
     std::mt19937_64 random(20261214);
@@ -162,7 +164,7 @@ TEST(ProjSystems, FamiliesByEpsgCodeAgreeWithProj) {
             const std::string geographic = "EPSG:" + std::to_string(geographic_code(e.datum));
             const std::string projected = "EPSG:" + std::to_string(e.code);
             const catalogue::SystemChoice g = catalogue::resolve_system(geographic),
-                                          p = catalogue::resolve_system(projected);
+                                          p = catalogue::resolve_or_register_system(projected);
             catalogue::ConversionOptions forward_options, inverse_options;
             forward_options.zone = p.zone;
             if (p.zone && !p.system->zones->prefix) inverse_options.from_zone = p.zone;

@@ -7,7 +7,10 @@
 // sign or a milliarc-second taken for an arc-second moves points by far more
 // than the tolerance.
 
-#include "catalogue/catalogue.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "catalogue/paths.h"
+#include "catalogue/systems.h"
 #include "orvand/core.h"
 #include "tests/geodesy_test_support.h"
 
@@ -258,7 +261,7 @@ TEST(RigorousAgainstProj, CatalogueConversionsAgreeWithProjsEpsgPipelines) {
             if (std::any_of(path.steps.begin(), path.steps.end(),
                             [](const catalogue::PathStep &s) { return s.set->epsg == 0; }))
                 continue;
-            SCOPED_TRACE(path.describe());
+            SCOPED_TRACE(catalogue::describe(path));
             std::string steps;
             double a1 = 0, rf1 = 0, a2 = 0, rf2 = 0, tolerance = 1e-4;
             for (std::size_t k = 0; k < path.steps.size(); ++k) {

@@ -1,14 +1,21 @@
 // User systems: a systems file's entries become systems that chain through
-// the catalogue's datums, and a bad line is refused with its file and line.
+// the catalogue's datums, a bad line is refused with its file and line, and
+// a system is registered only by the explicit call, never by a lookup.
 
-#include "catalogue/catalogue.h"
+#include "catalogue/conversion.h"
 #include "catalogue/lookup.h"
+#include "catalogue/paths.h"
+#include "catalogue/registry.h"
+#include "catalogue/systems.h"
+#include "catalogue/systems_file.h"
 #include "catalogue/user_systems.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -89,6 +96,49 @@ TEST(UserSystems, BadLinesAreRefusedWithFileAndLine) {
         }
     }
     EXPECT_THROW(catalogue::load_systems_file(testing::TempDir() + "no such file"), std::invalid_argument);
+}
+
+// A PROJ string and the EPSG code of a projection that no family holds name
+// no system until resolve_or_register_system registers them; looking them
+// up (or failing to) leaves the registry as it was, and once registered the
+// lookup finds the same system under the same code every time.
+TEST(UserSystems, OnlyTheExplicitCallRegisters) {
+    const catalogue::EpsgSystem *own = nullptr;  // a projection of its own not registered in this process yet
+    for (const catalogue::EpsgSystem &e : catalogue::epsg_systems())
+        if (!own && e.kind == catalogue::EpsgKind::projected && !catalogue::epsg_family_zone(e) &&
+            !catalogue::registered_system(catalogue::epsg_system_name(e)))
+            own = &e;
+    ASSERT_NE(own, nullptr);
+    struct Row {
+        std::string text;
+        int epsg;  // the code the system is named by, 0 for none
+    };
+    const Row rows[] = {
+        {"+proj=tmerc +lon_0=41.25 +x_0=1300000 +ellps=krass +towgs84=" + std::string(msk50_set), 0},
+        {"EPSG:" + std::to_string(own->code), own->code},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::size_t before = catalogue::user_systems().size();
+        EXPECT_FALSE(catalogue::find_system_choice(row.text));
+        EXPECT_THROW(catalogue::resolve_system(row.text), std::invalid_argument);
+        EXPECT_EQ(catalogue::user_systems().size(), before);
+        const catalogue::SystemChoice registered = catalogue::resolve_or_register_system(row.text);
+        EXPECT_EQ(catalogue::user_systems().size(), before + 1);
+        EXPECT_EQ(registered.epsg, row.epsg);
+        for (int again = 0; again < 2; ++again) {
+            const std::optional<catalogue::SystemChoice> found = catalogue::find_system_choice(row.text);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->system, registered.system);
+            EXPECT_EQ(found->epsg, row.epsg);
+            EXPECT_EQ(catalogue::resolve_or_register_system(row.text).system, registered.system);
+        }
+        EXPECT_EQ(catalogue::user_systems().size(), before + 1);
+    }
+    // A PROJ string that the reader refuses registers nothing.
+    const std::size_t before = catalogue::user_systems().size();
+    EXPECT_THROW(catalogue::resolve_or_register_system("+proj=tmerc +ellps=krassowsky"), std::invalid_argument);
+    EXPECT_EQ(catalogue::user_systems().size(), before);
 }
 
 TEST(UserSystems, DefaultFileFollowsXdgConfigHome) {

@@ -9,7 +9,8 @@
 // Rows include western zones (longitudes below 0 or past 180), zones
 // without the prefix (given as the zone option) and CS63's districts.
 
-#include "catalogue/catalogue.h"
+#include "catalogue/conversion.h"
+#include "catalogue/systems.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>

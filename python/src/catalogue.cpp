@@ -3,11 +3,13 @@
 #include "python/src/arrays.h"
 #include "python/src/bindings.h"
 
-#include "catalogue/catalogue.h"
 #include "catalogue/checks.h"
-#include "catalogue/lookup.h"
+#include "catalogue/conversion.h"
 #include "catalogue/names.h"
+#include "catalogue/paths.h"
 #include "catalogue/system_srs.h"
+#include "catalogue/systems.h"
+#include "catalogue/systems_file.h"
 #include "catalogue/user_systems.h"
 
 #include <fstream>
@@ -26,8 +28,8 @@ using catalogue::Conversion, catalogue::ConversionOptions, catalogue::DatumMetho
     catalogue::ZoneChoice, catalogue::datum_method_names, catalogue::datum_methods, catalogue::default_systems_file,
     catalogue::edition_names, catalogue::editions, catalogue::ellipsoids, catalogue::find_datum_method,
     catalogue::find_edition, catalogue::find_ellipsoid, catalogue::joined, catalogue::kind_id,
-    catalogue::load_systems_file, catalogue::resolve_system, catalogue::route_text, catalogue::system_for_epsg,
-    catalogue::systems, catalogue::user_systems;
+    catalogue::load_systems_file, catalogue::resolve_or_register_system, catalogue::route_text,
+    catalogue::system_for_epsg, catalogue::systems, catalogue::user_systems;
 
 namespace {
 
@@ -35,7 +37,7 @@ namespace {
 // write, EPSG codes); ValueError with the catalogue's message.
 SystemChoice choice_named(const std::string &name) {
     try {
-        return resolve_system(name);
+        return resolve_or_register_system(name);
     } catch (const std::invalid_argument &e) {
         throw py::value_error(std::string(e.what()) + " (see orvand.systems())");
     }
@@ -88,7 +90,7 @@ py::dict path_dict(const Path &path) {
                 py::dict(py::arg("dx") = p.dx, py::arg("dy") = p.dy, py::arg("dz") = p.dz, py::arg("wx") = p.wx,
                          py::arg("wy") = p.wy, py::arg("wz") = p.wz, py::arg("m") = p.m)));
     }
-    return py::dict(py::arg("description") = path.describe(), py::arg("route") = route_text(path),
+    return py::dict(py::arg("description") = describe(path), py::arg("route") = route_text(path),
                     py::arg("year") = path.year(),
                     py::arg("accuracy") = path.accuracy(), py::arg("steps") = steps);
 }

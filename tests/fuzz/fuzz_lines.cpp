@@ -7,7 +7,8 @@
 // small reader buffer makes long lines, cut "\r\n" pairs and cut quoted
 // fields common. The replay program calls the same entry.
 
-#include "catalogue/catalogue.h"
+#include "catalogue/conversion.h"
+#include "catalogue/systems.h"
 #include "cli/encoding.h"
 #include "cli/io.h"
 #include "cli/jobs.h"
