@@ -1,7 +1,7 @@
-#include "Unit1.h"
+#include "Kelmot/Unit1.h"
 
+#include "Kelmot/report_text.h"
 #include "orvand.h"
-#include "report_text.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // out, in a tree; below it the direct geodesic problem into a list.
 #pragma once
 
-#include "spin_edit.h"
+#include "Kelmot/spin_edit.h"
 
 #include <QWidget>
 

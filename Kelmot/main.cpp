@@ -1,5 +1,5 @@
 // Kelmot: the desktop calculator over orvand.so.
-#include "Unit1.h"
+#include "Kelmot/Unit1.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "report_text.h"
+#include "Kelmot/report_text.h"
 
-#include "float_text.h"
+#include "text/float_text.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 // The calculator's three renderings of a library result, in the user's
 // locale (QLocale(), the default locale at the time of the call): the shared
-// conversions of common/float_text with the locale's decimal separator.
+// conversions of text/float_text with the locale's decimal separator.
 #pragma once
 
 #include "orvand.h"

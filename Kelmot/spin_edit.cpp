@@ -1,7 +1,7 @@
-#include "spin_edit.h"
+#include "Kelmot/spin_edit.h"
 
-#include "float_text.h"
-#include "report_text.h"
+#include "Kelmot/report_text.h"
+#include "text/float_text.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 // the target ellipsoid (metres on the ground), heights and distances in
 // metres, bearings and azimuths in seconds of arc.
 
-#include "differences.h"
+#include "bench/differences.h"
+#include "bench/rows.h"
 #include "orvand.h"
-#include "rows.h"
 
 #include <algorithm>
 #include <cmath>

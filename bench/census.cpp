@@ -9,10 +9,10 @@
 // --doc replaces the section between <!-- BEGIN generated:libm --> and
 // <!-- END generated:libm --> of an existing document.
 
-#include "libm_counter.h"
-#include "options.h"
-#include "report.h"
-#include "rows.h"
+#include "bench/libm_counter.h"
+#include "bench/options.h"
+#include "bench/report.h"
+#include "bench/rows.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,10 +8,12 @@
 // algorithm (Poder and Engsager's) is the same series, per point and in one
 // batch, and against GeographicLib's exact projection for the accuracy.
 
-#include "catalogue.h"
-#include "differences.h"
-#include "rows.h"
-#include "transverse_mercator.h"
+#include "bench/differences.h"
+#include "bench/rows.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "catalogue/systems.h"
+#include "orvand/transverse_mercator.h"
 
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <benchmark/benchmark.h>
@@ -23,22 +25,24 @@
 
 namespace bench {
 
+namespace catalogue = orvand::catalogue;
+
 namespace {
 
 void keep(double v) { benchmark::DoNotOptimize(v); }
 
-const orvand::SystemInfo &system(const char *name) {
-    const orvand::SystemInfo *s = orvand::find_system(name);
+const catalogue::SystemInfo &system(const char *name) {
+    const catalogue::SystemInfo *s = catalogue::find_system(name);
     if (!s) throw std::invalid_argument(name);
     return *s;
 }
 
-orvand::Conversion sk42_to_wgs84(orvand::Method method) {
-    orvand::ConversionOptions options;
+catalogue::Conversion sk42_to_wgs84(catalogue::Method method) {
+    catalogue::ConversionOptions options;
     options.method = method;
-    orvand::Conversion c(system("SK42"), system("WGS84"), options);
+    catalogue::Conversion c(system("SK42"), system("WGS84"), options);
     if (c.path().steps.size() != 1 || c.path().steps.front().set->epsg != 5044)
-        throw std::logic_error("SK42 -> WGS84 no longer takes EPSG 5044: " + c.path().describe());
+        throw std::logic_error("SK42 -> WGS84 no longer takes EPSG 5044: " + describe(c.path()));
     return c;
 }
 
@@ -97,10 +101,10 @@ const std::string one_by_one_peer = "PROJ cart + helmert + inverse cart (EPSG 50
 
 std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBatch &b) {
     const ProjTransform &proj = proj_5044();
-    const auto convert = [&s](orvand::Method method) {
+    const auto convert = [&s](catalogue::Method method) {
         return [&s, c = sk42_to_wgs84(method)] {
             for (const Sample &p : s) {
-                const orvand::Triple r = c.apply({p.lat1, p.lon1, p.h1});
+                const catalogue::Triple r = c.apply({p.lat1, p.lon1, p.h1});
                 keep(r.a), keep(r.b), keep(r.c);
             }
         };
@@ -163,11 +167,12 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
          proj_tm_inverse_one},
         {"Transverse Mercator inverse", tm_inverse_calls, "PROJ tmerc inverse, proj_trans_generic batch", tm_inverse,
          proj_tm_inverse_batch},
-        {"SK-42 -> WGS 84 rigorous: whole point", rigorous_calls, batch_peer, convert(orvand::Method::rigorous), batch},
-        {"SK-42 -> WGS 84 rigorous: whole point", rigorous_calls, one_by_one_peer, convert(orvand::Method::rigorous),
+        {"SK-42 -> WGS 84 rigorous: whole point", rigorous_calls, batch_peer, convert(catalogue::Method::rigorous),
+         batch},
+        {"SK-42 -> WGS 84 rigorous: whole point", rigorous_calls, one_by_one_peer, convert(catalogue::Method::rigorous),
          one_by_one},
         {"SK-42 -> WGS 84 differential: whole point", differential_calls, batch_peer,
-         convert(orvand::Method::differential), batch},
+         convert(catalogue::Method::differential), batch},
         {"Geocentric -> geodetic, closed form: whole point", "geodetic_exact (WGS-84)",
          "GeographicLib Geocentric::Reverse",
          [&s, &wgs84] {
@@ -190,8 +195,8 @@ std::vector<TimingRow> timing_rows(const Samples &s, const Peers &peers, ProjBat
 
 std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peers) {
     std::vector<AccuracyRow> rows;
-    const orvand::Conversion rigorous = sk42_to_wgs84(orvand::Method::rigorous);
-    const orvand::Conversion differential = sk42_to_wgs84(orvand::Method::differential);
+    const catalogue::Conversion rigorous = sk42_to_wgs84(catalogue::Method::rigorous);
+    const catalogue::Conversion differential = sk42_to_wgs84(catalogue::Method::differential);
     const ProjTransform &proj = proj_5044();
     Differences horizontal, height, horizontal_d, height_d;
     for (const Sample &p : samples) {
@@ -199,7 +204,7 @@ std::vector<AccuracyRow> accuracy_rows(const Samples &samples, const Peers &peer
         const double lat = want.lpz.phi / deg, lon = want.lpz.lam / deg;
         for (const auto &[c, hor, ver] :
              {std::tuple{&rigorous, &horizontal, &height}, std::tuple{&differential, &horizontal_d, &height_d}}) {
-            const orvand::Triple r = c->apply({p.lat1, p.lon1, p.h1});
+            const catalogue::Triple r = c->apply({p.lat1, p.lon1, p.h1});
             double s12;
             peers.wgs84_geodesic.Inverse(r.a, r.b, lat, lon, s12);
             hor->add(r.a, s12);

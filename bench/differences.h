@@ -2,7 +2,7 @@
 // the accuracy row they make.
 #pragma once
 
-#include "rows.h"
+#include "bench/rows.h"
 
 #include <algorithm>
 #include <cmath>

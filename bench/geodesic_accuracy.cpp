@@ -11,8 +11,8 @@
 // 100 km; nearly antipodal pairs (the second point within a degree of the
 // antipode of the first); lines from a pole, near a pole or from the equator.
 
-#include "core.h"
-#include "internal.h"
+#include "orvand/core.h"
+#include "orvand/internal.h"
 
 #include <GeographicLib/Geodesic.hpp>
 

@@ -4,7 +4,7 @@
  * function. A call the compiler turned into an instruction (sqrt, fabs,
  * trunc on most targets) never reaches them. */
 #define _GNU_SOURCE
-#include "libm_counter.h"
+#include "bench/libm_counter.h"
 
 #include <dlfcn.h>
 #include <stdlib.h>

@@ -12,10 +12,10 @@
 // context, timing and accuracy). Every other option goes to Google
 // Benchmark (--benchmark_repetitions, --benchmark_min_time, ...).
 
-#include "options.h"
+#include "bench/options.h"
+#include "bench/report.h"
+#include "bench/rows.h"
 #include "orvand.h"
-#include "report.h"
-#include "rows.h"
 
 #include <GeographicLib/Constants.hpp>
 #include <benchmark/benchmark.h>

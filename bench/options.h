@@ -1,7 +1,7 @@
 // Command-line options shared by orvand_bench and orvand_libm_census.
 #pragma once
 
-#include "points.h"
+#include "bench/points.h"
 
 #include <string>
 

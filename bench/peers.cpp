@@ -1,5 +1,5 @@
-#include "peers.h"
-#include "rows.h"
+#include "bench/peers.h"
+#include "bench/rows.h"
 
 #include <benchmark/benchmark.h>
 

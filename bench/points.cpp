@@ -1,6 +1,6 @@
-#include "points.h"
+#include "bench/points.h"
 
-#include "peers.h"
+#include "bench/peers.h"
 
 #include <cmath>
 #include <random>

@@ -2,7 +2,7 @@
 // splicing of them into a document between marker comments.
 #pragma once
 
-#include "rows.h"
+#include "bench/rows.h"
 
 #include <map>
 #include <string>

@@ -2,8 +2,8 @@
 // family, on the fixed set of points.
 #pragma once
 
-#include "peers.h"
-#include "points.h"
+#include "bench/peers.h"
+#include "bench/points.h"
 
 #include <functional>
 #include <string>

@@ -4,8 +4,8 @@
 // one call that gives the same answer. Results go to DoNotOptimize so that
 // nothing is dropped.
 
+#include "bench/rows.h"
 #include "orvand.h"
-#include "rows.h"
 
 #include <benchmark/benchmark.h>
 

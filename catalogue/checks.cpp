@@ -1,6 +1,6 @@
-#include "checks.h"
+#include "catalogue/checks.h"
 
-namespace orvand {
+namespace orvand::catalogue {
 
 const char *verdict_reason(Verdict v) noexcept {
     switch (v) {
@@ -9,11 +9,12 @@ const char *verdict_reason(Verdict v) noexcept {
         case Verdict::latitude_range: return "is beyond 90 degrees";
         case Verdict::no_zone: return "has no zone prefix (the zone 1 to 60 in its millions)";
         case Verdict::no_result: return "has no finite result (a point outside the domain of the formulas)";
-        case Verdict::longitude_range: return describe(PointFault::longitude_beyond_10_radians);
-        case Verdict::easting_zone: return describe(PointFault::no_zone_in_easting);
-        case Verdict::longitude_zone: return describe(PointFault::no_zone_for_longitude);
-        case Verdict::beyond_projection: return describe(PointFault::beyond_projection);
-        case Verdict::beyond_zone_prefix: return describe(PointFault::beyond_zone_prefix);
+        case Verdict::longitude_range: return "the longitude is beyond 10 radians (572.96 degrees)";
+        case Verdict::easting_zone: return "the easting's millions are no zone of the source system";
+        case Verdict::longitude_zone: return "the longitude lies in none of the target system's zones";
+        case Verdict::beyond_projection:
+            return "the point is too far from the zone's central meridian for the transverse Mercator projection";
+        case Verdict::beyond_zone_prefix: return "the easting would leave its zone's million and read back as another zone";
     }
     return "cannot be computed";
 }
@@ -47,4 +48,4 @@ Verdict verdict_of(PointFault fault) noexcept {
     return Verdict::no_result;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

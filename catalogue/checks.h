@@ -8,14 +8,14 @@
 // length did not converge) is not given on its own.
 #pragma once
 
-#include "catalogue.h"
+#include "catalogue/model.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 // Why a point has no answer; ok when it has one. The numbers are stable:
 // the Python package reports them.
@@ -129,4 +129,4 @@ inline Verdict whole_answer(double *values, std::size_t n) noexcept {
     return Verdict::ok;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -1,7 +1,6 @@
 // PROJ strings and systems-file entries read into a neutral definition.
 
-#include "definition.h"
-#include "catalogue.h"
+#include "catalogue/definition.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 // PROJ's ellipsoid names, with the values PROJ defines them by: a and the
@@ -77,17 +76,11 @@ std::vector<Token> tokens_of(std::string_view text) {
     return out;
 }
 
-// The catalogue's datum names ("SK42", "PZ90.11", ...), each once.
-bool is_catalogue_datum(std::string_view name) noexcept {
-    const auto s = systems();
-    return std::any_of(s.begin(), s.end(), [&](const SystemInfo &x) { return name == x.datum; });
-}
-
-std::vector<std::string> catalogue_datums() {
-    std::vector<std::string> out;
-    for (const SystemInfo &s : systems())
-        if (std::find(out.begin(), out.end(), s.datum) == out.end()) out.emplace_back(s.datum);
-    return out;
+// The datum of that name among those given, or nullptr.
+const CatalogueDatum *datum_named(std::span<const CatalogueDatum> datums, std::string_view name) noexcept {
+    for (const CatalogueDatum &d : datums)
+        if (name == d.name) return &d;
+    return nullptr;
 }
 
 class Reader {
@@ -228,7 +221,7 @@ std::span<const ProjEllipsoid> proj_ellipsoids() noexcept { return proj_ellipsoi
 
 bool looks_like_proj_string(std::string_view text) noexcept { return text.find("proj=") != std::string_view::npos; }
 
-Definition parse_definition(std::string_view text, DefinitionSyntax syntax) {
+Definition parse_definition(std::string_view text, DefinitionSyntax syntax, std::span<const CatalogueDatum> datums) {
     Reader r(tokens_of(text));
     Definition d;
 
@@ -250,7 +243,7 @@ Definition parse_definition(std::string_view text, DefinitionSyntax syntax) {
     // catalogue's); a systems file names any catalogue datum.
     bool datum_wgs84 = false;
     if (const std::optional<std::string_view> datum = r.text("datum")) {
-        if (syntax == DefinitionSyntax::systems_file && is_catalogue_datum(*datum)) {
+        if (syntax == DefinitionSyntax::systems_file && datum_named(datums, *datum)) {
             d.datum = *datum;
         } else if (*datum == "WGS84") {
             datum_wgs84 = true;
@@ -259,7 +252,7 @@ Definition parse_definition(std::string_view text, DefinitionSyntax syntax) {
                                         " is not supported (only WGS84; give +ellps and +towgs84)");
         } else {
             std::string t;
-            for (const std::string &n : catalogue_datums()) t += (t.empty() ? "" : ", ") + n;
+            for (const CatalogueDatum &n : datums) t += (t.empty() ? "" : ", ") + std::string(n.name);
             throw std::invalid_argument("datum=" + std::string(*datum) + " is not a catalogue datum (" + t + ")");
         }
     }
@@ -268,26 +261,16 @@ Definition parse_definition(std::string_view text, DefinitionSyntax syntax) {
     if (d.ellipsoid.a == 0) {
         if (datum_wgs84) {
             d.ellipsoid = {datum_row(row_wgs84).a, datum_row(row_wgs84).f, row_wgs84};
-        } else if (!d.datum.empty()) {
-            for (const SystemInfo &s : systems()) {
-                if (d.datum == s.datum) {
-                    const Ellipsoid &e = datum_row(s.ellipsoid_row);
-                    d.ellipsoid = {e.a, e.f, s.ellipsoid_row};
-                    break;
-                }
-            }
+        } else if (const CatalogueDatum *named = datum_named(datums, d.datum)) {
+            const Ellipsoid &e = datum_row(named->ellipsoid_row);
+            d.ellipsoid = {e.a, e.f, named->ellipsoid_row};
         } else {
             throw std::invalid_argument("no ellipsoid: give +ellps or +a with +rf, +b or +f");
         }
-    } else if (!d.datum.empty()) {
-        for (const SystemInfo &s : systems()) {
-            if (d.datum == s.datum) {
-                const Ellipsoid &e = datum_row(s.ellipsoid_row);
-                if (e.a != d.ellipsoid.a || e.f != d.ellipsoid.f)
-                    throw std::invalid_argument("the ellipsoid given is not that of the datum " + d.datum);
-                break;
-            }
-        }
+    } else if (const CatalogueDatum *named = datum_named(datums, d.datum)) {
+        const Ellipsoid &e = datum_row(named->ellipsoid_row);
+        if (e.a != d.ellipsoid.a || e.f != d.ellipsoid.f)
+            throw std::invalid_argument("the ellipsoid given is not that of the datum " + d.datum);
     }
 
     // The datum's seven parameters.
@@ -310,7 +293,7 @@ Definition parse_definition(std::string_view text, DefinitionSyntax syntax) {
     if (syntax == DefinitionSyntax::systems_file) {
         if (const std::optional<std::string_view> to = r.text("to")) {
             if (!d.shift) throw std::invalid_argument("to= names the target of a position_vector= or coordinate_frame= set");
-            if (!is_catalogue_datum(*to))
+            if (!datum_named(datums, *to))
                 throw std::invalid_argument("to=" + std::string(*to) + " is not a catalogue datum");
             d.shift->target_datum = *to;
         }
@@ -356,4 +339,4 @@ Definition parse_definition(std::string_view text, DefinitionSyntax syntax) {
     return d;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

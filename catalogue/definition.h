@@ -7,14 +7,15 @@
 // other.
 #pragma once
 
-#include "core.h"
+#include "catalogue/model.h"
+#include "orvand/core.h"
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 enum class DefinitionKind {
     geographic,           // latitude, longitude (degrees), ellipsoidal height (m)
@@ -79,7 +80,12 @@ enum class DefinitionSyntax { proj_string, systems_file };
 // not a number or out of its range, a value missing or a flag with one, and
 // a key that the projection does not take are errors: std::invalid_argument
 // with a message that names the key.
-Definition parse_definition(std::string_view text, DefinitionSyntax syntax = DefinitionSyntax::proj_string);
+//
+// The datums that a systems file's datum= and to= may name are given with
+// their ellipsoids (catalogue_datums() of tables.h): the reader knows no
+// system of its own. A PROJ string names none of them.
+Definition parse_definition(std::string_view text, DefinitionSyntax syntax = DefinitionSyntax::proj_string,
+                            std::span<const CatalogueDatum> datums = {});
 
 // Whether a text is meant as a PROJ string rather than a system's name: it
 // holds "proj=".
@@ -95,4 +101,4 @@ struct ProjEllipsoid {
 };
 std::span<const ProjEllipsoid> proj_ellipsoids() noexcept;
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -1,17 +1,17 @@
 // The EPSG table and the reading of a code.
 
-#include "epsg.h"
+#include "catalogue/epsg.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 constexpr EpsgSystem epsg_table[] = {
-#include "epsg_table.inc"
+#include "catalogue/epsg_table.inc"
 };
 
 }  // namespace
@@ -40,4 +40,4 @@ std::optional<int> epsg_code_in(std::string_view text) noexcept {
     return code;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 enum class EpsgKind { geographic_2d, geographic_3d, geocentric, projected };
 
@@ -37,4 +37,4 @@ std::optional<int> epsg_code_in(std::string_view text) noexcept;
 // The dataset's version the table came from ("v10.076").
 const char *epsg_dataset_version() noexcept;
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

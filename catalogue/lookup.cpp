@@ -1,9 +1,12 @@
-// Systems by the names people write and by EPSG code.
+// Systems by the names people write, by EPSG code, and by the PROJ strings
+// and EPSG projections registered before.
 
-#include "lookup.h"
-#include "epsg.h"
-#include "names.h"
-#include "user_systems.h"
+#include "catalogue/lookup.h"
+#include "catalogue/definition.h"
+#include "catalogue/names.h"
+#include "catalogue/spelling.h"
+#include "catalogue/systems.h"
+#include "catalogue/zones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,42 +14,8 @@
 #include <string>
 #include <utility>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
-
-// One code point from UTF-8 at text[i], advancing i; an invalid byte is
-// returned as itself (so that any text folds to something definite).
-char32_t next_code_point(std::string_view text, std::size_t &i) noexcept {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    std::size_t length = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {
-        ++i;
-        return b0;
-    }
-    char32_t c = b0 & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return b0;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    i += length;
-    return c;
-}
-
-// Lower case for the Latin and Cyrillic letters that names are written in.
-char32_t lower(char32_t c) noexcept {
-    if (c >= U'A' && c <= U'Z') return c + (U'a' - U'A');
-    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;    // А..Я -> а..я
-    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;    // Ѐ..Џ (Ё among them) -> ѐ..џ
-    return c;
-}
 
 // Levenshtein's edit distance (insertions, deletions and substitutions of
 // one code point each), by the two-row dynamic programme.
@@ -80,14 +49,33 @@ const SystemInfo *system_of_datum(const char *datum, SystemKind kind) noexcept {
     return nullptr;
 }
 
+std::optional<SystemChoice> epsg_choice(const EpsgSystem &e) {
+    switch (e.kind) {
+        case EpsgKind::geographic_2d:
+        case EpsgKind::geographic_3d:
+            if (const SystemInfo *s = system_of_datum(e.datum, SystemKind::geodetic)) return SystemChoice{s, {}, e.code};
+            return std::nullopt;
+        case EpsgKind::geocentric:
+            if (const SystemInfo *s = system_of_datum(e.datum, SystemKind::geocentric)) return SystemChoice{s, {}, e.code};
+            return std::nullopt;
+        case EpsgKind::projected:
+            if (std::optional<SystemChoice> c = epsg_family_zone(e)) return c;
+            // A projection of its own, once registered under its code.
+            if (const SystemInfo *s = registered_system(epsg_system_name(e))) return SystemChoice{s, {}, e.code};
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 // The catalogue's system and zone of an EPSG projected system: the zone of
 // a family on the datum whose projection is the same (the parameters equal
 // to 1e-9 degree and 1 um; central meridians compared round the globe, as
 // EPSG writes zone 32's as -171 degrees). The six- and three-degree "CM" families share
 // central meridians and false eastings; EPSG names its three-degree systems
-// "3-degree" (or "3GK" for GSK-2011), so the width follows the name. A
-// projection of no family becomes a system of its own, "EPSG:<code>".
-SystemChoice projected_choice(const EpsgSystem &e) {
+// "3-degree" (or "3GK" for GSK-2011), so the width follows the name.
+std::optional<SystemChoice> epsg_family_zone(const EpsgSystem &e) {
     const std::string_view name = e.name;
     const bool three_degree = name.find("3-degree") != name.npos || name.find("3GK") != name.npos;
     for (const SystemInfo &s : systems()) {
@@ -102,57 +90,33 @@ SystemChoice projected_choice(const EpsgSystem &e) {
                 return SystemChoice{&s, n, e.code};
         }
     }
-    return SystemChoice{&epsg_projection_system(e), std::nullopt, e.code};
-}
-
-std::optional<SystemChoice> epsg_choice(const EpsgSystem &e) {
-    switch (e.kind) {
-        case EpsgKind::geographic_2d:
-        case EpsgKind::geographic_3d:
-            if (const SystemInfo *s = system_of_datum(e.datum, SystemKind::geodetic)) return SystemChoice{s, {}, e.code};
-            return std::nullopt;
-        case EpsgKind::geocentric:
-            if (const SystemInfo *s = system_of_datum(e.datum, SystemKind::geocentric)) return SystemChoice{s, {}, e.code};
-            return std::nullopt;
-        case EpsgKind::projected: return projected_choice(e);
-    }
     return std::nullopt;
 }
 
-}  // namespace
-
-std::u32string folded_name(std::string_view name) {
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < name.size()) {
-        const char32_t c = lower(next_code_point(name, i));
-        if (c == U' ' || c == U'-' || c == U'_') continue;
-        out.push_back(c);
-    }
-    return out;
-}
+std::string epsg_system_name(const EpsgSystem &e) { return "EPSG:" + std::to_string(e.code); }
 
 std::optional<SystemChoice> find_system_choice(std::string_view text) {
     if (looks_like_proj_string(text)) {
-        try {
-            return SystemChoice{&system_of_proj_string(text), {}, 0};
-        } catch (const std::invalid_argument &e) {
-            throw std::invalid_argument(std::string("PROJ string: ") + e.what());
-        }
+        if (const SystemInfo *s = registered_system(trimmed(text))) return SystemChoice{s, {}, 0};
+        return std::nullopt;
+    }
+    // A code before the names: no name of a system reads as a code, but a
+    // projection registered under its code is also a name.
+    if (const std::optional<int> code = epsg_code_in(text)) {
+        if (const EpsgSystem *e = find_epsg(*code)) return epsg_choice(*e);
     }
     const std::u32string key = folded_name(text);
     if (!key.empty()) {
         for (const auto &[name, system] : known_names())
             if (system && folded_name(name) == key) return SystemChoice{system, {}, 0};
     }
-    if (const std::optional<int> code = epsg_code_in(text)) {
-        if (const EpsgSystem *e = find_epsg(*code)) return epsg_choice(*e);
-    }
     return std::nullopt;
 }
 
 SystemChoice resolve_system(std::string_view text) {
     if (std::optional<SystemChoice> c = find_system_choice(text)) return *c;
+    if (looks_like_proj_string(text))
+        throw std::invalid_argument("the PROJ string \"" + trimmed(text) + "\" names no registered system");
     if (const std::optional<int> code = epsg_code_in(text)) {
         const EpsgSystem *e = find_epsg(*code);
         if (!e)
@@ -160,6 +124,10 @@ SystemChoice resolve_system(std::string_view text) {
                                         " is none of the catalogue's codes (geographic, geocentric and transverse "
                                         "Mercator systems of its datums, EPSG dataset " +
                                         epsg_dataset_version() + ")");
+        if (e->kind == EpsgKind::projected)
+            throw std::invalid_argument("EPSG " + std::to_string(*code) + " (" + e->name +
+                                        ") is a projection of none of the catalogue's families and names no "
+                                        "registered system");
         throw std::invalid_argument("EPSG " + std::to_string(*code) + " (" + e->name +
                                     ") has no system of the catalogue's");
     }
@@ -186,30 +154,4 @@ std::vector<std::string> nearest_system_names(std::string_view text, std::size_t
     return out;
 }
 
-ZoneChoice choose_zones(const SystemChoice &from, const SystemChoice &to, ZoneChoice given,
-                        const ZoneSpelling &spelling) {
-    bool moved = false;
-    if (given.zone && !to.system->zones && from.system->zones && !given.from_zone) {
-        given.from_zone = std::exchange(given.zone, {});
-        moved = true;
-    }
-    const auto agree = [](std::optional<std::int32_t> &zone, const SystemChoice &c, const char *option) {
-        if (zone && *zone != *c.zone)
-            throw std::invalid_argument(std::string(option) + std::to_string(*zone) + " contradicts EPSG " +
-                                        std::to_string(c.epsg) + ", zone " + std::to_string(*c.zone));
-        zone = c.zone;
-    };
-    if (to.zone) agree(given.zone, to, spelling.zone);
-    if (from.zone && !from.system->zones->prefix)
-        agree(given.from_zone, from, moved ? spelling.zone : spelling.from_zone);
-    return given;
-}
-
-ZoneChoice reversed_zones(const SystemInfo &to, const ZoneChoice &chosen) {
-    ZoneChoice back;
-    back.zone = chosen.from_zone;
-    if (to.zones && !to.zones->prefix) back.from_zone = chosen.zone;
-    return back;
-}
-
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -1,12 +1,14 @@
 // The spellings of the catalogue's names and the texts made from them.
 
-#include "names.h"
+#include "catalogue/names.h"
+#include "catalogue/paths.h"
+#include "catalogue/tables.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 struct KindName {
@@ -181,6 +183,21 @@ std::string route_text(const Path &path) {
     return t;
 }
 
+std::string describe(const Path &path) {
+    if (path.steps.empty()) return "no datum transformation";
+    std::string text = path.steps.front().from_datum;
+    for (const PathStep &s : path.steps) {
+        text += " -> ";
+        text += s.to_datum;
+        text += s.reverse ? " [reverse of " : " [";
+        text += s.reference;
+        if (s.set->epsg != 0) text += "; EPSG " + std::to_string(s.set->epsg);
+        if (!std::isnan(s.set->accuracy)) text += ", " + accuracy_text(s.set->accuracy);
+        text += "]";
+    }
+    return text;
+}
+
 std::string render_paths(const SystemInfo &from, const SystemInfo &to, std::string_view edition, Method method) {
     std::string t;
     const std::vector<Path> all = paths(from, to, edition);
@@ -204,4 +221,4 @@ std::string render_paths(const SystemInfo &from, const SystemInfo &to, std::stri
     return t + "Sets: " + std::string(edition) + " (" + e->description + ") first, then as without --set.\n";
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

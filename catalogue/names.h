@@ -1,11 +1,13 @@
 // The one table of names: how the catalogue's kinds, methods, editions,
-// accuracies and paths are spelled and rendered. The tool and the Python
-// package print what these functions give and never spell a name
-// themselves, so that a listing, a help text and an error message agree
-// whichever door a user comes in by.
+// accuracies and paths are spelled and rendered, and why a point has no
+// result. The tool and the Python package print what these functions give
+// and never spell a name themselves, so that a listing, a help text and an
+// error message agree whichever door a user comes in by. The layers below
+// print nothing: a conversion's path and its faults are data until they
+// come here.
 #pragma once
 
-#include "catalogue.h"
+#include "catalogue/model.h"
 
 #include <array>
 #include <optional>
@@ -14,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 // A system kind as an identifier ("gauss_kruger", for programs and Python
 // dictionaries) and as a label for listings ("Gauss-Kruger").
@@ -85,10 +87,15 @@ std::string accuracy_text(double metres);
 // The datums of a path in order, "SK42 -> PZ90 -> WGS84".
 std::string route_text(const Path &path);
 
+// A path with its sources: "SK42 -> PZ90 [GOST R 51794-2001, SK-42 ->
+// PZ-90; EPSG 15844, 4 m] -> WGS84 [...]"; a reversed set is marked
+// "reverse of"; "no datum transformation" for a path without steps.
+std::string describe(const Path &path);
+
 // The candidate paths between two systems as `orvand list --from --to`
 // shows them: each path with its steps, sources, EPSG codes and accuracies,
 // then how the method and the edition choose. Throws std::invalid_argument
 // for an unknown edition.
 std::string render_paths(const SystemInfo &from, const SystemInfo &to, std::string_view edition, Method method);
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -5,10 +5,11 @@
 // eastings. Geodetic systems take the 2D geographic code, which is what GIS
 // files carry; their heights are ellipsoidal heights of the same datum.
 
-#include "system_srs.h"
-#include "epsg.h"
-#include "lookup.h"
-#include "user_systems.h"
+#include "catalogue/system_srs.h"
+#include "catalogue/epsg.h"
+#include "catalogue/systems.h"
+#include "catalogue/user_systems.h"
+#include "catalogue/zones.h"
 
 #include <array>
 #include <charconv>
@@ -17,7 +18,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace orvand {
+namespace orvand::catalogue {
 namespace {
 
 // The shortest decimal text that reads back as the same double.
@@ -86,13 +87,15 @@ SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone) {
 
 std::optional<SystemAndZone> system_for_epsg(int code) noexcept {
     // The catalogue resolves every code of the EPSG table: the geodetic and
-    // geocentric systems of its datums and the zones of its families.
+    // geocentric systems of its datums and the zones of its families; a
+    // projection of no family becomes a system of its own, as where a user
+    // names the code.
     try {
-        if (const std::optional<SystemChoice> c = find_system_choice("EPSG:" + std::to_string(code)))
-            return SystemAndZone{c->system, c->zone};
-    } catch (const std::exception &) {
+        const SystemChoice c = resolve_or_register_system("EPSG:" + std::to_string(code));
+        return SystemAndZone{c.system, c.zone};
+    } catch (const std::exception &) {  // a code that the table lacks
     }
     return std::nullopt;
 }
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

@@ -7,12 +7,12 @@
 // coordinate is moved by a Conversion, never by PROJ.
 #pragma once
 
-#include "catalogue.h"
+#include "catalogue/model.h"
 
 #include <optional>
 #include <string>
 
-namespace orvand {
+namespace orvand::catalogue {
 
 // A system's definition for a file: the EPSG code where EPSG has one for the
 // system (and, for Gauss-Kruger, the zone), otherwise a PROJ string from
@@ -29,11 +29,13 @@ struct SystemSrs {
 SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone = {});
 
 // The catalogue system that an EPSG code names, with the zone for a
-// Gauss-Kruger code; nullopt if the code names none of them.
+// Gauss-Kruger code; nullopt if the code names none of them. The EPSG
+// code of a transverse Mercator that no zone family holds is registered as
+// a system of its own ("EPSG:<code>"), as where a user names the code.
 struct SystemAndZone {
     const SystemInfo *system;
     std::optional<int> zone;
 };
 std::optional<SystemAndZone> system_for_epsg(int code) noexcept;
 
-}  // namespace orvand
+}  // namespace orvand::catalogue

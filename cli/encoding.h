@@ -10,7 +10,7 @@
 // output is UTF-8.
 #pragma once
 
-#include "io.h"
+#include "cli/io.h"
 
 #include <cstddef>
 #include <cstdint>

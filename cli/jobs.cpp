@@ -1,10 +1,13 @@
-#include "jobs.h"
+#include "cli/jobs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace orvand::cli {
+
+using catalogue::PointFault, catalogue::SystemKind, catalogue::Triple, catalogue::coordinate_names, catalogue::describe;
+
 namespace {
 
 using Q = Quantity;

@@ -2,16 +2,19 @@
 // whole-answer routines and the catalogue.
 #pragma once
 
-#include "catalogue.h"
-#include "conversions.h"
-#include "lines.h"
-#include "names.h"
-#include "records.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "cli/records.h"
+#include "door/conversions.h"
+#include "door/lines.h"
 
 #include <cstdint>
 #include <string>
 
 namespace orvand::cli {
+
+using catalogue::Conversion, catalogue::DistanceMethod, catalogue::GeodesicMethod, catalogue::Verdict,
+    catalogue::verdict_is_sentence, catalogue::verdict_reason;
 
 // `convert`: a point from one system of the catalogue to another.
 class ConvertJob final : public Job {

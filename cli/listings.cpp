@@ -1,7 +1,7 @@
-#include "listings.h"
+#include "cli/listings.h"
 
-#include "names.h"
-#include "user_systems.h"
+#include "catalogue/names.h"
+#include "catalogue/systems.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +9,10 @@
 #include <string_view>
 
 namespace orvand::cli {
+
+using catalogue::EditionInfo, catalogue::EllipsoidInfo, catalogue::SystemInfo, catalogue::accuracy_text,
+    catalogue::editions, catalogue::ellipsoids, catalogue::render_paths, catalogue::systems, catalogue::user_systems;
+
 namespace {
 
 std::string padded(std::string text, std::size_t width) {

@@ -2,7 +2,7 @@
 // sets and the paths between two systems, as tables for a terminal.
 #pragma once
 
-#include "options.h"
+#include "cli/options.h"
 
 #include <string>
 

@@ -1,16 +1,17 @@
 // orvand: converts coordinates and solves geodesic problems for whole files.
 // See `orvand --help` and orvand(1).
 
-#include "catalogue.h"
-#include "encoding.h"
-#include "io.h"
-#include "jobs.h"
-#include "listings.h"
-#include "options.h"
-#include "output_file.h"
-#include "records.h"
-#include "user_systems.h"
-#include "vector.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "catalogue/systems_file.h"
+#include "cli/encoding.h"
+#include "cli/io.h"
+#include "cli/jobs.h"
+#include "cli/listings.h"
+#include "cli/options.h"
+#include "cli/output_file.h"
+#include "cli/records.h"
+#include "cli/vector.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +27,10 @@
 #include <utility>
 
 namespace orvand::cli {
+
+using catalogue::ConversionOptions, catalogue::ZoneChoice, catalogue::default_systems_file,
+    catalogue::load_systems_file;
+
 namespace {
 
 // A listing or help text on standard output.

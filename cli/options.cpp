@@ -1,11 +1,21 @@
-#include "options.h"
+#include "cli/options.h"
 
-#include "lines.h"
+#include "catalogue/systems.h"
+#include "catalogue/user_systems.h"
+
+#include "door/lines.h"
 
 #include <algorithm>
 #include <charconv>
 
 namespace orvand::cli {
+
+using catalogue::DatumMethodName, catalogue::DistanceMethodName, catalogue::EditionInfo, catalogue::GeodesicMethodName,
+    catalogue::datum_method_names, catalogue::edition_names, catalogue::find_datum_method,
+    catalogue::find_distance_method, catalogue::find_edition, catalogue::find_ellipsoid,
+    catalogue::find_geodesic_method, catalogue::geodesic_method_names, catalogue::geodesic_methods, catalogue::joined,
+    catalogue::non_geodesic_distance_method_names, catalogue::resolve_or_register_system;
+
 namespace {
 
 constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance;
@@ -302,7 +312,7 @@ std::vector<std::string> option_names() {
 
 SystemChoice system_named(const std::string &name) {
     try {
-        return resolve_system(name);
+        return resolve_or_register_system(name);
     } catch (const std::invalid_argument &e) {
         throw UsageError(std::string(e.what()) + " (see `orvand list systems`)");
     }

@@ -4,10 +4,10 @@
 // subcommand, or a new option, is one more row.
 #pragma once
 
-#include "jobs.h"
-#include "conversions.h"
-#include "lookup.h"
-#include "records.h"
+#include "catalogue/model.h"
+#include "cli/jobs.h"
+#include "cli/records.h"
+#include "door/conversions.h"
 
 #include <optional>
 #include <stdexcept>
@@ -16,6 +16,9 @@
 #include <vector>
 
 namespace orvand::cli {
+
+using catalogue::DistanceMethod, catalogue::GeodesicMethod, catalogue::Method, catalogue::SystemChoice,
+    catalogue::ZoneSpelling;
 
 enum Command : unsigned {
     no_command = 0,

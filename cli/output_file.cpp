@@ -1,6 +1,6 @@
-#include "output_file.h"
+#include "cli/output_file.h"
 
-#include "io.h"
+#include "cli/io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

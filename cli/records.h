@@ -6,9 +6,9 @@
 // and a message naming its line.
 #pragma once
 
-#include "encoding.h"
-#include "io.h"
-#include "text.h"
+#include "cli/encoding.h"
+#include "cli/io.h"
+#include "cli/text.h"
 
 #include <array>
 #include <cstdint>

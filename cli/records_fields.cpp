@@ -2,11 +2,11 @@
 // Splitter found (a split angle joined, doubled quotes made single), the
 // messages naming a field that cannot be read, and the check of --columns.
 
-#include "records_fields.h"
+#include "cli/records_fields.h"
 
-#include "records_loop.h"
+#include "cli/records_loop.h"
 
-#include "checks.h"
+#include "catalogue/checks.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace orvand::cli {
+
+using catalogue::Verdict, catalogue::verdict_reason;
 namespace {
 
 const char *quantity_name(Quantity q) noexcept {

@@ -4,7 +4,7 @@
 // records.h only.
 #pragma once
 
-#include "text.h"
+#include "cli/text.h"
 
 #include <cstddef>
 #include <string>

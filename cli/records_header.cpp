@@ -2,7 +2,7 @@
 // record tells how many fields its coordinates take, the results' names in
 // their places.
 
-#include "records_loop.h"
+#include "cli/records_loop.h"
 
 #include <cstddef>
 #include <string>

@@ -2,7 +2,7 @@
 // or a record in one of the two layouts (the coordinates first, or where
 // --columns says).
 
-#include "records_loop.h"
+#include "cli/records_loop.h"
 
 #include <array>
 #include <cstddef>

@@ -7,9 +7,9 @@
 //   records_header.cpp  the header line (--header)
 #pragma once
 
-#include "io.h"
-#include "records.h"
-#include "records_fields.h"
+#include "cli/io.h"
+#include "cli/records.h"
+#include "cli/records_fields.h"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // decimal separator, or "*" for each when it failed, and its other fields
 // unchanged.
 
-#include "records_loop.h"
+#include "cli/records_loop.h"
 
 #include <algorithm>
 #include <cmath>

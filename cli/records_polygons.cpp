@@ -1,8 +1,8 @@
 // The loop of `area`: many lines make one record, a polygon.
 
-#include "records.h"
+#include "cli/records.h"
 
-#include "records_fields.h"
+#include "cli/records_fields.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "text.h"
+#include "cli/text.h"
 
-#include "checks.h"
-#include "encoding.h"
+#include "catalogue/checks.h"
+#include "cli/encoding.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +11,9 @@
 #include <cstring>
 
 namespace orvand::cli {
+
+using catalogue::easting_has_zone, catalogue::latitude_in_range;
+
 namespace {
 
 bool starts_number(std::string_view s) noexcept { return !s.empty() && ((s[0] >= '0' && s[0] <= '9') || s[0] == '.'); }

@@ -1,23 +1,23 @@
 // The conversion of a vector file: every layer, feature by feature, into a
 // staging directory that becomes the output when the run succeeds.
-#include "vector.h"
+#include "cli/vector.h"
 
-#include "io.h"
-#include "vector_formats.h"
-#include "vector_messages.h"
+#include "cli/io.h"
+#include "cli/vector_formats.h"
+#include "cli/vector_messages.h"
 
 #include <string>
 
 #if ORVAND_HAVE_GDAL
-#  include "vector_fields.h"
-#  include "vector_srs.h"
-#  include "vector_staging.h"
-#  include "vector_transform.h"
+#  include "cli/vector_fields.h"
+#  include "cli/vector_srs.h"
+#  include "cli/vector_staging.h"
+#  include "cli/vector_transform.h"
 
-#  include "lookup.h"
+#  include "catalogue/lookup.h"
 
-#  include "names.h"
-#  include "output_file.h"
+#  include "catalogue/names.h"
+#  include "cli/output_file.h"
 
 #  include <sys/stat.h>
 
@@ -38,6 +38,9 @@
 #endif
 
 namespace orvand::cli {
+
+using catalogue::SystemInfo, catalogue::SystemKind;
+
 namespace {
 
 bool has_input_file(const Settings &s) { return !s.positional.empty() && s.positional[0] != "-"; }

@@ -6,7 +6,7 @@
 // bit by either path.
 #pragma once
 
-#include "options.h"
+#include "cli/options.h"
 
 namespace orvand::cli {
 

@@ -1,7 +1,7 @@
-#include "vector_fields.h"
+#include "cli/vector_fields.h"
 
-#include "io.h"
-#include "vector_messages.h"
+#include "cli/io.h"
+#include "cli/vector_messages.h"
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>

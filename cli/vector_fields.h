@@ -1,7 +1,7 @@
 // The attributes of a vector file's features, copied into the output.
 #pragma once
 
-#include "vector_formats.h"
+#include "cli/vector_formats.h"
 
 #include <string>
 #include <vector>

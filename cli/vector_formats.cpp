@@ -1,8 +1,8 @@
-#include "vector_formats.h"
+#include "cli/vector_formats.h"
 
 #if ORVAND_HAVE_GDAL
-#  include "vector_messages.h"
-#  include "vector_transform.h"
+#  include "cli/vector_messages.h"
+#  include "cli/vector_transform.h"
 
 #  include <gdal_priv.h>
 #  include <ogrsf_frmts.h>

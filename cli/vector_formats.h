@@ -3,8 +3,8 @@
 // the tool writes.
 #pragma once
 
-#include "catalogue.h"
-#include "options.h"
+#include "catalogue/model.h"
+#include "cli/options.h"
 
 #include <string>
 
@@ -12,6 +12,8 @@ class GDALDriver;
 class OGRLayer;
 
 namespace orvand::cli {
+
+using catalogue::SystemInfo, catalogue::SystemKind;
 
 class ConversionTransform;
 

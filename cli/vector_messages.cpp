@@ -1,6 +1,6 @@
-#include "vector_messages.h"
+#include "cli/vector_messages.h"
 
-#include "io.h"
+#include "cli/io.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>

@@ -3,7 +3,7 @@
 // message of the step that failed.
 #pragma once
 
-#include "io.h"
+#include "cli/io.h"
 
 #include <string>
 

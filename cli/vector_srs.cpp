@@ -1,8 +1,10 @@
-#include "vector_srs.h"
+#include "cli/vector_srs.h"
 
-#include "vector_messages.h"
+#include "cli/vector_messages.h"
 
-#include "system_srs.h"
+#include "catalogue/system_srs.h"
+#include "catalogue/systems.h"
+#include "catalogue/user_systems.h"
 
 #include <cpl_conv.h>
 #include <cpl_string.h>
@@ -12,6 +14,9 @@
 #include <stdexcept>
 
 namespace orvand::cli {
+
+using catalogue::SystemAndZone, catalogue::SystemKind, catalogue::SystemSrs, catalogue::resolve_or_register_system,
+    catalogue::srs_for, catalogue::system_for_epsg, catalogue::systems;
 namespace {
 
 std::string describe(const OGRSpatialReference &srs) {
@@ -97,7 +102,7 @@ std::unique_ptr<OGRSpatialReference> srs_of(const SystemInfo &system, std::optio
 
 SystemChoice named(const std::string &name) {
     try {
-        return resolve_system(name);
+        return resolve_or_register_system(name);
     } catch (const std::invalid_argument &e) {
         throw Failure{usage, std::string(e.what()) + " (see `orvand list systems`)"};
     }

@@ -2,9 +2,9 @@
 // declares (or --from names), and a catalogue system as GDAL describes it.
 #pragma once
 
-#include "catalogue.h"
-#include "lookup.h"
-#include "options.h"
+#include "catalogue/model.h"
+#include "catalogue/lookup.h"
+#include "cli/options.h"
 
 #include <ogr_spatialref.h>
 
@@ -15,6 +15,8 @@
 class OGRLayer;
 
 namespace orvand::cli {
+
+using catalogue::SystemChoice, catalogue::SystemInfo;
 
 // A catalogue system as GDAL describes it, in longitude-latitude (easting,
 // northing) order as GIS files hold coordinates.

@@ -1,4 +1,4 @@
-#include "vector_staging.h"
+#include "cli/vector_staging.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -1,8 +1,10 @@
-#include "vector_transform.h"
+#include "cli/vector_transform.h"
 
-#include "conversions.h"
+#include "door/conversions.h"
 
 namespace orvand::cli {
+
+using catalogue::SystemKind, catalogue::Triple, catalogue::Verdict;
 
 int ConversionTransform::Transform(int count, double *x, double *y, double *z, double *, int *success) {
     const SystemKind from = conversion_.from().kind, to = conversion_.to().kind;

@@ -2,13 +2,15 @@
 // text, as GDAL's coordinate transformation.
 #pragma once
 
-#include "catalogue.h"
+#include "catalogue/conversion.h"
 
 #include <ogr_spatialref.h>
 
 #include <string>
 
 namespace orvand::cli {
+
+using catalogue::Conversion;
 
 // A coordinate transformation for GDAL's geometries whose every vertex goes
 // through the Conversion: GDAL walks the geometry (points, curves, rings,

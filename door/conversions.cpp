@@ -1,10 +1,14 @@
-#include "conversions.h"
+#include "door/conversions.h"
 
-#include "names.h"
+#include "catalogue/names.h"
 
 #include <limits>
 
 namespace orvand::door {
+
+using catalogue::ConversionOptions, catalogue::ConversionOutcome, catalogue::SystemKind, catalogue::check_point,
+    catalogue::choose_zones, catalogue::datum_method_info, catalogue::reversed_zones, catalogue::verdict_of,
+    catalogue::verdict_reason;
 
 Conversion prepare(const ConversionRequest &request, const ZoneSpelling &spelling) {
     ConversionOptions options;
@@ -28,7 +32,7 @@ ZoneChoice reversed(const ConversionRequest &request, const ZoneSpelling &spelli
 std::string summary(const Conversion &conversion, std::size_t path) {
     return std::string(conversion.from().name) + " to " + conversion.to().name + ", " +
            datum_method_info(conversion.method()).name + ", path " + std::to_string(path) + ": " +
-           conversion.path().describe();
+           catalogue::describe(conversion.path());
 }
 
 ConvertedPoint convert(const Conversion &conversion, const Triple &in) noexcept {

@@ -5,15 +5,19 @@
 // result.
 #pragma once
 
-#include "catalogue.h"
-#include "checks.h"
-#include "lookup.h"
+#include "catalogue/checks.h"
+#include "catalogue/conversion.h"
+#include "catalogue/model.h"
+#include "catalogue/zones.h"
 
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 
 namespace orvand::door {
+
+using catalogue::Conversion, catalogue::Method, catalogue::SystemChoice, catalogue::Triple, catalogue::Verdict,
+    catalogue::ZoneChoice, catalogue::ZoneSpelling;
 
 // A conversion as a user asks for it: two systems as the catalogue resolved
 // their names, the datum method, the edition of the sets and the path, and

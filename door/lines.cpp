@@ -1,11 +1,14 @@
-#include "lines.h"
+#include "door/lines.h"
 
-#include "internal.h"
+#include "orvand/internal.h"
 
 #include <cmath>
 #include <limits>
 
 namespace orvand::door {
+
+using catalogue::check_start_azimuth_distance, catalogue::check_two_points, catalogue::whole_answer;
+
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();

@@ -7,10 +7,10 @@
 // reader checks them (checks.h) before they are computed.
 #pragma once
 
-#include "checks.h"
-#include "names.h"
+#include "catalogue/checks.h"
+#include "catalogue/names.h"
 #if ORVAND_KARNEY
-#include "geodesics.h"
+#include "geodesics/geodesics.h"
 #endif
 
 #include <array>
@@ -18,6 +18,8 @@
 #include <optional>
 
 namespace orvand::door {
+
+using catalogue::DistanceMethod, catalogue::GeodesicMethod, catalogue::Verdict;
 
 // N values and their verdict: ok and all finite, or NaN in all N.
 template <std::size_t N>

@@ -1,4 +1,4 @@
-#include "geodesics.h"
+#include "geodesics/geodesics.h"
 
 #include <cmath>
 

@@ -21,7 +21,7 @@
 // every field of its result.
 #pragma once
 
-#include "core.h"
+#include "orvand/core.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>

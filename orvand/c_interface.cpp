@@ -4,7 +4,7 @@
 // exports (exports.txt) gives the names and signatures that the header, the
 // linker version script and the Windows module-definition file agree on.
 
-#include "core.h"
+#include "orvand/core.h"
 
 // Definitions of exports: C linkage, default visibility, the platform's C
 // calling convention, no exceptions.

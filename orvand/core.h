@@ -8,7 +8,7 @@
 // degrees, lengths, heights and coordinates in metres.
 #pragma once
 
-#include "internal.h"
+#include "orvand/internal.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // height, and the catalogue of fixed transformations between SK-42, SK-95,
 // PZ-90, WGS-84 and ITRF-93 built on them.
 
-#include "core.h"
+#include "orvand/core.h"
 
 #include <array>
 #include <cstddef>

@@ -8,7 +8,7 @@
 // product cos phi2 * cos phi1 is formed before it multiplies the haversine
 // of the longitude difference, and so on.
 
-#include "core.h"
+#include "orvand/core.h"
 
 namespace orvand {
 namespace {

@@ -1,7 +1,7 @@
 // Reference ellipsoids, the quantities derived from them, and two angle
 // utilities.
 
-#include "core.h"
+#include "orvand/core.h"
 
 namespace orvand {
 namespace {

@@ -2,7 +2,7 @@
 // zones, by the fixed-coefficient series of GOST R 51794-2001. The ellipsoid
 // lives in the coefficients; nothing here reads the ellipsoid table.
 
-#include "core.h"
+#include "orvand/core.h"
 
 #include <array>
 #include <cstddef>

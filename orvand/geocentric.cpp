@@ -3,7 +3,7 @@
 // X points to longitude 0 on the equator, Y to longitude 90 east, Z to the
 // north pole.
 
-#include "core.h"
+#include "orvand/core.h"
 
 namespace orvand {
 namespace {

@@ -1,6 +1,6 @@
 // Geodesic answers as the tool and the Python package write them: azimuths
 // in a full turn and the number of waypoints a step gives.
-#include "core.h"
+#include "orvand/core.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The published seven-parameter sets, one row per line, and the fixed
 // directions of the transformation exports, each one set or two chained.
 
-#include "core.h"
+#include "orvand/core.h"
 
 #include <array>
 #include <cstddef>

@@ -36,9 +36,9 @@
 // Naming as in internal.h; zeta = xi + i eta is kept as two reals (no
 // std::complex, whose product checks for NaN and infinities on each call).
 
-#include "transverse_mercator.h"
+#include "orvand/transverse_mercator.h"
 
-#include "transverse_mercator_series.h"
+#include "orvand/transverse_mercator_series.h"
 
 #include <cmath>
 #include <cstddef>

@@ -15,7 +15,7 @@
 // the easting (PlanePoint), metres. Latitudes and longitudes are degrees.
 #pragma once
 
-#include "core.h"
+#include "orvand/core.h"
 
 #include <array>
 

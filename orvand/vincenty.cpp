@@ -19,7 +19,7 @@
 // square of the cosine of asin(sin alpha), not 1 - sin^2 alpha (on a line
 // along the equator that keeps it a tiny positive number instead of 0).
 
-#include "core.h"
+#include "orvand/core.h"
 
 namespace orvand {
 namespace {

@@ -1,4 +1,4 @@
-#include "application.h"
+#include "orvandTest/application.h"
 
 #include <cstdio>
 #include <iostream>

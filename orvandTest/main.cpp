@@ -1,5 +1,5 @@
-#include "float_text.h"
-#include "orvand_test.h"
+#include "orvandTest/orvand_test.h"
+#include "text/float_text.h"
 
 #include <clocale>
 

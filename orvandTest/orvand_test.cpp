@@ -1,7 +1,7 @@
-#include "orvand_test.h"
+#include "orvandTest/orvand_test.h"
 
-#include "float_text.h"
 #include "orvand.h"
+#include "text/float_text.h"
 
 #include <iostream>
 

@@ -2,8 +2,8 @@
 // command line, computed by orvand.so.
 #pragma once
 
-#include "application.h"
 #include "orvand.h"
+#include "orvandTest/application.h"
 
 #include <string>
 

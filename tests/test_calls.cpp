@@ -3,8 +3,8 @@
 // check must actually stop a call that breaks its property (a fuzzer whose
 // checks cannot fire finds nothing).
 
-#include "calls.h"
-#include "checked_call.h"
+#include "tests/fuzz/calls.h"
+#include "tests/fuzz/checked_call.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,12 @@
 // GeographicLib's exact transverse Mercator, and the ellipsoid names against
 // the published axes and flattenings.
 
-#include "catalogue.h"
-#include "geodesy_test_support.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "catalogue/paths.h"
+#include "catalogue/systems.h"
 #include "orvand.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>
@@ -21,20 +24,21 @@
 
 namespace {
 
+namespace catalogue = orvand::catalogue;
 using orvand::real;
-using orvand::Triple;
+using catalogue::Triple;
 
-const orvand::SystemInfo &system(const char *name) {
-    const orvand::SystemInfo *s = orvand::find_system(name);
+const catalogue::SystemInfo &system(const char *name) {
+    const catalogue::SystemInfo *s = catalogue::find_system(name);
     if (!s) throw std::invalid_argument(std::string("no system ") + name);
     return *s;
 }
 
 // Steps as "FROM>TO#EPSG" (no code for the library's own sets), a reversed
 // set marked "(rev)", separated by spaces.
-std::string steps_of(const orvand::Path &p) {
+std::string steps_of(const catalogue::Path &p) {
     std::string text;
-    for (const orvand::PathStep &s : p.steps) {
+    for (const catalogue::PathStep &s : p.steps) {
         if (!text.empty()) text += ' ';
         text += std::string(s.from_datum) + ">" + s.to_datum;
         if (s.set->epsg != 0) text += "#" + std::to_string(s.set->epsg);
@@ -43,15 +47,15 @@ std::string steps_of(const orvand::Path &p) {
     return text;
 }
 
-orvand::ConversionOptions options_of(orvand::Method method, const char *edition = "") {
-    orvand::ConversionOptions o;
+catalogue::ConversionOptions options_of(catalogue::Method method, const char *edition = "") {
+    catalogue::ConversionOptions o;
     o.method = method;
     o.edition = edition;
     return o;
 }
 
 // The exports' sets and formulas.
-const orvand::ConversionOptions exports_way = options_of(orvand::Method::differential, "gost2001");
+const catalogue::ConversionOptions exports_way = options_of(catalogue::Method::differential, "gost2001");
 
 // The default path: the most recent sources, then the fewest steps, then the
 // best stated accuracy; with --set, first the fewest sets of the rival
@@ -104,28 +108,28 @@ TEST(Catalogue, DefaultPathTakesTheMostRecentSetsOrThoseOfTheEditionChosen) {
         {"GSK2011-XYZ", "GSK2011", "gost2008", ""},
     };
     for (const Row &r : rows) {
-        const std::vector<orvand::Path> candidates = orvand::paths(system(r.from), system(r.to), r.edition);
+        const std::vector<catalogue::Path> candidates = catalogue::paths(system(r.from), system(r.to), r.edition);
         ASSERT_FALSE(candidates.empty()) << r.from << " -> " << r.to;
         EXPECT_EQ(steps_of(candidates.front()), r.steps) << r.from << " -> " << r.to << " " << r.edition;
-        orvand::ConversionOptions o;
+        catalogue::ConversionOptions o;
         o.edition = r.edition;
-        EXPECT_EQ(steps_of(orvand::Conversion(system(r.from), system(r.to), o).path()), r.steps);
+        EXPECT_EQ(steps_of(catalogue::Conversion(system(r.from), system(r.to), o).path()), r.steps);
     }
 }
 
 // Every candidate is a connected chain from the source datum to the target
 // datum that visits no datum twice, and none is listed twice.
 TEST(Catalogue, EveryCandidatePathIsAChainWithoutRepeats) {
-    for (const orvand::SystemInfo &from : orvand::systems()) {
-        for (const orvand::SystemInfo &to : orvand::systems()) {
-            const std::vector<orvand::Path> candidates = orvand::paths(from, to);
+    for (const catalogue::SystemInfo &from : catalogue::systems()) {
+        for (const catalogue::SystemInfo &to : catalogue::systems()) {
+            const std::vector<catalogue::Path> candidates = catalogue::paths(from, to);
             std::set<std::string> seen;
-            for (const orvand::Path &p : candidates) {
+            for (const catalogue::Path &p : candidates) {
                 const std::string name = std::string(from.name) + " -> " + to.name + ": " + steps_of(p);
                 EXPECT_TRUE(seen.insert(steps_of(p)).second) << name;
                 std::set<std::string> datums{from.datum};
                 std::string here = from.datum;
-                for (const orvand::PathStep &s : p.steps) {
+                for (const catalogue::PathStep &s : p.steps) {
                     EXPECT_EQ(here, s.from_datum) << name;
                     EXPECT_STREQ(s.reverse ? s.set->target_datum : s.set->source_datum, s.from_datum) << name;
                     EXPECT_STREQ(s.reverse ? s.set->source_datum : s.set->target_datum, s.to_datum) << name;
@@ -141,27 +145,28 @@ TEST(Catalogue, EveryCandidatePathIsAChainWithoutRepeats) {
 }
 
 TEST(Catalogue, DescriptionNamesEachStepItsSourceAndAccuracy) {
-    EXPECT_EQ(orvand::Conversion(system("WGS84"), system("SK42"), exports_way).path().describe(),
+    EXPECT_EQ(catalogue::describe(catalogue::Conversion(system("WGS84"), system("SK42"), exports_way).path()),
               "WGS84 -> PZ90 [reverse of GOST R 51794-2001, PZ-90 -> WGS-84; EPSG 1244, 0.5 m] -> SK42 [reverse of "
               "GOST R 51794-2001, SK-42 -> PZ-90; EPSG 15844, 4 m]");
-    EXPECT_EQ(orvand::Conversion(system("SK95"), system("WGS84"), exports_way).path().describe(),
+    EXPECT_EQ(catalogue::describe(catalogue::Conversion(system("SK95"), system("WGS84"), exports_way).path()),
               "SK95 -> WGS84 [orvand 2001 catalogue, SK-95 -> WGS-84 in one stage]");
-    EXPECT_EQ(orvand::Conversion(system("SK42"), system("WGS84")).path().describe(),
+    EXPECT_EQ(catalogue::describe(catalogue::Conversion(system("SK42"), system("WGS84")).path()),
               "SK42 -> WGS84 [GOST R 51794-2008, SK-42 -> WGS 84; EPSG 5044, 3 m]");
-    EXPECT_EQ(orvand::Conversion(system("SK42"), system("SK42-GK")).path().describe(), "no datum transformation");
+    EXPECT_EQ(catalogue::describe(catalogue::Conversion(system("SK42"), system("SK42-GK")).path()),
+              "no datum transformation");
 }
 
 // Every set names its source and an edition a user can pick; a set with an
 // EPSG code has the dataset's stated accuracy.
 TEST(Catalogue, EverySetHasItsSourceAndEdition) {
     for (const orvand::ParameterSet &set : orvand::parameter_sets()) {
-        EXPECT_NE(orvand::find_edition(set.edition), nullptr) << set.reference;
+        EXPECT_NE(catalogue::find_edition(set.edition), nullptr) << set.reference;
         EXPECT_GT(std::strlen(set.reference), 10u);
         if (set.epsg != 0) {
             EXPECT_GT(set.accuracy, 0) << set.reference;
         }
-        EXPECT_NE(orvand::find_system(set.source_datum), nullptr) << set.reference;
-        EXPECT_NE(orvand::find_system(set.target_datum), nullptr) << set.reference;
+        EXPECT_NE(catalogue::find_system(set.source_datum), nullptr) << set.reference;
+        EXPECT_NE(catalogue::find_system(set.target_datum), nullptr) << set.reference;
     }
 }
 
@@ -236,7 +241,7 @@ TEST(Catalogue, ConversionsAreBitIdenticalToTheExports) {
     std::vector<Point> points = territory_points();
     points.push_back({orvand_test::nan, 37, 0});
     for (const Identity &row : table) {
-        const orvand::Conversion c(system(row.from), system(row.to), exports_way);
+        const catalogue::Conversion c(system(row.from), system(row.to), exports_way);
         int differing = 0;
         for (const Point &p : points) {
             // A point with any coordinate unknown is unknown in all three.
@@ -257,8 +262,8 @@ TEST(Catalogue, ConversionsAreBitIdenticalToTheExports) {
 
 // Distance in metres between two points of a system, with degrees turned
 // into metres on the mean radius (a few per cent are irrelevant here).
-double separation(const orvand::SystemInfo &s, const Triple &x, const Triple &y) {
-    if (s.kind != orvand::SystemKind::geodetic) return std::hypot(x.a - y.a, x.b - y.b, x.c - y.c);
+double separation(const catalogue::SystemInfo &s, const Triple &x, const Triple &y) {
+    if (s.kind != catalogue::SystemKind::geodetic) return std::hypot(x.a - y.a, x.b - y.b, x.c - y.c);
     const double m_per_deg = 6371000 * orvand_test::pi / 180;
     return std::hypot((x.a - y.a) * m_per_deg, (x.b - y.b) * m_per_deg * std::cos(x.a * orvand_test::pi / 180),
                       x.c - y.c);
@@ -279,33 +284,35 @@ double separation(const orvand::SystemInfo &s, const Triple &x, const Triple &y)
 // Systems that place every point in a zone of their own: all but the
 // families whose zone must be given (no prefix) and CS63's districts, which
 // cover a few zones each (tested against PROJ in test_zone_families).
-bool zones_everywhere(const orvand::SystemInfo &s) { return !s.zones || (s.zones->prefix && s.zones->global); }
+bool zones_everywhere(const catalogue::SystemInfo &s) { return !s.zones || (s.zones->prefix && s.zones->global); }
 
 TEST(Catalogue, RoundTripBetweenEveryPairOfSystems) {
     const std::vector<Point> points = territory_points();
     // How many of the two systems are of a kind: each one is a projection
     // or iteration there and back.
-    const auto count = [](const orvand::SystemInfo &x, const orvand::SystemInfo &y, orvand::SystemKind k) {
+    const auto count = [](const catalogue::SystemInfo &x, const catalogue::SystemInfo &y, catalogue::SystemKind k) {
         return (x.kind == k ? 1 : 0) + (y.kind == k ? 1 : 0);
     };
-    for (const orvand::Method method : {orvand::Method::rigorous, orvand::Method::differential}) {
-        const bool rigorous = method == orvand::Method::rigorous;
-        const orvand::ConversionOptions o = options_of(method);
-        for (const orvand::SystemInfo &from : orvand::systems()) {
+    for (const catalogue::Method method : {catalogue::Method::rigorous, catalogue::Method::differential}) {
+        const bool rigorous = method == catalogue::Method::rigorous;
+        const catalogue::ConversionOptions o = options_of(method);
+        for (const catalogue::SystemInfo &from : catalogue::systems()) {
             if (!zones_everywhere(from)) continue;
-            const orvand::Conversion in(system("SK42"), from, o);
-            for (const orvand::SystemInfo &to : orvand::systems()) {
+            const catalogue::Conversion in(system("SK42"), from, o);
+            for (const catalogue::SystemInfo &to : catalogue::systems()) {
                 if (!zones_everywhere(to)) continue;
-                const orvand::Conversion there(from, to, o), back(to, from, o);
+                const catalogue::Conversion there(from, to, o), back(to, from, o);
                 const double datum_steps =
                     there.path().steps.empty()
                         ? 0
                         : (rigorous ? 1e-6 : 0.02 * static_cast<double>(there.path().steps.size()));
-                const double geocentric = count(from, to, orvand::SystemKind::geocentric) * (rigorous ? 1e-6 : 0.004);
-                const double tolerance = &from == &to ? 0
-                                                      : datum_steps + geocentric +
-                                                            count(from, to, orvand::SystemKind::gauss_kruger) * 0.0003 +
-                                                            count(from, to, orvand::SystemKind::projected) * 1e-7;
+                const double geocentric =
+                    count(from, to, catalogue::SystemKind::geocentric) * (rigorous ? 1e-6 : 0.004);
+                const double tolerance = &from == &to
+                                             ? 0
+                                             : datum_steps + geocentric +
+                                                   count(from, to, catalogue::SystemKind::gauss_kruger) * 0.0003 +
+                                                   count(from, to, catalogue::SystemKind::projected) * 1e-7;
                 double worst = 0;
                 for (const Point &p : points) {
                     const Triple start = in.apply(geodetic(p));
@@ -327,19 +334,19 @@ TEST(Catalogue, RoundTripBetweenEveryPairOfSystems) {
 // sign or unit in either engine costs metres.
 TEST(Catalogue, DifferentialStaysWithinCentimetresOfRigorous) {
     const std::vector<Point> points = territory_points();
-    for (const orvand::SystemInfo &from : orvand::systems()) {
-        for (const orvand::SystemInfo &to : orvand::systems()) {
-            if (from.kind != orvand::SystemKind::geodetic || to.kind != orvand::SystemKind::geodetic) continue;
-            for (std::size_t i = 0; i < orvand::paths(from, to).size(); ++i) {
-                orvand::ConversionOptions r = options_of(orvand::Method::rigorous),
-                                          d = options_of(orvand::Method::differential);
+    for (const catalogue::SystemInfo &from : catalogue::systems()) {
+        for (const catalogue::SystemInfo &to : catalogue::systems()) {
+            if (from.kind != catalogue::SystemKind::geodetic || to.kind != catalogue::SystemKind::geodetic) continue;
+            for (std::size_t i = 0; i < catalogue::paths(from, to).size(); ++i) {
+                catalogue::ConversionOptions r = options_of(catalogue::Method::rigorous),
+                                          d = options_of(catalogue::Method::differential);
                 r.path = d.path = i;
-                const orvand::Conversion rigorous(from, to, r), differential(from, to, d);
+                const catalogue::Conversion rigorous(from, to, r), differential(from, to, d);
                 double worst = 0;
                 for (const Point &p : points)
                     worst =
                         std::max(worst, separation(to, rigorous.apply(geodetic(p)), differential.apply(geodetic(p))));
-                EXPECT_LE(worst, 0.03) << rigorous.path().describe();
+                EXPECT_LE(worst, 0.03) << catalogue::describe(rigorous.path());
             }
         }
     }
@@ -358,14 +365,14 @@ TEST(Catalogue, ForcedZoneGivesThatZonesGrid) {
     const orvand::Ellipsoid &kr = orvand::datum_row(orvand::row_krassovsky);
     const GeographicLib::TransverseMercatorExact tm(kr.a, kr.f, 1.0);
     for (const Row &r : rows) {
-        orvand::ConversionOptions options;
+        catalogue::ConversionOptions options;
         options.zone = r.zone;
-        const Triple g = orvand::Conversion(system("SK42"), system("SK42-GK"), options).apply({r.lat, r.lon, 0});
+        const Triple g = catalogue::Conversion(system("SK42"), system("SK42-GK"), options).apply({r.lat, r.lon, 0});
         double easting = 0, northing = 0;
         tm.Forward(6.0 * r.zone - 3, r.lat, r.lon, easting, northing);
         EXPECT_NEAR(g.a, northing, 1e-3) << r.lat << ", " << r.lon << " in zone " << r.zone;
         EXPECT_NEAR(g.b, r.zone * 1e6 + 500000 + easting, 1e-3) << r.lat << ", " << r.lon << " in zone " << r.zone;
-        const Triple back = orvand::Conversion(system("SK42-GK"), system("SK42")).apply(g);
+        const Triple back = catalogue::Conversion(system("SK42-GK"), system("SK42")).apply(g);
         EXPECT_NEAR(back.a, r.lat, 1e-8);
         EXPECT_NEAR(back.b, r.lon, 1e-8);
     }
@@ -391,22 +398,22 @@ TEST(Catalogue, ConversionRejectsOptionsThatCannotApply) {
         {"SK42", "WGS84", std::nullopt, 0, "gost1995", "no set named gost1995"},
     };
     for (const Row &r : rows) {
-        orvand::ConversionOptions options;
+        catalogue::ConversionOptions options;
         options.zone = r.zone;
         options.path = r.path;
         options.edition = r.edition;
         try {
-            orvand::Conversion(system(r.from), system(r.to), options);
+            catalogue::Conversion(system(r.from), system(r.to), options);
             ADD_FAILURE() << "accepted: " << r.message;
         } catch (const std::invalid_argument &e) {
             EXPECT_STREQ(e.what(), r.message);
         }
     }
     // The source's zone: for a system with zones only.
-    orvand::ConversionOptions options;
+    catalogue::ConversionOptions options;
     options.from_zone = 7;
     try {
-        orvand::Conversion(system("SK42"), system("WGS84"), options);
+        catalogue::Conversion(system("SK42"), system("WGS84"), options);
         ADD_FAILURE() << "accepted a source zone for SK42";
     } catch (const std::invalid_argument &e) {
         EXPECT_STREQ(e.what(), "a zone applies only to a projected source, not to SK42");
@@ -414,14 +421,14 @@ TEST(Catalogue, ConversionRejectsOptionsThatCannotApply) {
 }
 
 TEST(Catalogue, SystemsAreFoundByNameWithoutRegardToCase) {
-    EXPECT_EQ(orvand::find_system("sk42-gk"), orvand::find_system("SK42-GK"));
-    ASSERT_NE(orvand::find_system("Wgs84-Xyz"), nullptr);
-    EXPECT_EQ(orvand::find_system("Wgs84-Xyz")->kind, orvand::SystemKind::geocentric);
-    ASSERT_NE(orvand::find_system("gsk2011"), nullptr);
-    EXPECT_EQ(orvand::find_system("gsk2011")->ellipsoid_row, orvand::row_gsk2011);
+    EXPECT_EQ(catalogue::find_system("sk42-gk"), catalogue::find_system("SK42-GK"));
+    ASSERT_NE(catalogue::find_system("Wgs84-Xyz"), nullptr);
+    EXPECT_EQ(catalogue::find_system("Wgs84-Xyz")->kind, catalogue::SystemKind::geocentric);
+    ASSERT_NE(catalogue::find_system("gsk2011"), nullptr);
+    EXPECT_EQ(catalogue::find_system("gsk2011")->ellipsoid_row, orvand::row_gsk2011);
     for (const char *unknown : {"", "SK42-", "SK-42", "WGS 84", "GSK-2011", "PZ90.11-GK"})
-        EXPECT_EQ(orvand::find_system(unknown), nullptr) << unknown;
-    for (const orvand::SystemInfo &s : orvand::systems()) EXPECT_EQ(orvand::find_system(s.name), &s);
+        EXPECT_EQ(catalogue::find_system(unknown), nullptr) << unknown;
+    for (const catalogue::SystemInfo &s : catalogue::systems()) EXPECT_EQ(catalogue::find_system(s.name), &s);
 }
 
 // Each name against the published semi-major axis and inverse flattening of
@@ -457,11 +464,11 @@ TEST(Catalogue, EllipsoidNamesMatchThePublishedEllipsoids) {
         {"wgs84", 6378137, 298.257223563},
         {"pz90", 6378136, 298.25784},
     };
-    ASSERT_EQ(std::size(rows), orvand::ellipsoids().size());
+    ASSERT_EQ(std::size(rows), catalogue::ellipsoids().size());
     for (const Row &r : rows) {
-        const std::optional<int> row = orvand::find_ellipsoid(r.name);
+        const std::optional<int> row = catalogue::find_ellipsoid(r.name);
         ASSERT_TRUE(row) << r.name;
-        const orvand::EllipsoidInfo &e = orvand::ellipsoids()[static_cast<std::size_t>(*row)];
+        const catalogue::EllipsoidInfo &e = catalogue::ellipsoids()[static_cast<std::size_t>(*row)];
         EXPECT_EQ(e.row, *row);
         EXPECT_EQ(e.a, r.a) << r.name;
         EXPECT_NEAR(1 / e.f, r.inverse_f, 1e-7) << r.name;
@@ -489,7 +496,7 @@ TEST(Catalogue, EllipsoidsAreFoundByNameOrRowNumber) {
         {"+17", std::nullopt},
         {"krassovsky1940", std::nullopt},
     };
-    for (const Row &r : rows) EXPECT_EQ(orvand::find_ellipsoid(r.text), r.row) << '"' << r.text << '"';
+    for (const Row &r : rows) EXPECT_EQ(catalogue::find_ellipsoid(r.text), r.row) << '"' << r.text << '"';
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // fixed notation must give the same text for every value and number of
 // decimals, ties (exact halves, rounded to even) and subnormals included.
 
-#include "encoding.h"
-#include "geodesy_test_support.h"
-#include "io.h"
-#include "options.h"
-#include "text.h"
+#include "cli/encoding.h"
+#include "cli/io.h"
+#include "cli/options.h"
+#include "cli/text.h"
+#include "tests/geodesy_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // are held to one Conversion. GDAL reads the files back as an independent
 // reader: the feature counts, the attributes and the declared system.
 
-#include "run_process.h"
+#include "tests/run_process.h"
 
 #include <gdal_priv.h>
 #include <gtest/gtest.h>

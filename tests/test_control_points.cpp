@@ -3,7 +3,7 @@
 // control does that, on every target): a number mistyped from its source
 // fails here, with the line that carries it.
 
-#include "control_points.h"
+#include "tests/cross/control_points.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/GeodesicExact.hpp>

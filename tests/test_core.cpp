@@ -3,9 +3,9 @@
 // export gives, and Gauss-Kruger projection into a chosen zone must be as
 // accurate as projection into the point's own zone.
 
-#include "core.h"
-#include "geodesy_test_support.h"
 #include "orvand.h"
+#include "orvand/core.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // exact cases and against the rigorous seven-parameter similarity
 // transformation carried out on geocentric coordinates with GeographicLib.
 
-#include "geodesy_test_support.h"
 #include "orvand.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>

@@ -2,7 +2,8 @@
 // keys that are taken (with the values they must give) and one of keys and
 // values that must be refused with a message naming them.
 
-#include "definition.h"
+#include "catalogue/definition.h"
+#include "catalogue/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,10 @@
 
 namespace {
 
+namespace catalogue = orvand::catalogue;
 using orvand::Convention;
-using orvand::DefinitionKind;
-using orvand::DefinitionSyntax;
+using catalogue::DefinitionKind;
+using catalogue::DefinitionSyntax;
 
 constexpr const char *msk50_1 =
     "+proj=tmerc +lat_0=0 +lon_0=38.48333333333 +k=1 +x_0=2250000 +y_0=-5712900.566 +ellps=krass "
@@ -67,7 +69,8 @@ TEST(Definition, KeysOfTheSubsetGiveTheirValues) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.why);
-        const orvand::Definition d = orvand::parse_definition(row.text, row.syntax);
+        const catalogue::Definition d =
+            catalogue::parse_definition(row.text, row.syntax, catalogue::catalogue_datums());
         EXPECT_EQ(d.kind, row.kind);
         EXPECT_EQ(d.ellipsoid.a, row.a);
         if (row.rf == 0) {
@@ -88,17 +91,17 @@ TEST(Definition, KeysOfTheSubsetGiveTheirValues) {
         }
     }
     // towgs84 is PROJ's: seconds of arc and ppm, position vector.
-    const orvand::Definition d = orvand::parse_definition(msk50_1);
+    const catalogue::Definition d = catalogue::parse_definition(msk50_1);
     EXPECT_EQ(d.shift->params.dx, 23.57);
     EXPECT_EQ(d.shift->params.wy, 0.35);
     EXPECT_EQ(d.shift->params.wz, 0.79);
     EXPECT_EQ(d.shift->params.m, -0.22 / 1000000);
     EXPECT_EQ(d.shift->target_datum, "WGS84");
-    EXPECT_EQ(orvand::parse_definition("proj=tmerc ellps=krass position_vector=1,2,3,0,0,0,0 to=PZ90.11",
-                                       DefinitionSyntax::systems_file)
+    EXPECT_EQ(catalogue::parse_definition("proj=tmerc ellps=krass position_vector=1,2,3,0,0,0,0 to=PZ90.11",
+                                       DefinitionSyntax::systems_file, catalogue::catalogue_datums())
                   .shift->target_datum,
               "PZ90.11");
-    EXPECT_EQ(orvand::parse_definition("+proj=utm +zone=60 +ellps=GRS80").utm_zone, 60);
+    EXPECT_EQ(catalogue::parse_definition("+proj=utm +zone=60 +ellps=GRS80").utm_zone, 60);
 }
 
 TEST(Definition, AnythingElseIsRefusedByName) {
@@ -163,7 +166,7 @@ TEST(Definition, AnythingElseIsRefusedByName) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
         try {
-            orvand::parse_definition(row.text, row.syntax);
+            catalogue::parse_definition(row.text, row.syntax, catalogue::catalogue_datums());
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument &e) {
             EXPECT_NE(std::string(e.what()).find(row.named), std::string::npos) << e.what();

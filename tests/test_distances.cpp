@@ -2,8 +2,8 @@
 // exact arcs derived by hand, and agreement with GeographicLib (its geodesic
 // on a sphere of flattening 0, and its ellipsoid's radii of curvature).
 
-#include "geodesy_test_support.h"
 #include "orvand.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/Ellipsoid.hpp>
 #include <GeographicLib/Geodesic.hpp>

@@ -1,7 +1,7 @@
 // Reference ellipsoids and the angle utilities.
 
-#include "geodesy_test_support.h"
 #include "orvand.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <gtest/gtest.h>

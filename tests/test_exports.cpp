@@ -1,7 +1,7 @@
 // The dynamic symbol table of orvand.so holds exactly the expected names,
 // and each of them binds by name at run time.
 
-#include "export_spellings.h"
+#include "tests/cross/export_spellings.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -81,7 +81,8 @@ TEST(Exports, TheLibraryCarriesNoCatalogueCode) {
                 library.count("orvand::gauss_kruger_forward(long double, long double)"))
         << "nm shows no internal function of " << ORVAND_SO;
     const std::set<std::string> catalogue = strong_cpp_definitions(CATALOGUE_ARCHIVE);
-    ASSERT_TRUE(catalogue.count("orvand::find_system(std::basic_string_view<char, std::char_traits<char> >)"))
+    ASSERT_TRUE(
+        catalogue.count("orvand::catalogue::find_system(std::basic_string_view<char, std::char_traits<char> >)"))
         << "nm shows no catalogue function in " << CATALOGUE_ARCHIVE;
     for (const std::string &name : catalogue)
         EXPECT_FALSE(library.count(name)) << "catalogue code in orvand.so: " << name;

@@ -1,6 +1,6 @@
 // The programs' number formats and the parser of typed numbers.
 
-#include "float_text.h"
+#include "text/float_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // series against GeographicLib's exact transverse Mercator on the Krassovsky
 // ellipsoid, and the round trip through both.
 
-#include "geodesy_test_support.h"
 #include "orvand.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/TransverseMercatorExact.hpp>

@@ -2,8 +2,8 @@
 // GeographicLib's Geocentric and on the exact cases of the axes and poles;
 // the iteration's limits (near the centre, NaN) return promptly.
 
-#include "geodesy_test_support.h"
 #include "orvand.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <gtest/gtest.h>

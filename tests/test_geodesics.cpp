@@ -4,9 +4,9 @@
 // azimuths as the tool writes them), the line it builds for waypoints, and
 // one accumulator carrying polygon after polygon.
 
-#include "geodesics.h"
+#include "geodesics/geodesics.h"
 
-#include "geodesy_test_support.h"
+#include "tests/geodesy_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The calculator's renderings of library results (text, fix4, dms) in the
 // user's locale, and its numeric input box as a user types into it.
 
-#include "report_text.h"
-#include "spin_edit.h"
+#include "Kelmot/report_text.h"
+#include "Kelmot/spin_edit.h"
 
 #include <QLineEdit>
 #include <QLocale>

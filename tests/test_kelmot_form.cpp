@@ -1,10 +1,10 @@
 // The calculator as a user meets it: type into the editors, click a
 // "Calculate" button, read the tree and the list.
 
-#include "Unit1.h"
-#include "float_text.h"
+#include "Kelmot/Unit1.h"
+#include "Kelmot/report_text.h"
 #include "orvand.h"
-#include "report_text.h"
+#include "text/float_text.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>

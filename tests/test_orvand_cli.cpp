@@ -6,11 +6,12 @@
 // references in their own tests) written with printf, which is independent
 // of the tool's own number formatting.
 
-#include "catalogue.h"
-#include "user_systems.h"
-#include "core.h"
+#include "catalogue/conversion.h"
+#include "catalogue/systems.h"
+#include "catalogue/user_systems.h"
 #include "orvand.h"
-#include "run_process.h"
+#include "orvand/core.h"
+#include "tests/run_process.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
@@ -31,6 +32,7 @@
 
 namespace {
 
+namespace catalogue = orvand::catalogue;
 using orvand::testing::ProcessResult;
 using orvand::testing::run_process;
 
@@ -583,16 +585,16 @@ TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
     const std::string moscow = moscow_gk();
     const orvand::PlanePoint in7 = orvand::gauss_kruger_forward_in(55.75, 41.9, 7);
     const std::string usage = "Try `orvand convert --help`.\n";
-    orvand::ConversionOptions zone37;
+    catalogue::ConversionOptions zone37;
     zone37.zone = 37;
-    const orvand::Triple u =
-        orvand::Conversion(*orvand::find_system("WGS84"), *orvand::find_system("WGS84-UTM-N"), zone37)
+    const catalogue::Triple u =
+        catalogue::Conversion(*catalogue::find_system("WGS84"), *catalogue::find_system("WGS84-UTM-N"), zone37)
             .apply({55.75, 37.62, 0});
     const std::string utm37 = m4(u.a) + "\t" + m4(u.b) + "\t0.0000";
-    orvand::ConversionOptions from37;
+    catalogue::ConversionOptions from37;
     from37.from_zone = 37;
-    const orvand::Triple back =
-        orvand::Conversion(*orvand::find_system("WGS84-UTM-N"), *orvand::find_system("WGS84"), from37)
+    const catalogue::Triple back =
+        catalogue::Conversion(*catalogue::find_system("WGS84-UTM-N"), *catalogue::find_system("WGS84"), from37)
             .apply({std::stod(m4(u.a)), std::stod(m4(u.b)), 0});
     run_table({
         {"EPSG codes in every spelling", {"convert", "--from", "EPSG:4284", "--to", "epsg:28407"}, "55.75 37.62\n",
@@ -633,8 +635,8 @@ TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
 TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
     const std::string msk = "+proj=tmerc +lat_0=0 +lon_0=38.48333333333 +k=1 +x_0=2250000 +y_0=-5712900.566 "
                             "+ellps=krass +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 +units=m +no_defs";
-    const orvand::Conversion c(*orvand::find_system("WGS84"), orvand::system_of_proj_string(msk));
-    const orvand::Triple want = c.apply({55.75, 37.62, 0});
+    const catalogue::Conversion c(*catalogue::find_system("WGS84"), catalogue::system_of_proj_string(msk));
+    const catalogue::Triple want = c.apply({55.75, 37.62, 0});
     const std::string want_line = m4(want.a) + "\t" + m4(want.b) + "\t" + m4(want.c) + "\n";
     const std::string dir = ::testing::TempDir() + "orvand-cli-config";
     const std::string file = ::testing::TempDir() + "orvand-cli-systems.txt";
@@ -1113,12 +1115,12 @@ TEST(OrvandCli, ConvertGivesTheCataloguesAndTheExportsResults) {
     struct Row {
         const char *from, *to;
         std::vector<std::string> options;
-        orvand::ConversionOptions catalogue;
+        catalogue::ConversionOptions catalogue;
     };
-    orvand::ConversionOptions differential_2001;
-    differential_2001.method = orvand::Method::differential;
+    catalogue::ConversionOptions differential_2001;
+    differential_2001.method = catalogue::Method::differential;
     differential_2001.edition = "gost2001";
-    orvand::ConversionOptions second_path;
+    catalogue::ConversionOptions second_path;
     second_path.path = 1;
     const Row rows[] = {
         {"SK42", "PZ90.11", {}, {}},
@@ -1132,11 +1134,11 @@ TEST(OrvandCli, ConvertGivesTheCataloguesAndTheExportsResults) {
         args.insert(args.end(), r.options.begin(), r.options.end());
         const ProcessResult p = orvand_run(args, input);
         ASSERT_EQ(p.status, 0) << p.err;
-        const orvand::Conversion c(*orvand::find_system(r.from), *orvand::find_system(r.to), r.catalogue);
+        const catalogue::Conversion c(*catalogue::find_system(r.from), *catalogue::find_system(r.to), r.catalogue);
         const auto got = numbers_of(p.out);
         ASSERT_EQ(got.size(), sample().size());
         for (std::size_t i = 0; i < got.size(); ++i) {
-            const orvand::Triple want = c.apply({sample()[i].lat, sample()[i].lon, sample()[i].h});
+            const catalogue::Triple want = c.apply({sample()[i].lat, sample()[i].lon, sample()[i].h});
             EXPECT_EQ(got[i][0], want.a) << r.from << " -> " << r.to << " point " << i;
             EXPECT_EQ(got[i][1], want.b) << r.from << " -> " << r.to << " point " << i;
             EXPECT_EQ(got[i][2], want.c) << r.from << " -> " << r.to << " point " << i;

@@ -1,9 +1,9 @@
 // orvandTest as a user meets it: command lines, what it prints on stdout and
 // stderr, and its exit status.
 
-#include "float_text.h"
 #include "orvand.h"
-#include "run_process.h"
+#include "tests/run_process.h"
+#include "text/float_text.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>

@@ -13,10 +13,12 @@
 // edge (their coefficients are fixed), so their inverse has that bound.
 // scripts/compare_proj_systems.sh runs the same with 100,000 points a family.
 
-#include "catalogue.h"
-#include "epsg.h"
-#include "lookup.h"
-#include "user_systems.h"
+#include "catalogue/conversion.h"
+#include "catalogue/epsg.h"
+#include "catalogue/lookup.h"
+#include "catalogue/systems.h"
+#include "catalogue/systems_file.h"
+#include "catalogue/user_systems.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -33,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+namespace catalogue = orvand::catalogue;
 
 constexpr double m_per_deg = 111320;  // a degree of latitude in metres, for a tolerance in metres
 
@@ -83,8 +87,8 @@ private:
 
 // The EPSG geographic 2D system of a catalogue datum.
 int geographic_code(const char *datum) {
-    for (const orvand::EpsgSystem &e : orvand::epsg_systems())
-        if (e.kind == orvand::EpsgKind::geographic_2d && std::string(e.datum) == datum) return e.code;
+    for (const catalogue::EpsgSystem &e : catalogue::epsg_systems())
+        if (e.kind == catalogue::EpsgKind::geographic_2d && std::string(e.datum) == datum) return e.code;
     throw std::invalid_argument(std::string("no geographic code for ") + datum);
 }
 
@@ -109,23 +113,23 @@ TEST(ProjSystems, EveryProjectedCodeIsAZoneOfAFamily) {
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.code);
-        const orvand::SystemChoice c = orvand::resolve_system("EPSG:" + std::to_string(r.code));
+        const catalogue::SystemChoice c = catalogue::resolve_system("EPSG:" + std::to_string(r.code));
         EXPECT_STREQ(c.system->name, r.system);
         ASSERT_TRUE(c.zone);
         EXPECT_EQ(*c.zone, r.zone);
     }
     std::size_t resolved = 0, own = 0;
-    for (const orvand::EpsgSystem &e : orvand::epsg_systems()) {
-        if (e.kind != orvand::EpsgKind::projected) {
+    for (const catalogue::EpsgSystem &e : catalogue::epsg_systems()) {
+        if (e.kind != catalogue::EpsgKind::projected) {
             // Every geographic and geocentric code is the catalogue system
             // of its datum and kind.
-            const orvand::SystemChoice c = orvand::resolve_system(std::to_string(e.code));
+            const catalogue::SystemChoice c = catalogue::resolve_system(std::to_string(e.code));
             EXPECT_STREQ(c.system->datum, e.datum) << e.code;
-            EXPECT_EQ(c.system->kind == orvand::SystemKind::geocentric, e.kind == orvand::EpsgKind::geocentric)
+            EXPECT_EQ(c.system->kind == catalogue::SystemKind::geocentric, e.kind == catalogue::EpsgKind::geocentric)
                 << e.code;
             continue;
         }
-        const orvand::SystemChoice c = orvand::resolve_system(std::to_string(e.code));
+        const catalogue::SystemChoice c = catalogue::resolve_or_register_system(std::to_string(e.code));
         if (c.zone) {
             ++resolved;
         } else {
@@ -139,10 +143,10 @@ TEST(ProjSystems, EveryProjectedCodeIsAZoneOfAFamily) {
 
 // Points spread over each family's zones: EPSG codes on both sides.
 TEST(ProjSystems, FamiliesByEpsgCodeAgreeWithProj) {
-    std::map<std::string, std::vector<const orvand::EpsgSystem *>> families;
-    for (const orvand::EpsgSystem &e : orvand::epsg_systems()) {
-        if (e.kind != orvand::EpsgKind::projected) continue;
-        const orvand::SystemChoice c = orvand::resolve_system(std::to_string(e.code));
+    std::map<std::string, std::vector<const catalogue::EpsgSystem *>> families;
+    for (const catalogue::EpsgSystem &e : catalogue::epsg_systems()) {
+        if (e.kind != catalogue::EpsgKind::projected) continue;
+        const catalogue::SystemChoice c = catalogue::resolve_or_register_system(std::to_string(e.code));
         families[c.zone ? c.system->name : "single projections"].push_back(&e);
     }
     std::mt19937_64 random(20261214);
@@ -154,27 +158,28 @@ TEST(ProjSystems, FamiliesByEpsgCodeAgreeWithProj) {
         // and 70 degrees of latitude north (south for UTM south).
         double worst_forward = 0, worst_inverse = 0;
         for (std::size_t z = 0; z < codes.size(); ++z) {
-            const orvand::EpsgSystem &e = *codes[z];
+            const catalogue::EpsgSystem &e = *codes[z];
             const std::size_t share = n / codes.size() + (z < n % codes.size() ? 1 : 0);
             if (share == 0) continue;
             const std::string geographic = "EPSG:" + std::to_string(geographic_code(e.datum));
             const std::string projected = "EPSG:" + std::to_string(e.code);
-            const orvand::SystemChoice g = orvand::resolve_system(geographic), p = orvand::resolve_system(projected);
-            orvand::ConversionOptions forward_options, inverse_options;
+            const catalogue::SystemChoice g = catalogue::resolve_system(geographic),
+                                          p = catalogue::resolve_or_register_system(projected);
+            catalogue::ConversionOptions forward_options, inverse_options;
             forward_options.zone = p.zone;
             if (p.zone && !p.system->zones->prefix) inverse_options.from_zone = p.zone;
-            const orvand::Conversion forward(*g.system, *p.system, forward_options);
-            const orvand::Conversion inverse(*p.system, *g.system, inverse_options);
+            const catalogue::Conversion forward(*g.system, *p.system, forward_options);
+            const catalogue::Conversion inverse(*p.system, *g.system, inverse_options);
             const Proj proj(geographic, projected);
             const bool south = e.false_northing == 10000000;
             std::uniform_real_distribution<double> lat(south ? -70 : 40, south ? -1 : 70), dlon(-3, 3);
             for (std::size_t i = 0; i < share; ++i) {
                 const double la = lat(random), lo = e.lon0 + dlon(random);
-                const orvand::Triple o = forward.apply({la, lo, 0});
+                const catalogue::Triple o = forward.apply({la, lo, 0});
                 const PJ_COORD q = proj.apply(PJ_FWD, lo, la);
                 // orvand: a northing, b easting; PROJ normalised: x easting, y northing.
                 worst_forward = std::max({worst_forward, std::abs(o.a - q.xy.y), std::abs(o.b - q.xy.x)});
-                const orvand::Triple back = inverse.apply(o);
+                const catalogue::Triple back = inverse.apply(o);
                 const PJ_COORD r = proj.apply(PJ_INV, q.xy.x, q.xy.y);
                 worst_inverse = std::max({worst_inverse, std::abs(back.a - r.lp.phi) * m_per_deg,
                                           std::abs(std::remainder(back.b - r.lp.lam, 360.0)) * m_per_deg *
@@ -213,12 +218,12 @@ TEST(ProjSystems, ProjStringsAgreeWithProj) {
          "+towgs84=316.151,78.924,589.65,-1.57273,2.69209,2.34693,8.4507 +units=m +no_defs",
          55.75, 37.6},
     };
-    const orvand::SystemInfo &wgs84 = *orvand::find_system("WGS84");
+    const catalogue::SystemInfo &wgs84 = *catalogue::find_system("WGS84");
     std::mt19937_64 random(20261215);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        const orvand::SystemInfo &local = orvand::system_of_proj_string(row.definition);
-        const orvand::Conversion to_wgs(local, wgs84), from_wgs(wgs84, local);
+        const catalogue::SystemInfo &local = catalogue::system_of_proj_string(row.definition);
+        const catalogue::Conversion to_wgs(local, wgs84), from_wgs(wgs84, local);
         const Proj proj(std::string(row.definition) + " +type=crs", "+proj=longlat +datum=WGS84 +no_defs +type=crs", true);
         // The projection alone (longitude, latitude in radians -> E, N): the
         // definition without its set.
@@ -233,12 +238,12 @@ TEST(ProjSystems, ProjStringsAgreeWithProj) {
             // position near the area (by PROJ's projection alone).
             const double la = row.lat0 + dlat(random), lo = row.lon0 + dlon(random), h = height(random);
             const PJ_COORD xy = plane.apply(PJ_FWD, lo * orvand::deg, la * orvand::deg);
-            const orvand::Triple o = to_wgs.apply({xy.xy.y, xy.xy.x, h});
+            const catalogue::Triple o = to_wgs.apply({xy.xy.y, xy.xy.x, h});
             const PJ_COORD q = proj.apply(PJ_FWD, xy.xy.x, xy.xy.y, h);
             worst = std::max({worst, std::abs(o.a - q.lpz.phi) * m_per_deg,
                               std::abs(o.b - q.lpz.lam) * m_per_deg * std::cos(la * orvand::deg),
                               std::abs(o.c - q.lpz.z)});
-            const orvand::Triple back = from_wgs.apply(o);
+            const catalogue::Triple back = from_wgs.apply(o);
             const PJ_COORD r = proj.apply(PJ_INV, q.lpz.lam, q.lpz.phi, q.lpz.z);
             worst_back = std::max({worst_back, std::abs(back.a - xy.xy.y), std::abs(back.b - xy.xy.x),
                                    std::abs(back.c - h)});
@@ -268,9 +273,9 @@ TEST(ProjSystems, SystemsFileEntryAgreesWithProjPipeline) {
              "MSK-50-1-CF  proj=tmerc lat_0=0 lon_0=35.48333333333 k=1 x_0=1250000 y_0=-5712900.566 ellps=krass "
              "coordinate_frame=23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22\n";
     }
-    ASSERT_EQ(orvand::load_systems_file(path), 1u);
-    const orvand::SystemChoice msk = orvand::resolve_system("msk-50-1-cf");
-    const orvand::Conversion to_wgs(*msk.system, *orvand::find_system("WGS84"));
+    ASSERT_EQ(catalogue::load_systems_file(path), 1u);
+    const catalogue::SystemChoice msk = catalogue::resolve_system("msk-50-1-cf");
+    const catalogue::Conversion to_wgs(*msk.system, *catalogue::find_system("WGS84"));
     const Proj pipeline(
         "+proj=pipeline +step +proj=axisswap +order=2,1 +step +inv +proj=tmerc +lat_0=0 +lon_0=35.48333333333 +k=1 "
         "+x_0=1250000 +y_0=-5712900.566 +ellps=krass +step +proj=cart +ellps=krass +step +proj=helmert +x=23.57 "
@@ -282,7 +287,7 @@ TEST(ProjSystems, SystemsFileEntryAgreesWithProjPipeline) {
     double worst = 0;
     for (std::size_t i = 0; i < points_per_family(); ++i) {
         const double x = north(random), y = east(random), h = height(random);
-        const orvand::Triple o = to_wgs.apply({x, y, h});
+        const catalogue::Triple o = to_wgs.apply({x, y, h});
         const PJ_COORD q = pipeline.apply(PJ_FWD, x, y, h);
         worst = std::max({worst, std::abs(o.a - q.xyz.x) * m_per_deg,
                           std::abs(o.b - q.xyz.y) * m_per_deg * std::cos(o.a * orvand::deg), std::abs(o.c - q.xyz.z)});

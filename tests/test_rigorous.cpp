@@ -4,8 +4,8 @@
 // numbers and conventions are checked against the EPSG dataset through PROJ
 // in test_rigorous_proj.cpp, on the native build.)
 
-#include "core.h"
-#include "geodesy_test_support.h"
+#include "orvand/core.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <gtest/gtest.h>

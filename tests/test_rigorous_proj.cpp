@@ -7,9 +7,12 @@
 // sign or a milliarc-second taken for an arc-second moves points by far more
 // than the tolerance.
 
-#include "catalogue.h"
-#include "core.h"
-#include "geodesy_test_support.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "catalogue/paths.h"
+#include "catalogue/systems.h"
+#include "orvand/core.h"
+#include "tests/geodesy_test_support.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -25,6 +28,7 @@
 
 namespace {
 
+namespace catalogue = orvand::catalogue;
 using orvand::real;
 constexpr double pi = orvand_test::pi;
 constexpr double arcsec = pi / 648000;  // one second of arc in radians
@@ -250,18 +254,18 @@ TEST(RigorousAgainstProj, CatalogueConversionsAgreeWithProjsEpsgPipelines) {
     int compared = 0;
     for (const auto &pair : pairs) {
         double worst_default = 0;
-        const orvand::SystemInfo &from = *orvand::find_system(pair[0]), &to = *orvand::find_system(pair[1]);
-        const std::vector<orvand::Path> all = orvand::paths(from, to);
+        const catalogue::SystemInfo &from = *catalogue::find_system(pair[0]), &to = *catalogue::find_system(pair[1]);
+        const std::vector<catalogue::Path> all = catalogue::paths(from, to);
         for (std::size_t i = 0; i < all.size(); ++i) {
-            const orvand::Path &path = all[i];
+            const catalogue::Path &path = all[i];
             if (std::any_of(path.steps.begin(), path.steps.end(),
-                            [](const orvand::PathStep &s) { return s.set->epsg == 0; }))
+                            [](const catalogue::PathStep &s) { return s.set->epsg == 0; }))
                 continue;
-            SCOPED_TRACE(path.describe());
+            SCOPED_TRACE(catalogue::describe(path));
             std::string steps;
             double a1 = 0, rf1 = 0, a2 = 0, rf2 = 0, tolerance = 1e-4;
             for (std::size_t k = 0; k < path.steps.size(); ++k) {
-                const orvand::PathStep &s = path.steps[k];
+                const catalogue::PathStep &s = path.steps[k];
                 const DatasetSet d = from_dataset(proj, s.set->epsg);
                 if (k == 0) a1 = s.reverse ? d.target_a : d.source_a, rf1 = s.reverse ? d.target_rf : d.source_rf;
                 a2 = s.reverse ? d.source_a : d.target_a, rf2 = s.reverse ? d.source_rf : d.target_rf;
@@ -270,12 +274,12 @@ TEST(RigorousAgainstProj, CatalogueConversionsAgreeWithProjsEpsgPipelines) {
             }
             PJ *p =
                 proj.create("+proj=pipeline +step " + cart(a1, 1 / rf1) + steps + " +step +inv " + cart(a2, 1 / rf2));
-            orvand::ConversionOptions options;
+            catalogue::ConversionOptions options;
             options.path = i;
-            const orvand::Conversion c(from, to, options);
+            const catalogue::Conversion c(from, to, options);
             for (const orvand::Geodetic &pt : area_of_use) {
                 const orvand::Geodetic want = through_proj(p, PJ_FWD, pt);
-                const orvand::Triple got = c.apply({pt.lat, pt.lon, pt.h});
+                const catalogue::Triple got = c.apply({pt.lat, pt.lon, pt.h});
                 const double miss = apart(orvand::datum_row(to.ellipsoid_row), {got.a, got.b, got.c}, want);
                 worst = std::max(worst, miss);
                 if (i == 0) worst_default = std::max(worst_default, miss);

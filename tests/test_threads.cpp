@@ -4,7 +4,7 @@
 // (ORVAND_SANITIZE=thread) the same run also proves that no two calls touch
 // shared memory unsynchronised.
 
-#include "calls.h"
+#include "tests/fuzz/calls.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // parameters of PROJ's tmerc (k0, origin, false offsets); round trips over
 // the whole domain; and the domain's edge.
 
-#include "transverse_mercator.h"
+#include "orvand/transverse_mercator.h"
 
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>

@@ -1,18 +1,27 @@
 // User systems: a systems file's entries become systems that chain through
-// the catalogue's datums, and a bad line is refused with its file and line.
+// the catalogue's datums, a bad line is refused with its file and line, and
+// a system is registered only by the explicit call, never by a lookup.
 
-#include "catalogue.h"
-#include "lookup.h"
-#include "user_systems.h"
+#include "catalogue/conversion.h"
+#include "catalogue/lookup.h"
+#include "catalogue/paths.h"
+#include "catalogue/registry.h"
+#include "catalogue/systems.h"
+#include "catalogue/systems_file.h"
+#include "catalogue/user_systems.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace {
+
+namespace catalogue = orvand::catalogue;
 
 std::string written(const std::string &name, const std::string &text) {
     const std::string path = testing::TempDir() + name;
@@ -31,33 +40,33 @@ TEST(UserSystems, EntriesChainThroughTheCataloguesDatums) {
                                          "+y_0=-5712900.566 +ellps=krass +towgs84=" + msk50_set + "\n"
                                          "SK42-LOCAL proj=tmerc lon_0=37.5 lat_0=55.66666666667 datum=SK42\n"
                                          "GSK-GEO   proj=longlat datum=GSK2011\n");
-    ASSERT_EQ(orvand::load_systems_file(path), 4u);
-    const orvand::SystemInfo &zone1 = *orvand::resolve_system("msk-50-1").system;
-    const orvand::SystemInfo &zone2 = *orvand::resolve_system("MSK-50-2").system;
+    ASSERT_EQ(catalogue::load_systems_file(path), 4u);
+    const catalogue::SystemInfo &zone1 = *catalogue::resolve_system("msk-50-1").system;
+    const catalogue::SystemInfo &zone2 = *catalogue::resolve_system("MSK-50-2").system;
     // One set, one datum node: the two zones share it (no datum step between them).
     EXPECT_STREQ(zone1.datum, zone2.datum);
-    EXPECT_TRUE(orvand::paths(zone1, zone2).front().steps.empty());
+    EXPECT_TRUE(catalogue::paths(zone1, zone2).front().steps.empty());
     // To PZ-90.11: the user's set, then the catalogue's own path from WGS 84.
-    const orvand::Path p = orvand::paths(zone1, *orvand::find_system("PZ90.11")).front();
+    const catalogue::Path p = catalogue::paths(zone1, *catalogue::find_system("PZ90.11")).front();
     ASSERT_GE(p.steps.size(), 2u);
     EXPECT_STREQ(p.steps.front().from_datum, zone1.datum);
     EXPECT_STREQ(p.steps.front().to_datum, "WGS84");
     EXPECT_STREQ(p.steps.back().to_datum, "PZ90.11");
     // A system on a catalogue datum needs no set of its own.
-    EXPECT_STREQ(orvand::resolve_system("SK42-LOCAL").system->datum, "SK42");
-    EXPECT_STREQ(orvand::resolve_system("gsk-geo").system->datum, "GSK2011");
+    EXPECT_STREQ(catalogue::resolve_system("SK42-LOCAL").system->datum, "SK42");
+    EXPECT_STREQ(catalogue::resolve_system("gsk-geo").system->datum, "GSK2011");
     // Zone 1 to zone 2 and back: a point of zone 1's central meridian.
-    const orvand::Conversion there(zone1, zone2), back(zone2, zone1);
-    const orvand::Triple a{6200000, 1250000, 150};
-    const orvand::Triple b = back.apply(there.apply(a));
+    const catalogue::Conversion there(zone1, zone2), back(zone2, zone1);
+    const catalogue::Triple a{6200000, 1250000, 150};
+    const catalogue::Triple b = back.apply(there.apply(a));
     EXPECT_NEAR(b.a, a.a, 1e-6);
     EXPECT_NEAR(b.b, a.b, 1e-6);
     EXPECT_NEAR(b.c, a.c, 1e-6);
     // Listed with the catalogue's systems.
     bool listed = false;
-    for (const orvand::SystemInfo *s : orvand::user_systems()) listed = listed || s == &zone1;
+    for (const catalogue::SystemInfo *s : catalogue::user_systems()) listed = listed || s == &zone1;
     EXPECT_TRUE(listed);
-    EXPECT_EQ(orvand::user_definition_text(zone2).substr(0, 12), "+proj=tmerc ");
+    EXPECT_EQ(catalogue::user_definition_text(zone2).substr(0, 12), "+proj=tmerc ");
 }
 
 TEST(UserSystems, BadLinesAreRefusedWithFileAndLine) {
@@ -79,22 +88,65 @@ TEST(UserSystems, BadLinesAreRefusedWithFileAndLine) {
         const std::string path = written("orvand_bad_systems_" + std::to_string(n++) + ".txt", row.text);
         SCOPED_TRACE(row.text);
         try {
-            orvand::load_systems_file(path);
+            catalogue::load_systems_file(path);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument &e) {
             EXPECT_EQ(std::string(e.what()).substr(0, path.size() + 1 + std::string(row.message).size()),
                       path + ":" + row.message);
         }
     }
-    EXPECT_THROW(orvand::load_systems_file(testing::TempDir() + "no such file"), std::invalid_argument);
+    EXPECT_THROW(catalogue::load_systems_file(testing::TempDir() + "no such file"), std::invalid_argument);
+}
+
+// A PROJ string and the EPSG code of a projection that no family holds name
+// no system until resolve_or_register_system registers them; looking them
+// up (or failing to) leaves the registry as it was, and once registered the
+// lookup finds the same system under the same code every time.
+TEST(UserSystems, OnlyTheExplicitCallRegisters) {
+    const catalogue::EpsgSystem *own = nullptr;  // a projection of its own not registered in this process yet
+    for (const catalogue::EpsgSystem &e : catalogue::epsg_systems())
+        if (!own && e.kind == catalogue::EpsgKind::projected && !catalogue::epsg_family_zone(e) &&
+            !catalogue::registered_system(catalogue::epsg_system_name(e)))
+            own = &e;
+    ASSERT_NE(own, nullptr);
+    struct Row {
+        std::string text;
+        int epsg;  // the code the system is named by, 0 for none
+    };
+    const Row rows[] = {
+        {"+proj=tmerc +lon_0=41.25 +x_0=1300000 +ellps=krass +towgs84=" + std::string(msk50_set), 0},
+        {"EPSG:" + std::to_string(own->code), own->code},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::size_t before = catalogue::user_systems().size();
+        EXPECT_FALSE(catalogue::find_system_choice(row.text));
+        EXPECT_THROW(catalogue::resolve_system(row.text), std::invalid_argument);
+        EXPECT_EQ(catalogue::user_systems().size(), before);
+        const catalogue::SystemChoice registered = catalogue::resolve_or_register_system(row.text);
+        EXPECT_EQ(catalogue::user_systems().size(), before + 1);
+        EXPECT_EQ(registered.epsg, row.epsg);
+        for (int again = 0; again < 2; ++again) {
+            const std::optional<catalogue::SystemChoice> found = catalogue::find_system_choice(row.text);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->system, registered.system);
+            EXPECT_EQ(found->epsg, row.epsg);
+            EXPECT_EQ(catalogue::resolve_or_register_system(row.text).system, registered.system);
+        }
+        EXPECT_EQ(catalogue::user_systems().size(), before + 1);
+    }
+    // A PROJ string that the reader refuses registers nothing.
+    const std::size_t before = catalogue::user_systems().size();
+    EXPECT_THROW(catalogue::resolve_or_register_system("+proj=tmerc +ellps=krassowsky"), std::invalid_argument);
+    EXPECT_EQ(catalogue::user_systems().size(), before);
 }
 
 TEST(UserSystems, DefaultFileFollowsXdgConfigHome) {
     ::setenv("XDG_CONFIG_HOME", "/etc/xdg-test", 1);
-    EXPECT_EQ(orvand::default_systems_file(), "/etc/xdg-test/orvand/systems");
+    EXPECT_EQ(catalogue::default_systems_file(), "/etc/xdg-test/orvand/systems");
     ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
     ::setenv("HOME", "/home/surveyor", 1);
-    EXPECT_EQ(orvand::default_systems_file(), "/home/surveyor/.config/orvand/systems");
+    EXPECT_EQ(catalogue::default_systems_file(), "/home/surveyor/.config/orvand/systems");
 }
 
 }  // namespace

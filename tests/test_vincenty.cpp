@@ -2,8 +2,8 @@
 // GeographicLib's exact geodesic solver on the Krassovsky (row 17) and
 // WGS-84 (row 22) ellipsoids, and the faults the iteration must survive.
 
-#include "geodesy_test_support.h"
 #include "orvand.h"
+#include "tests/geodesy_test_support.h"
 
 #include <GeographicLib/GeodesicExact.hpp>
 #include <gtest/gtest.h>

@@ -9,7 +9,8 @@
 // Rows include western zones (longitudes below 0 or past 180), zones
 // without the prefix (given as the zone option) and CS63's districts.
 
-#include "catalogue.h"
+#include "catalogue/conversion.h"
+#include "catalogue/systems.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -20,6 +21,8 @@
 #include <string>
 
 namespace {
+
+namespace catalogue = orvand::catalogue;
 
 constexpr double pi = 3.141592653589793;
 
@@ -49,8 +52,8 @@ private:
     PJ *pj_;
 };
 
-const orvand::SystemInfo &system(const char *name) {
-    const orvand::SystemInfo *s = orvand::find_system(name);
+const catalogue::SystemInfo &system(const char *name) {
+    const catalogue::SystemInfo *s = catalogue::find_system(name);
     if (!s) throw std::invalid_argument(name);
     return *s;
 }
@@ -67,8 +70,8 @@ struct Row {
 
 // The zones' own central meridians, from the catalogue.
 double central_meridian(const Row &r) {
-    const orvand::SystemInfo &s = system(r.family);
-    return orvand::zone_parameters(*s.zones, orvand::datum_row(s.ellipsoid_row), r.zone).lon0;
+    const catalogue::SystemInfo &s = system(r.family);
+    return catalogue::zone_parameters(*s.zones, orvand::datum_row(s.ellipsoid_row), r.zone).lon0;
 }
 
 TEST(ZoneFamilies, AgreeWithProjOnEpsgSystems) {
@@ -104,10 +107,10 @@ TEST(ZoneFamilies, AgreeWithProjOnEpsgSystems) {
                                  std::to_string(r.epsg_projected) + ")";
         const ProjCrsToCrs proj("EPSG:" + std::to_string(r.epsg_geographic),
                                 "EPSG:" + std::to_string(r.epsg_projected));
-        orvand::ConversionOptions forward_options, inverse_options;
+        catalogue::ConversionOptions forward_options, inverse_options;
         if (r.zone_given) forward_options.zone = inverse_options.from_zone = r.zone;
-        const orvand::Conversion forward(system(r.geodetic), system(r.family), forward_options);
-        const orvand::Conversion inverse(system(r.family), system(r.geodetic), inverse_options);
+        const catalogue::Conversion forward(system(r.geodetic), system(r.family), forward_options);
+        const catalogue::Conversion inverse(system(r.family), system(r.geodetic), inverse_options);
         const double lon0 = central_meridian(r);
         const double a = orvand::datum_row(system(r.geodetic).ellipsoid_row).a;
         const bool gost = system(r.family).zones->gost_in_zone;
@@ -118,12 +121,12 @@ TEST(ZoneFamilies, AgreeWithProjOnEpsgSystems) {
                 // Longitudes as a user writes them, in [-180, 180].
                 const double lon = std::remainder(lon0 - r.half_width + 2 * r.half_width * j / steps, 360.0);
                 const PJ_COORD want = proj.forward(lon, lat);
-                const orvand::Triple got = forward.apply({lat, lon, 0});
+                const catalogue::Triple got = forward.apply({lat, lon, 0});
                 const double apart = std::hypot(got.a - want.xy.y, got.b - want.xy.x);
                 EXPECT_LE(apart, 1e-4) << name << " at " << lat << ", " << lon;
                 worst_forward = std::max(worst_forward, apart);
 
-                const orvand::Triple back = inverse.apply({want.xy.y, want.xy.x, 0});
+                const catalogue::Triple back = inverse.apply({want.xy.y, want.xy.x, 0});
                 const PJ_COORD proj_back = proj.inverse(want.xy.x, want.xy.y);
                 const double dlat = (back.a - proj_back.lp.phi) * pi / 180;
                 const double dlon =

@@ -12,8 +12,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "checks.h"
-#include "threads.h"
+#include "catalogue/checks.h"
+#include "python/src/threads.h"
 
 #include <array>
 #include <cstddef>
@@ -23,6 +23,8 @@
 #include <string>
 
 namespace orvand::python {
+
+using catalogue::Verdict, catalogue::whole_answer;
 
 namespace py = pybind11;
 

@@ -3,7 +3,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "internal.h"
+#include "orvand/internal.h"
 
 #include <cstdint>
 

@@ -1,15 +1,17 @@
 // The catalogue as plain Python data (lists of dicts) and prepared
 // conversions between its systems.
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
-#include "catalogue.h"
-#include "checks.h"
-#include "conversions.h"
-#include "lookup.h"
-#include "names.h"
-#include "system_srs.h"
-#include "user_systems.h"
+#include "catalogue/checks.h"
+#include "catalogue/conversion.h"
+#include "catalogue/names.h"
+#include "catalogue/paths.h"
+#include "catalogue/system_srs.h"
+#include "catalogue/systems.h"
+#include "catalogue/systems_file.h"
+#include "catalogue/user_systems.h"
+#include "door/conversions.h"
 
 #include <fstream>
 #include <cmath>
@@ -20,13 +22,23 @@
 #include <string_view>
 
 namespace orvand::python {
+
+using catalogue::Conversion, catalogue::ConversionOptions, catalogue::DatumMethodName, catalogue::EditionInfo,
+    catalogue::EllipsoidInfo, catalogue::Method, catalogue::Path, catalogue::PathStep, catalogue::SystemAndZone,
+    catalogue::SystemChoice, catalogue::SystemInfo, catalogue::SystemKind, catalogue::SystemSrs, catalogue::Triple,
+    catalogue::ZoneChoice, catalogue::ZoneSpelling, catalogue::datum_method_names, catalogue::datum_methods, catalogue::default_systems_file,
+    catalogue::edition_names, catalogue::editions, catalogue::ellipsoids, catalogue::find_datum_method,
+    catalogue::find_edition, catalogue::find_ellipsoid, catalogue::joined, catalogue::kind_id,
+    catalogue::load_systems_file, catalogue::resolve_or_register_system, catalogue::route_text,
+    catalogue::system_for_epsg, catalogue::systems, catalogue::user_systems;
+
 namespace {
 
 // A system by any name the catalogue resolves (its names, the names people
 // write, EPSG codes); ValueError with the catalogue's message.
 SystemChoice choice_named(const std::string &name) {
     try {
-        return resolve_system(name);
+        return resolve_or_register_system(name);
     } catch (const std::invalid_argument &e) {
         throw py::value_error(std::string(e.what()) + " (see orvand.systems())");
     }
@@ -79,7 +91,7 @@ py::dict path_dict(const Path &path) {
                 py::dict(py::arg("dx") = p.dx, py::arg("dy") = p.dy, py::arg("dz") = p.dz, py::arg("wx") = p.wx,
                          py::arg("wy") = p.wy, py::arg("wz") = p.wz, py::arg("m") = p.m)));
     }
-    return py::dict(py::arg("description") = path.describe(), py::arg("route") = route_text(path),
+    return py::dict(py::arg("description") = describe(path), py::arg("route") = route_text(path),
                     py::arg("year") = path.year(),
                     py::arg("accuracy") = path.accuracy(), py::arg("steps") = steps);
 }

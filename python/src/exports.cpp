@@ -3,8 +3,8 @@
 // orvand/exports.txt) through one template over its declared type, so the
 // call made for each point is the C call itself: the same function, the same
 // arguments, bit for bit the same results.
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
 #include "orvand.h"
 

@@ -2,11 +2,11 @@
 // Python package: the inverse and direct problems and the distance by each
 // method, waypoints and polygon areas, each over every point (or line, or
 // polygon) with the interpreter lock released.
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
-#include "lines.h"
-#include "names.h"
+#include "door/lines.h"
+#include "catalogue/names.h"
 
 #include <cmath>
 #include <limits>
@@ -15,6 +15,11 @@
 #include <string_view>
 
 namespace orvand::python {
+
+using catalogue::DistanceMethodName, catalogue::GeodesicMethod, catalogue::GeodesicMethodName, catalogue::Verdict,
+    catalogue::check_two_points, catalogue::distance_method_names, catalogue::find_distance_method,
+    catalogue::find_geodesic_method, catalogue::geodesic_method_names, catalogue::joined;
+
 namespace {
 
 GeodesicMethod geodesic_method_named(std::string_view name) {

@@ -7,13 +7,13 @@
 // the first such point is reported back with its reason. Argument checking,
 // broadcasting and shapes are the Python layer's (orvand/_arrays.py); what
 // arrives here is described in arrays.h.
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
-#include "checks.h"
-#include "conversions.h"
-#include "core.h"
-#include "names.h"
+#include "catalogue/checks.h"
+#include "catalogue/names.h"
+#include "door/conversions.h"
+#include "orvand/core.h"
 
 #include <array>
 #include <limits>
@@ -23,6 +23,12 @@
 #include <thread>
 
 namespace orvand::python {
+
+using catalogue::DistanceMethod, catalogue::DistanceMethodName, catalogue::SystemKind,
+    catalogue::check_latitude_longitude, catalogue::check_point, catalogue::check_start_azimuth_distance,
+    catalogue::check_two_points, catalogue::distance_method_names, catalogue::find_distance_method,
+    catalogue::first_zone, catalogue::joined, catalogue::last_zone, catalogue::verdict_count, catalogue::verdict_is_sentence,
+    catalogue::verdict_name, catalogue::verdict_reason, catalogue::zone_in_range;
 
 std::size_t threads_for_call() {
     if (const std::size_t n = configured_thread_count()) return n;

@@ -1,4 +1,4 @@
-#include "threads.h"
+#include "python/src/threads.h"
 
 #include <pthread.h>
 

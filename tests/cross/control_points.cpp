@@ -1,4 +1,4 @@
-#include "control_points.h"
+#include "tests/cross/control_points.h"
 
 #include <charconv>
 #include <cmath>

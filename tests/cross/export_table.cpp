@@ -1,4 +1,4 @@
-#include "export_table.h"
+#include "tests/cross/export_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // only this table.
 #pragma once
 
-#include "library.h"
 #include "orvand.h"
+#include "tests/cross/library.h"
 
 #include <cstdint>
 #include <span>

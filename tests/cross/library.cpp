@@ -1,4 +1,4 @@
-#include "library.h"
+#include "tests/cross/library.h"
 
 #if defined(_WIN32)
 #  define WIN32_LEAN_AND_MEAN

@@ -22,11 +22,11 @@
 // made by an invalid operation to the processor (x86 makes a negative one,
 // ARM a positive one), so those bits carry no meaning.
 
-#include "control_points.h"
-#include "export_spellings.h"
-#include "export_table.h"
-#include "library.h"
 #include "orvand.h"
+#include "tests/cross/control_points.h"
+#include "tests/cross/export_spellings.h"
+#include "tests/cross/export_table.h"
+#include "tests/cross/library.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "calls.h"
+#include "tests/fuzz/calls.h"
 
 #include <bit>
 #include <charconv>

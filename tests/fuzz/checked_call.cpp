@@ -1,4 +1,4 @@
-#include "checked_call.h"
+#include "tests/fuzz/checked_call.h"
 
 #include <signal.h>
 #include <time.h>

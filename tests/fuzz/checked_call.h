@@ -26,7 +26,7 @@
 // checking program is built with. One thread at a time per process.
 #pragma once
 
-#include "calls.h"
+#include "tests/fuzz/calls.h"
 
 namespace orvand::calls {
 

@@ -7,11 +7,12 @@
 // small reader buffer makes long lines, cut "\r\n" pairs and cut quoted
 // fields common. The replay program calls the same entry.
 
-#include "catalogue.h"
-#include "encoding.h"
-#include "io.h"
-#include "jobs.h"
-#include "records.h"
+#include "catalogue/conversion.h"
+#include "catalogue/systems.h"
+#include "cli/encoding.h"
+#include "cli/io.h"
+#include "cli/jobs.h"
+#include "cli/records.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,6 +24,7 @@
 
 namespace {
 
+namespace catalogue = orvand::catalogue;
 using namespace orvand::cli;
 
 class Counter final : public Diagnostics {
@@ -40,7 +42,7 @@ std::uint64_t lines_in(std::string_view input) {
     return newlines + (tail ? 1 : 0);
 }
 
-const orvand::SystemInfo &sys(const char *name) { return *orvand::find_system(name); }
+const catalogue::SystemInfo &sys(const char *name) { return *catalogue::find_system(name); }
 
 // The whole text a TextSource gives for the input (UTF-16 decoded).
 std::string decoded(std::string_view input, Encoding asked) {
@@ -59,17 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const unsigned control = data[0], more = data[1];
     const std::string_view input(reinterpret_cast<const char *>(data + 2), size - 2);
 
-    static const orvand::Conversion from_gk(sys("SK42-GK"), sys("WGS84"));
-    static const orvand::Conversion to_gk = [] {
-        orvand::ConversionOptions o;
+    static const catalogue::Conversion from_gk(sys("SK42-GK"), sys("WGS84"));
+    static const catalogue::Conversion to_gk = [] {
+        catalogue::ConversionOptions o;
         o.zone = 8;
-        return orvand::Conversion(sys("SK42"), sys("SK42-GK"), o);
+        return catalogue::Conversion(sys("SK42"), sys("SK42-GK"), o);
     }();
-    static const orvand::Conversion from_xyz(sys("PZ90-XYZ"), sys("SK42"));
+    static const catalogue::Conversion from_xyz(sys("PZ90-XYZ"), sys("SK42"));
     static const ConvertJob convert_from_gk(from_gk), convert_to_gk(to_gk), convert_from_xyz(from_xyz);
-    static const InverseJob inverse(orvand::GeodesicMethod::karney, 22);
-    static const DirectJob direct(orvand::GeodesicMethod::vincenty, 17);
-    static const DistanceJob distance(orvand::DistanceMethod::euler, 17);
+    static const InverseJob inverse(catalogue::GeodesicMethod::karney, 22);
+    static const DirectJob direct(catalogue::GeodesicMethod::vincenty, 17);
+    static const DistanceJob distance(catalogue::DistanceMethod::euler, 17);
     const Job *const jobs[] = {&convert_from_gk, &convert_to_gk, &convert_from_xyz, &inverse, &direct, &distance};
     const Job &job = *jobs[(control & 7u) % 6];
 

@@ -2,7 +2,7 @@
 // checked (bounded time, purity, index by low byte; the sanitizers watch
 // memory and undefined behaviour). The replay program calls the same entry.
 
-#include "checked_call.h"
+#include "tests/fuzz/checked_call.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 //   orvand_fuzz_replay --print FILE...     print byte-form inputs (libFuzzer's
 //                                          crash files) in text form
 
-#include "checked_call.h"
+#include "tests/fuzz/checked_call.h"
 
 #include <cstdint>
 #include <cstdio>

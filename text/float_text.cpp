@@ -1,4 +1,4 @@
-#include "float_text.h"
+#include "text/float_text.h"
 
 #include <charconv>
 #include <clocale>

@@ -1,0 +1,190 @@
+// The registry of the systems registered while the process runs, their
+// datum nodes and ellipsoids.
+
+#include "catalogue/registry.h"
+#include "catalogue/spelling.h"
+#include "catalogue/tables.h"
+
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+
+namespace orvand::catalogue {
+namespace {
+
+// User ellipsoids have rows from here on, far from the table's and from
+// GSK-2011's (no index of the exports reaches them).
+constexpr int first_user_row = 1000;
+
+struct UserSystem {
+    std::string name;
+    std::string description;
+    std::string text;  // the definition as written
+    std::string datum;
+    ZoneFamily zones{};
+    SystemInfo info{};
+};
+
+struct UserDatum {
+    std::string name;
+    std::string target;
+    std::string reference;
+    Definition definition;  // the ellipsoid and the set it was made for
+    ParameterSet set{};
+};
+
+// Elements of a deque stay where they are when others are added: the
+// catalogue hands out pointers to them (and to their strings).
+struct Registry {
+    std::mutex mutex;
+    std::deque<UserSystem> systems;
+    std::deque<UserDatum> datums;
+    std::deque<Ellipsoid> ellipsoids;
+    std::deque<EllipsoidInfo> ellipsoid_infos;
+};
+
+Registry &registry() {
+    static Registry r;
+    return r;
+}
+
+// The row of the catalogue's systems on a catalogue datum (their ellipsoid).
+int row_of_datum(std::string_view datum) {
+    if (const CatalogueDatum *c = find_catalogue_datum(datum)) return c->ellipsoid_row;
+    throw std::invalid_argument("no catalogue datum " + std::string(datum));
+}
+
+bool same_set(const Definition &x, const Definition &y) noexcept {
+    const Helmert &p = x.shift->params, &q = y.shift->params;
+    return x.ellipsoid.a == y.ellipsoid.a && x.ellipsoid.f == y.ellipsoid.f &&
+           x.shift->convention == y.shift->convention && x.shift->target_datum == y.shift->target_datum &&
+           p.dx == q.dx && p.dy == q.dy && p.dz == q.dz && p.wx == q.wx && p.wy == q.wy && p.wz == q.wz && p.m == q.m;
+}
+
+int ellipsoid_row_for(Registry &r, const Definition &d) {
+    if (d.ellipsoid.row) return *d.ellipsoid.row;
+    for (std::size_t i = 0; i < r.ellipsoids.size(); ++i)
+        if (r.ellipsoids[i].a == d.ellipsoid.a && r.ellipsoids[i].f == d.ellipsoid.f)
+            return first_user_row + static_cast<int>(i);
+    r.ellipsoids.push_back({d.ellipsoid.a, d.ellipsoid.a * (1 - d.ellipsoid.f), d.ellipsoid.f});
+    const int row = first_user_row + static_cast<int>(r.ellipsoids.size() - 1);
+    r.ellipsoid_infos.push_back({"user", "an ellipsoid of a user system", row, d.ellipsoid.a,
+                                 d.ellipsoid.a * (1 - d.ellipsoid.f), d.ellipsoid.f});
+    return row;
+}
+
+// The datum of a definition: a catalogue datum by name, the node of an
+// identical set registered before, or a new node with its set.
+const char *datum_for(Registry &r, const Definition &d, std::string_view system_name, std::string_view origin,
+                      int ellipsoid_row) {
+    if (!d.datum.empty()) {
+        if (const CatalogueDatum *c = find_catalogue_datum(d.datum)) return c->name;
+    }
+    for (const UserDatum &u : r.datums)
+        if (d.shift && u.definition.shift && same_set(u.definition, d)) return u.name.c_str();
+    // The set's target first: a node is made only when it is whole.
+    const int target_row = d.shift ? row_of_datum(d.shift->target_datum) : 0;
+    UserDatum &u = r.datums.emplace_back();
+    u.name = system_name;
+    u.definition = d;
+    if (!d.shift) return u.name.c_str();  // a datum of its own, without a set
+    u.target = d.shift->target_datum;
+    u.reference = "user set (" + std::string(origin) + ")";
+    // The engine's rows: a user ellipsoid has none that the differential
+    // formulas could take, and the conversion refuses them there.
+    u.set = ParameterSet{u.name.c_str(),       u.target.c_str(), ellipsoid_row, target_row,
+                         d.shift->params,      u.reference.c_str(), d.shift->convention, 0,
+                         std::numeric_limits<double>::quiet_NaN(), "user", 9999};
+    return u.name.c_str();
+}
+
+SystemKind kind_of(DefinitionKind k) noexcept {
+    switch (k) {
+        case DefinitionKind::geographic: return SystemKind::geodetic;
+        case DefinitionKind::geocentric: return SystemKind::geocentric;
+        case DefinitionKind::transverse_mercator: return SystemKind::projected;
+    }
+    return SystemKind::geodetic;
+}
+
+}  // namespace
+
+const SystemInfo &register_system(const Registration &g) {
+    const Definition &d = g.definition;
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    for (const UserSystem &u : r.systems) {
+        if (g.unique_name && folded_name(u.name) == folded_name(g.name))
+            throw std::invalid_argument("\"" + std::string(g.name) + "\" is already the name of a user system");
+        if (!g.unique_name && u.name == g.name) return u.info;
+    }
+    const int row = ellipsoid_row_for(r, d);
+    const char *datum = datum_for(r, d, g.name, g.origin, row);
+    UserSystem &u = r.systems.emplace_back();
+    u.name = g.name;
+    u.text = g.text;
+    u.datum = datum;
+    u.description = g.description;
+    u.zones = ZoneFamily{1, 1, d.lon0, 0, d.lat0, d.k0, d.false_easting, d.false_northing, false, false, false};
+    u.info = SystemInfo{u.name.c_str(), kind_of(d.kind), u.datum.c_str(), row, u.description.c_str(),
+                        d.kind == DefinitionKind::transverse_mercator ? &u.zones : nullptr};
+    return u.info;
+}
+
+const SystemInfo *registered_system(std::string_view name) {
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    for (const UserSystem &u : r.systems)
+        if (u.name == name) return &u.info;
+    return nullptr;
+}
+
+std::vector<const SystemInfo *> user_systems() {
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    std::vector<const SystemInfo *> out;
+    for (const UserSystem &u : r.systems) out.push_back(&u.info);
+    return out;
+}
+
+bool is_user_system(const SystemInfo &system) noexcept {
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    for (const UserSystem &u : r.systems)
+        if (&u.info == &system) return true;
+    return false;
+}
+
+std::string user_definition_text(const SystemInfo &system) {
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    for (const UserSystem &u : r.systems)
+        if (&u.info == &system) return u.text;
+    return {};
+}
+
+bool is_user_ellipsoid_row(int row) noexcept { return row >= first_user_row; }
+
+const Ellipsoid &user_ellipsoid(int row) noexcept {
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    return r.ellipsoids[static_cast<std::size_t>(row - first_user_row)];
+}
+
+std::vector<const ParameterSet *> user_parameter_sets() {
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    std::vector<const ParameterSet *> out;
+    for (const UserDatum &u : r.datums)
+        if (u.definition.shift) out.push_back(&u.set);
+    return out;
+}
+
+const EllipsoidInfo &user_ellipsoid_info(int row) noexcept {
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    return r.ellipsoid_infos[static_cast<std::size_t>(row - first_user_row)];
+}
+
+}  // namespace orvand::catalogue

@@ -1,0 +1,79 @@
+// The zones of the catalogue's transverse Mercator families: the
+// parameters of a zone, the zone of a longitude or of an easting, the zones
+// a conversion takes from the options a user gave, and a family's zones
+// prepared for one end of a conversion.
+#pragma once
+
+#include "catalogue/model.h"
+#include "orvand/core.h"
+#include "orvand/transverse_mercator.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace orvand::catalogue {
+
+// The parameters of one zone of a family on an ellipsoid (the zone is not
+// checked against the family's range).
+TransverseMercatorParameters zone_parameters(const ZoneFamily &family, const Ellipsoid &ellipsoid, int zone) noexcept;
+// The zone whose strip holds the longitude (degrees): the nearest central
+// meridian, with the strip's western edge included; for a global family
+// after bringing the longitude round the globe. Nothing for a longitude that
+// no zone of the family holds, or that is not finite.
+std::optional<int> zone_of_longitude(const ZoneFamily &family, real lon) noexcept;
+// The zone in the millions of an easting (trunc(y / 10^6)), if it is one of
+// the family's; nothing for a family without the prefix.
+std::optional<int> zone_of_easting(const ZoneFamily &family, real y) noexcept;
+
+// The zones of a conversion: the target's (a forced zone of a family whose
+// easting carries it, the zone of one without) and the source's (its
+// eastings are then read without the zone prefix).
+struct ZoneChoice {
+    std::optional<std::int32_t> zone, from_zone;
+};
+
+// How a front end spells its zone options in messages: "--zone " and
+// "--from-zone ", or "zone=" and "from_zone=".
+struct ZoneSpelling {
+    const char *zone, *from_zone;
+};
+
+// The zones of a conversion between two systems as named, from the zones
+// the user gave. `zone` is the target's where the target has zones, else
+// the source's (a plane source's zone to a geodetic or geocentric target);
+// `from_zone` is the source's. An EPSG code of one zone gives its end that
+// zone, and a zone given for that end may only repeat it: otherwise
+// std::invalid_argument, naming the option as spelled. (A prefixed family's
+// code names no source zone: its eastings carry their own.)
+ZoneChoice choose_zones(const SystemChoice &from, const SystemChoice &to, ZoneChoice given,
+                        const ZoneSpelling &spelling);
+
+// The zones of the way back, from `to` to `from`, that undo a conversion
+// made with `chosen` (as choose_zones gives them): the target's zone is the
+// source's on the way back where the target's eastings carry no zone (a
+// prefixed easting names its own), and the source's zone, given, is the
+// target's. Without it the way back puts each point into its own zone.
+ZoneChoice reversed_zones(const SystemInfo &to, const ZoneChoice &chosen);
+
+// One end's projection: a zone family on the system's ellipsoid, every
+// zone of it prepared (at most 120), or the one zone given.
+class PreparedZones {
+public:
+    PreparedZones(const SystemInfo &system, std::optional<std::int32_t> zone);
+    // Geodetic to plane (x northing, y easting); the fault if none.
+    PointFault forward(real lat, real lon, PlanePoint &out) const noexcept;
+    // Plane (with the prefix unless the zone is given) to geodetic.
+    PointFault inverse(real x, real y, LatLon &out) const noexcept;
+    bool zone_given() const noexcept { return zone_.has_value(); }
+
+private:
+    const TransverseMercator &zone(int n) const noexcept {
+        return projections_[static_cast<std::size_t>(n - family_->first_zone)];
+    }
+    const ZoneFamily *family_;
+    std::optional<std::int32_t> zone_;
+    std::vector<TransverseMercator> projections_;
+};
+
+}  // namespace orvand::catalogue
