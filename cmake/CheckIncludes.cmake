@@ -17,6 +17,10 @@
 # 4. The programs over orvand.so alone (Kelmot/, orvandTest/) and the text
 #    conversions they share (text/) include orvand.h, text/ and their own
 #    room only.
+# 5. The geodesics (geodesics/, the adapter over GeographicLib) include the
+#    core and themselves; the door (door/) the core, the catalogue, the
+#    geodesics and itself; the tool (cli/) and the Python module
+#    (python/src/) everything below them, never each other.
 
 if(NOT ROOT)
   message(FATAL_ERROR "give -DROOT=<the project's source directory>")
@@ -61,7 +65,7 @@ if(position LESS 2)
 endif()
 
 # The rooms whose files are checked, and every file name in them.
-set(rooms orvand catalogue text cli python/src Kelmot orvandTest tests bench include)
+set(rooms orvand catalogue geodesics door text cli python/src Kelmot orvandTest tests bench include)
 set(sources "")
 foreach(room IN LISTS rooms)
   file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${room}/*.h ${ROOT}/${room}/*.c ${ROOT}/${room}/*.cpp
@@ -109,6 +113,18 @@ foreach(source IN LISTS sources)
       elseif(NOT name MATCHES "^orvand/")
         include_fault("${source}: the catalogue includes \"${name}\"; it may include only catalogue/ and orvand/")
       endif()
+    elseif(room STREQUAL "geodesics")
+      if(name MATCHES "/" AND NOT name MATCHES "^(orvand|geodesics)/")
+        include_fault("${source}: includes \"${name}\"; geodesics/ may include only orvand/ and geodesics/")
+      endif()
+    elseif(room STREQUAL "door")
+      if(name MATCHES "/" AND NOT name MATCHES "^(orvand|catalogue|geodesics|door)/")
+        include_fault("${source}: includes \"${name}\"; door/ may include only orvand/, catalogue/, geodesics/ and door/")
+      endif()
+    elseif(room STREQUAL "cli" AND name MATCHES "^python/")
+      include_fault("${source}: includes \"${name}\"; the tool does not include the Python module")
+    elseif(source MATCHES "^python/src/" AND name MATCHES "^cli/")
+      include_fault("${source}: includes \"${name}\"; the Python module does not include the tool")
     elseif(room MATCHES "^(text|Kelmot|orvandTest)$")
       if(name MATCHES "/" AND NOT name MATCHES "^(${room}|text)/")
         include_fault("${source}: includes \"${name}\"; ${room}/ may include only orvand.h, text/ and ${room}/")
