@@ -68,12 +68,7 @@ void InverseJob::compute(const double *in, double *out) const noexcept {
     std::copy(r.values.begin(), r.values.end(), out);
 }
 
-std::string_view InverseJob::why_not_finite() const noexcept {
-    return method_ == GeodesicMethod::vincenty
-               ? "Vincenty's inverse problem does not converge (nearly antipodal points; Karney's method, the "
-                 "default, solves it)"
-               : "no finite result (a coordinate that is not finite)";
-}
+std::string_view InverseJob::why_not_finite() const noexcept { return door::no_inverse_reason(method_); }
 
 const Layout &DirectJob::layout() const noexcept {
     static const Layout layout = {{Q::latitude, Q::longitude, Q::azimuth, Q::metres},
@@ -90,11 +85,7 @@ void DirectJob::compute(const double *in, double *out) const noexcept {
     std::copy(r.values.begin(), r.values.end(), out);
 }
 
-std::string_view DirectJob::why_not_finite() const noexcept {
-    return method_ == GeodesicMethod::vincenty
-               ? "Vincenty's direct problem has no finite result (a distance beyond the formulas' range)"
-               : "no finite result (a coordinate that is not finite)";
-}
+std::string_view DirectJob::why_not_finite() const noexcept { return door::no_direct_reason(method_); }
 
 const Layout &LineJob::layout() const noexcept {
     static const Layout layout = {

@@ -127,6 +127,19 @@ Waypoints Geodesics::waypoints(double lat1, double lon1, double lat2, double lon
 #endif
 }
 
+const char *no_inverse_reason(GeodesicMethod method) noexcept {
+    return method == GeodesicMethod::vincenty
+               ? "Vincenty's inverse problem does not converge (nearly antipodal points; Karney's method, the "
+                 "default, solves it)"
+               : "no finite result (a coordinate that is not finite)";
+}
+
+const char *no_direct_reason(GeodesicMethod method) noexcept {
+    return method == GeodesicMethod::vincenty
+               ? "Vincenty's direct problem has no finite result (a distance beyond the formulas' range)"
+               : "no finite result (a coordinate that is not finite)";
+}
+
 Distances::Distances(DistanceMethod method, int ellipsoid_row, std::optional<double> sphere_radius) noexcept
     : method_(method), ellipsoid_(&datum_row(ellipsoid_row)) {
     radius_ = sphere_radius ? static_cast<real>(*sphere_radius) : ellipsoid_->a;

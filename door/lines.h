@@ -116,6 +116,11 @@ private:
 #endif
 };
 
+// Why the inverse or the direct problem by a method has no result, for a
+// message.
+const char *no_inverse_reason(GeodesicMethod method) noexcept;
+const char *no_direct_reason(GeodesicMethod method) noexcept;
+
 // The distance between two points by one method: Vincenty's on the
 // ellipsoid; the haversine and the arctangent formula on a sphere of the
 // radius (by default the ellipsoid's semi-major axis); Euler's radius of
