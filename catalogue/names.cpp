@@ -145,8 +145,8 @@ std::vector<std::string> non_geodesic_distance_method_names() {
 }
 constexpr std::array<GeodesicMethodName, 2> geodesic_method_table = {{
     {GeodesicMethod::karney, "karney",
-     "Karney's algorithms (J. Geodesy 87, 2013), for every pair of points, antipodal ones included; on 1,000,000 "
-     "random lines within 7.5 nm of GeographicLib in distance and 1.2e-12 degree in azimuth"},
+     "Karney's algorithms (J. Geodesy 87, 2013) from GeographicLib, by their author, for every pair of points, "
+     "antipodal ones included, accurate to about 15 nm"},
     {GeodesicMethod::vincenty, "vincenty",
      "Vincenty's formulae, the library's exports bit for bit: distances within 0.33 mm, but azimuths from a "
      "single correction pass, off by up to 3.2e-4 degree (1.15 seconds of arc) on lines under 100 km and by up "

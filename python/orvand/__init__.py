@@ -286,12 +286,10 @@ def inverse(
     degrees clockwise from north.
 
     - method="karney" (the default): Karney's algorithms ("Algorithms for
-      geodesics", J. Geodesy 87, 2013), for every pair of points, antipodal
-      ones included; azi1 is the azimuth at point 1 and azi2 the azimuth at
-      point 2 in the direction of travel, both in [0, 360). Within 7.5 nm
-      of GeographicLib in distance and 1.2e-12 degree in azimuth on
-      1,000,000 random lines (docs/performance.md); the same numbers as
-      ``orvand inverse``.
+      geodesics", J. Geodesy 87, 2013) from GeographicLib, by their author,
+      for every pair of points, antipodal ones included; azi1 is the
+      azimuth at point 1 and azi2 the azimuth at point 2 in the direction
+      of travel, both in [0, 360). The same numbers as ``orvand inverse``.
     - method="vincenty": Vincenty's method (1975), the numbers of the
       library's calc_vincent_distance, calc_vincent_inial_bearing and
       calc_vincent_reverse_bearing: azi2 is the reverse azimuth (the azimuth
