@@ -98,10 +98,14 @@ orvand_ensure_comma_locale() {
 # Configures the build tree DIR with the given CMake options. ORVAND_WERROR
 # (ON in scripts/test.sh and so in CI) makes warnings errors; unset, the build
 # tree keeps what it had.
+# Of CMake's lines, only those of the project's own that say what the build
+# has (GDAL, GeographicLib) are shown; on a failure, all of them.
 orvand_configure_in() {
-  local dir=$1
+  local dir=$1 log
   shift
-  cmake -S "$ORVAND_ROOT" -B "$dir" -G Ninja ${ORVAND_WERROR:+"-DORVAND_WERROR=$ORVAND_WERROR"} "$@" >/dev/null
+  log=$(cmake -S "$ORVAND_ROOT" -B "$dir" -G Ninja ${ORVAND_WERROR:+"-DORVAND_WERROR=$ORVAND_WERROR"} "$@" 2>&1) ||
+    { echo "$log"; return 1; }
+  grep '^-- orvand: ' <<<"$log" || true
 }
 
 # The build tree of the main job leaves out what it did not install; the
