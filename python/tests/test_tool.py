@@ -35,8 +35,11 @@ def points_of(system, zone=None):
     kind = orvand._orvand.resolve(system)["kind"]
     if kind == "geodetic":
         return GEODETIC
-    if kind == "gauss_kruger":
+    if kind == "gauss_kruger" and zone is None:
         return PLANE
+    if kind == "gauss_kruger":
+        # The source's zone given: its eastings come without the prefix.
+        return np.column_stack(orvand.convert("SK42", "SK42-GK-CM", *NEAR_39.T, zone=zone))
     if kind == "projected":
         return np.column_stack(orvand.convert("SK42", system, *NEAR_39.T, zone=zone))
     return np.column_stack(orvand.convert("SK42", system, *GEODETIC.T))
@@ -65,6 +68,9 @@ PAIRS = [
     # target without zones, by --from-zone, or by the source's EPSG code.
     ("WGS84-UTM-N", "WGS84", {"zone": 37}),
     ("SK42-GK-CM", "SK42-GK", {"from_zone": 7}),
+    # A Gauss-Kruger source's eastings without the prefix, its zone given
+    # (the package used to refuse them as eastings without a zone).
+    ("SK42-GK", "WGS84", {"from_zone": 7}),
     ("SK42-GK-CM", "WGS84-UTM-N", {"from_zone": 7, "zone": 37}),
     ("EPSG:32637", "EPSG:28407", {}),
 ]
