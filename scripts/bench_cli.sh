@@ -114,11 +114,13 @@ with open(a_path) as a, open(b_path) as b:
         elif kind == "geodsolve-karney-azimuth":   # Karney: the forward azimuth at point 2, in [0, 360)
             d = max(abs(math.remainder(x[1] - y[0], 360)), abs(math.remainder(x[2] - y[1], 360)))
         elif kind == "planimeter":  # count, perimeter, area: the area's difference
-            # Planimeter writes the area with fewer decimals than the
-            # perimeter: orvand's area to as many.
+            # Planimeter writes the area with fewer decimals than orvand (4):
+            # how far orvand's area lies outside the interval that
+            # Planimeter's written digits stand for (0: the same digits,
+            # short of a tie in the digits orvand leaves out).
             written = lb.split()[2]
             decimals = len(written.split(".")[1]) if "." in written else 0
-            d = abs(round(x[2], decimals) - y[2])
+            d = max(0.0, abs(x[2] - y[2]) - 0.5 * 10 ** -decimals - 0.5e-4)
         elif kind == "geodsolve-direct":  # lat2 lon2 azi2: horizontal metres
             dn = (x[0] - y[0]) * 111320
             de = math.remainder(x[1] - y[1], 360) * 111320 * math.cos(math.radians(x[0]))

@@ -444,7 +444,7 @@ def distance(
     into; errcheck as for :func:`convert`.
     """
     if not isinstance(method, str):
-        raise TypeError("method must be a str: vincenty, haversine, atan or euler")
+        raise TypeError(f"method must be a str: {_orvand.distance_methods()}")
     row = _common.ellipsoid_row(ellipsoid)
     if radius is not None and (isinstance(radius, bool) or not isinstance(radius, (int, float, np.integer, np.floating))):
         raise TypeError(f"radius must be a number of metres, not {type(radius).__name__}")

@@ -169,6 +169,7 @@ void bind_geodesics(py::module_ &m) {
     m.attr("max_waypoints") = door::max_waypoints;
     // The methods' names as the catalogue spells them, the default first.
     m.def("geodesic_methods", [] { return geodesic_method_names(); });
+    m.def("distance_methods", [] { return joined(distance_method_names()); });
 }
 
 }  // namespace orvand::python
