@@ -74,7 +74,10 @@ bool needs_karney(const Settings &s) noexcept {
 int process(const Settings &s) {
     // Karney's geodesics come from GeographicLib: a build without it says
     // so before it reads anything.
-    if (!door::karney_available && needs_karney(s)) throw UsageError(door::karney_missing);
+    if (!door::karney_available && needs_karney(s))
+        throw UsageError(
+            "this orvand has no Karney geodesics (GeographicLib was not found when it was built): inverse and "
+            "direct take --method vincenty, line and area cannot be computed");
     std::unique_ptr<Conversion> conversion;
     std::unique_ptr<Job> job;
     std::unique_ptr<PolygonJob> polygons;

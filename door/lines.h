@@ -33,9 +33,6 @@ struct Answer {
 // them, the inverse and direct problems by Karney's method, waypoints and
 // polygons give no result, and the front ends say so beforehand.
 inline constexpr bool karney_available = ORVAND_KARNEY != 0;
-inline constexpr char karney_missing[] =
-    "this build has no Karney geodesics (GeographicLib was not found when it was built): inverse and direct take "
-    "--method vincenty, line and area cannot be computed";
 
 // The most waypoints one line may give, by count or by step; the same bound
 // for the tool's --count and --step and the Python package's waypoints().
