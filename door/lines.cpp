@@ -34,6 +34,7 @@ Answer<N> whole(std::array<double, N> values) noexcept {
     return {values, v};
 }
 
+#if ORVAND_KARNEY
 double full_turn(real azi) noexcept { return static_cast<double>(azimuth_full_turn(azi)); }
 
 // Waypoints along a line of length s13 (m): by count, or every step metres
@@ -43,6 +44,7 @@ std::size_t waypoint_total(real s13, std::size_t count, double step) noexcept {
     const std::size_t n = count != 0 ? count : waypoint_count_for_step(s13, step);
     return n > max_waypoints ? 0 : n;
 }
+#endif
 
 }  // namespace
 

@@ -56,10 +56,10 @@ public:
 private:
     friend class Geodesics;
     std::size_t size_ = 0;
-    double step_ = 0;  // 0: by count
 #if ORVAND_KARNEY
     Waypoints(const geodesics::GeodesicLine &line, std::size_t size, double step) noexcept
         : size_(size), step_(step), line_(line) {}
+    double step_;  // 0: by count
     geodesics::GeodesicLine line_;
 #else
     Waypoints() noexcept = default;
