@@ -6,7 +6,7 @@
 
 namespace orvand::cli {
 
-using catalogue::PointFault, catalogue::SystemKind, catalogue::Triple, catalogue::coordinate_names, catalogue::describe;
+using catalogue::SystemKind, catalogue::Triple, catalogue::coordinate_names;
 
 namespace {
 

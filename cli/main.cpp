@@ -28,8 +28,7 @@
 
 namespace orvand::cli {
 
-using catalogue::ConversionOptions, catalogue::ZoneChoice, catalogue::default_systems_file,
-    catalogue::load_systems_file;
+using catalogue::default_systems_file, catalogue::load_systems_file;
 
 namespace {
 

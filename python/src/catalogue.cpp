@@ -25,7 +25,7 @@ namespace orvand::python {
 
 using catalogue::Conversion, catalogue::ConversionOptions, catalogue::DatumMethodName, catalogue::EditionInfo,
     catalogue::EllipsoidInfo, catalogue::Method, catalogue::Path, catalogue::PathStep, catalogue::SystemAndZone,
-    catalogue::SystemChoice, catalogue::SystemInfo, catalogue::SystemKind, catalogue::SystemSrs, catalogue::Triple,
+    catalogue::SystemChoice, catalogue::SystemInfo, catalogue::SystemKind, catalogue::SystemSrs,
     catalogue::ZoneChoice, catalogue::ZoneSpelling, catalogue::datum_method_names, catalogue::datum_methods, catalogue::default_systems_file,
     catalogue::edition_names, catalogue::editions, catalogue::ellipsoids, catalogue::find_datum_method,
     catalogue::find_edition, catalogue::find_ellipsoid, catalogue::joined, catalogue::kind_id,

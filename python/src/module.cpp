@@ -24,11 +24,9 @@
 
 namespace orvand::python {
 
-using catalogue::DistanceMethod, catalogue::DistanceMethodName, catalogue::SystemKind,
-    catalogue::check_latitude_longitude, catalogue::check_point, catalogue::check_start_azimuth_distance,
-    catalogue::check_two_points, catalogue::distance_method_names, catalogue::find_distance_method,
-    catalogue::first_zone, catalogue::joined, catalogue::last_zone, catalogue::verdict_count, catalogue::verdict_is_sentence,
-    catalogue::verdict_name, catalogue::verdict_reason, catalogue::zone_in_range;
+using catalogue::SystemKind, catalogue::check_latitude_longitude, catalogue::check_point, catalogue::first_zone,
+    catalogue::last_zone, catalogue::verdict_count, catalogue::verdict_is_sentence, catalogue::verdict_name,
+    catalogue::verdict_reason, catalogue::zone_in_range;
 
 std::size_t threads_for_call() {
     if (const std::size_t n = configured_thread_count()) return n;
