@@ -4,7 +4,6 @@
 
 #include "catalogue/system_srs.h"
 #include "catalogue/systems.h"
-#include "catalogue/user_systems.h"
 
 #include <cpl_conv.h>
 #include <cpl_string.h>
@@ -15,7 +14,7 @@
 
 namespace orvand::cli {
 
-using catalogue::SystemAndZone, catalogue::SystemKind, catalogue::SystemSrs, catalogue::resolve_or_register_system,
+using catalogue::SystemAndZone, catalogue::SystemKind, catalogue::SystemSrs,
     catalogue::srs_for, catalogue::system_for_epsg, catalogue::systems;
 namespace {
 
@@ -100,11 +99,13 @@ std::unique_ptr<OGRSpatialReference> srs_of(const SystemInfo &system, std::optio
     return srs;
 }
 
+// The options' own reading of a system's name, its usage error a Failure of
+// the vector path.
 SystemChoice named(const std::string &name) {
     try {
-        return resolve_or_register_system(name);
-    } catch (const std::invalid_argument &e) {
-        throw Failure{usage, std::string(e.what()) + " (see `orvand list systems`)"};
+        return system_named(name);
+    } catch (const UsageError &e) {
+        throw Failure{usage, e.what()};
     }
 }
 
