@@ -12,6 +12,7 @@
 #include "cli/output_file.h"
 #include "cli/records.h"
 #include "cli/vector.h"
+#include "cli/vector_area.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,6 +71,8 @@ bool needs_karney(const Settings &s) noexcept {
     return (s.command == cmd_inverse || s.command == cmd_direct) && s.geodesic_method == GeodesicMethod::karney;
 }
 
+void load_user_systems(const Settings &s);
+
 int process(const Settings &s) {
     // Karney's geodesics come from GeographicLib: a build without it says
     // so before it reads anything.
@@ -98,7 +101,14 @@ int process(const Settings &s) {
         case cmd_direct: job = std::make_unique<DirectJob>(s.geodesic_method, s.ellipsoid_row); break;
         case cmd_distance: job = std::make_unique<DistanceJob>(s.distance_method, s.ellipsoid_row); break;
         case cmd_line: job = std::make_unique<LineJob>(s.ellipsoid_row, s.waypoint_count, s.waypoint_step); break;
-        case cmd_area: polygons = std::make_unique<AreaJob>(s.ellipsoid_row); break;
+        case cmd_area:
+            // A vector file: its polygon layers, each on its own system.
+            if (vector_requested(s)) {
+                load_user_systems(s);
+                return area_vector(s);
+            }
+            polygons = std::make_unique<AreaJob>(s.ellipsoid_row);
+            break;
         default: return usage;
     }
 

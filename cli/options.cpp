@@ -106,12 +106,26 @@ const Option options[] = {
      "write a vector file in GDAL's format NAME (GPKG, \"ESRI Shapefile\", GeoJSON, KML, \"MapInfo File\", DXF, "
      "CSV, ...); default: by the output's extension",
      [](Settings &s, std::string_view v) { s.format = v; }},
+    {"from", 0, "SYSTEM", cmd_area,
+     "a vector file's layers are in SYSTEM, whatever they declare (see `orvand list systems`)",
+     [](Settings &s, std::string_view v) { s.from = v; }},
+    {"from-zone", 0, "N", cmd_area,
+     "the zone of a vector file's projected layers whose eastings carry no zone number (UTM, the CM systems)",
+     [](Settings &s, std::string_view v) { s.from_zone = read_int(v, "--from-zone", 0, 120); }},
+    {"systems", 0, "FILE", cmd_area,
+     "read user systems from FILE, after the default file $XDG_CONFIG_HOME/orvand/systems (for a vector file)",
+     [](Settings &s, std::string_view v) { s.systems_files.emplace_back(v); }},
+    {"format", 0, "NAME", cmd_area,
+     "write the vector file's features with their areas in GDAL's format NAME (GPKG, \"ESRI Shapefile\", "
+     "GeoJSON, ...); default: by the extension of -o, text for any other",
+     [](Settings &s, std::string_view v) { s.format = v; }},
     {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance | cmd_line | cmd_area,
      "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
      [](Settings &s, std::string_view v) {
          const std::optional<int> row = find_ellipsoid(v);
          if (!row) throw UsageError("unknown ellipsoid \"" + std::string(v) + "\" (see `orvand list ellipsoids`)");
          s.ellipsoid_row = *row;
+         s.ellipsoid_given = true;
      }},
     {"method", 0, distance_method_choices.c_str(), cmd_distance,
      "haversine or arctangent formula on the sphere of radius a, or Euler's radius of curvature on the "
@@ -257,7 +271,12 @@ const CommandInfo commands[] = {
      "and writes one line per polygon: the number of vertices, the perimeter (metres) and the area\n"
      "(square metres; positive counter-clockwise, negative clockwise; a polygon round a pole is the\n"
      "area on its left), followed by the further fields of the polygon's first vertex line (a name).\n"
-     "Areas agree with GeographicLib within 0.1 m^2 + 1e-12 of the area, from a parcel to a continent.\n"},
+     "Areas agree with GeographicLib within 0.1 m^2 + 1e-12 of the area, from a parcel to a continent.\n"
+     "A vector file (GeoPackage, Shapefile, GeoJSON, MapInfo, CSV with WKT: through GDAL) has each\n"
+     "feature of its polygon layers measured on the ellipsoid of the layer's system (or --ellipsoid):\n"
+     "exterior rings added, holes subtracted, the parts of a multi-polygon summed. Into a vector -o\n"
+     "FILE its features are copied unchanged with the fields area_m2 and perim_m; otherwise one text\n"
+     "line a feature: layer, FID, perimeter, area. See VECTOR FILES in orvand(1).\n"},
     {cmd_distance, "distance", "orvand distance [--method METHOD] [OPTION]... [FILE]...",
      "Distance between two points: reads lat1 lon1 lat2 lon2 (degrees) and writes metres.\n"},
     {cmd_list, "list",

@@ -54,6 +54,7 @@ struct Settings {
     std::string format;  // --format: GDAL's driver name for a vector output
     // inverse, direct, distance, line, area
     int ellipsoid_row = 22;  // WGS-84
+    bool ellipsoid_given = false;  // --ellipsoid: area on a vector file measures on it, not the layer's own
     DistanceMethod distance_method = DistanceMethod::haversine;
     GeodesicMethod geodesic_method = GeodesicMethod::karney;
     // line: --count N (0 when not given) or --step METRES (0 when not given)

@@ -287,6 +287,8 @@ int convert(const Settings &s) {
     return counts.failed > 0 ? some_failed : ok;
 }
 
+}  // namespace
+
 void register_drivers() {
     static const bool registered = [] {
         // Geometries written as text (KML, CSV with WKT, GML) with every
@@ -297,8 +299,6 @@ void register_drivers() {
     }();
     (void)registered;
 }
-
-}  // namespace
 
 bool vector_requested(const Settings &s) {
     if (!s.format.empty() || vector_extension(s.output)) return true;

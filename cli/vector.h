@@ -22,4 +22,8 @@ bool vector_requested(const Settings &s);
 // without GDAL). Messages go to standard error.
 int convert_vector(const Settings &s);
 
+// GDAL's drivers, registered once for the process, with geometries written
+// as text keeping every digit of a binary64 coordinate (a build with GDAL).
+void register_drivers();
+
 }  // namespace orvand::cli

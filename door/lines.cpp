@@ -74,6 +74,7 @@ void Polygon::clear() noexcept { accumulator_.clear(); }
 Polygon Geodesics::polygon() const noexcept { return Polygon(geodesic_); }
 
 Geodesics::Geodesics(int ellipsoid_row) : ellipsoid_(&datum_row(ellipsoid_row)), geodesic_(*ellipsoid_) {}
+Geodesics::Geodesics(const Ellipsoid &ellipsoid) : ellipsoid_(&ellipsoid), geodesic_(ellipsoid) {}
 #else
 // Without GeographicLib nothing is computed by Karney's method: no
 // waypoints, and polygons without an area.
@@ -83,6 +84,7 @@ std::array<double, 3> Polygon::result() const noexcept { return {nan, nan, nan};
 void Polygon::clear() noexcept {}
 Polygon Geodesics::polygon() const noexcept { return Polygon(); }
 Geodesics::Geodesics(int ellipsoid_row) : ellipsoid_(&datum_row(ellipsoid_row)) {}
+Geodesics::Geodesics(const Ellipsoid &ellipsoid) : ellipsoid_(&ellipsoid) {}
 #endif
 
 Answer<3> Geodesics::inverse(GeodesicMethod method, double lat1, double lon1, double lat2,

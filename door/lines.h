@@ -90,6 +90,9 @@ private:
 class Geodesics {
 public:
     explicit Geodesics(int ellipsoid_row);
+    // Any ellipsoid, a registered system's own among them (catalogue's
+    // system_ellipsoid), which must outlive the object.
+    explicit Geodesics(const Ellipsoid &ellipsoid);
 
     // s12 (m), azi1, azi2 (degrees). Karney: the azimuths at point 1 and at
     // point 2 (the direction of travel there) in [0, 360); Vincenty: the
