@@ -119,6 +119,12 @@ const Option options[] = {
      "write the vector file's features with their areas in GDAL's format NAME (GPKG, \"ESRI Shapefile\", "
      "GeoJSON, ...); default: by the extension of -o, text for any other",
      [](Settings &s, std::string_view v) { s.format = v; }},
+    {"layer", 0, "NAME", cmd_convert,
+     "convert only the layer NAME of a vector file (repeatable; default: every layer); needed where a file "
+     "of several layers goes into a format of one layer (a Shapefile, GeoJSON, CSV, MapInfo or DXF file)",
+     [](Settings &s, std::string_view v) {
+         if (std::find(s.layers.begin(), s.layers.end(), v) == s.layers.end()) s.layers.emplace_back(v);
+     }},
     {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance | cmd_line | cmd_area,
      "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
      [](Settings &s, std::string_view v) {
@@ -195,7 +201,8 @@ const Option options[] = {
     {"encoding", 0, "utf-8|cp1251", record_commands | waypoint_commands,
      "the input's encoding: UTF-8 (the default; a byte-order mark is skipped) or Windows-1251, whose "
      "passthrough bytes are written unchanged; UTF-16 files with a byte-order mark are read whatever this "
-     "says, and written as UTF-8",
+     "says, and written as UTF-8. For a vector output (MapInfo, Shapefile, CSV): the charset of its text, "
+     "instead of the input's",
      [](Settings &s, std::string_view v) {
          std::string name(v);
          for (char &c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -206,6 +213,7 @@ const Option options[] = {
          else
              throw UsageError("unknown encoding \"" + std::string(v) +
                               "\": utf-8 or cp1251 (UTF-16 with a byte-order mark is found by itself)");
+         s.encoding_given = true;
      }},
     {"precision", 'p', "N|shortest", record_commands | waypoint_commands,
      "N decimals for metres, N+5 for degrees, N+2 for seconds of arc (default 4: 0.1 mm); shortest: the "

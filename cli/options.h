@@ -52,6 +52,8 @@ struct Settings {
     std::size_t path = 0;
     bool verbose = false;
     std::string format;  // --format: GDAL's driver name for a vector output
+    std::vector<std::string> layers;  // --layer: the layers of a vector file to convert; empty for all
+    bool encoding_given = false;      // --encoding: for a vector output, its charset instead of the input's
     // inverse, direct, distance, line, area
     int ellipsoid_row = 22;  // WGS-84
     bool ellipsoid_given = false;  // --ellipsoid: area on a vector file measures on it, not the layer's own

@@ -10,6 +10,7 @@
 
 #if ORVAND_HAVE_GDAL
 #  include "cli/vector_fields.h"
+#  include "cli/vector_input.h"
 #  include "cli/vector_srs.h"
 #  include "cli/vector_staging.h"
 #  include "cli/vector_transform.h"
@@ -26,6 +27,7 @@
 #  include <ogr_spatialref.h>
 #  include <ogrsf_frmts.h>
 
+#  include <algorithm>
 #  include <csignal>
 #  include <cstdint>
 #  include <map>
@@ -136,6 +138,13 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
     char **layer_options = nullptr;
     if (format.known && format.known->layer_option)
         layer_options = CSLAddString(layer_options, format.known->layer_option);
+    // The text keeps the input's charset (or takes --encoding's) where the
+    // format has one.
+    const std::string input_charset = layer_charset(in_dataset, in);
+    const std::string charset = output_charset(s, format, input_charset);
+    if (const std::string option = charset_option(format, charset); !option.empty())
+        layer_options = CSLAddString(layer_options, option.c_str());
+    const TextCharsetCheck text_check(format, charset, !input_charset.empty());
     if (geometry_fields > 0 && EQUAL(format.driver->GetDescription(), "MapInfo File") &&
         !(format.known && format.known->dataset_option)) {
         const std::string bounds = tab_bounds(in, *transforms[0], to);
@@ -161,6 +170,7 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
     const std::vector<int> field_map = copy_fields(file, in, *layer, format);
     const int out_geometry_fields = layer->GetLayerDefn()->GetGeomFieldCount();
     const bool geocentric_source =
+        geometry_fields > 0 &&
         conversions.for_system(source_system(s, file, in, 0)).from().kind == SystemKind::geocentric;
 
     in.ResetReading();
@@ -176,6 +186,11 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
         std::string why;
         for (int g = 0; g < geometry_fields && why.empty(); ++g) {
             OGRGeometry *geometry = feature->GetGeomFieldRef(g);
+            // A geometry GDAL could not read is no feature without one.
+            if (!geometry)
+                if (const std::string text = unread_geometry(in_dataset, in, *feature, g); !text.empty())
+                    why = "its geometry cannot be read: \"" + (text.size() > 60 ? text.substr(0, 57) + "..." : text) +
+                          "\"";
             if (!geometry || geometry->IsEmpty()) continue;
             if (geocentric_source && !geometry->Is3D()) {
                 why = "a geocentric system needs X, Y and Z, and the geometry has two coordinates";
@@ -199,6 +214,7 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
             gdal_messages.reset();
             if (converted.SetFrom(feature.get(), field_map.data(), TRUE) != OGRERR_NONE)
                 why = "its attributes cannot be written: " + gdal_messages.failure;
+            if (why.empty()) why = text_check.apply(converted);
             for (int g = 0; g < geometry_fields && g < out_geometry_fields && why.empty(); ++g)
                 converted.SetGeomFieldDirectly(g, feature->StealGeometry(g));
             if (why.empty()) {
@@ -241,20 +257,42 @@ int convert(const Settings &s) {
     if (to.kind == SystemKind::projected && !target_zone && to.zones->first_zone != to.zones->last_zone)
         throw Failure{usage, "a vector file holds one zone of " + std::string(to.name) + ": give --zone N"};
     const OutputFormat format = output_format(s);
-    // KML holds WGS-84 longitudes and latitudes; GDAL would move anything
-    // else there by PROJ.
-    const std::string driver = format.driver->GetDescription();
-    if ((driver == "KML" || driver == "LIBKML") && std::string_view(to.name) != "WGS84")
-        throw Failure{usage, "KML holds WGS-84 longitudes and latitudes only: --to WGS84"};
+    // KML and GPX hold WGS-84 longitudes and latitudes; GDAL would move
+    // anything else there by PROJ.
+    if (wgs84_only(format) && std::string_view(to.name) != "WGS84")
+        throw Failure{usage, std::string(format.driver->GetDescription()) +
+                                 " holds WGS-84 longitudes and latitudes only: --to WGS84"};
+    if (s.encoding_given && text_charset(format) == TextCharset::utf8 && s.run.encoding != Encoding::utf8)
+        throw Failure{usage, std::string(format.driver->GetDescription()) +
+                                 " holds its text in UTF-8 only: --encoding is for MapInfo, Shapefile and CSV outputs"};
 
     gdal_messages.reset();
     Dataset in = open_vector(file);
     if (!in) throw Failure{io_failed, "cannot read " + file + " as a vector file: " + gdal_messages.failure};
+    check_parts(*in, file);
+    // The layers asked for; a format of one layer takes one.
+    std::vector<OGRLayer *> layers = chosen_layers(s, file, *in);
+    // GDAL's GPX reader shows the points of routes and tracks as layers of
+    // their own; its writer would make each a further route or track.
+    if (s.layers.empty() && EQUAL(in->GetDriver()->GetDescription(), "GPX") &&
+        EQUAL(format.driver->GetDescription(), "GPX"))
+        for (const auto &[points, lines] : {std::pair{"route_points", "routes"}, std::pair{"track_points", "tracks"}}) {
+            const auto found = std::find_if(layers.begin(), layers.end(),
+                                            [points = points](OGRLayer *l) { return EQUAL(l->GetName(), points); });
+            if (found == layers.end()) continue;
+            say("orvand: " + quoted_layer(file, **found) + " is the points of \"" + lines +
+                "\", which the output holds already: not written twice\n");
+            layers.erase(found);
+        }
+    if (layers.size() > 1 && one_layer_output(format, s.output))
+        throw Failure{usage, s.output + " holds one layer, and " + file + " has " + std::to_string(layers.size()) +
+                                 (s.layers.empty() ? "" : " of those --layer names") + ": " + layer_list(*in) +
+                                 ". Choose one with --layer NAME"};
     const std::unique_ptr<OGRSpatialReference> target_srs = srs_of(to, target_zone);
     Conversions conversions(s, target);
     // Every layer's system and its conversion are known before anything is
     // made.
-    for (OGRLayer *layer : in->GetLayers())
+    for (OGRLayer *layer : layers)
         for (int g = 0; g < layer->GetLayerDefn()->GetGeomFieldCount(); ++g)
             conversions.for_system(source_system(s, file, *layer, g));
 
@@ -271,7 +309,7 @@ int convert(const Settings &s) {
     const bool transaction = out->TestCapability(ODsCTransactions) && out->StartTransaction() == OGRERR_NONE;
 
     Counts counts;
-    for (OGRLayer *layer : in->GetLayers()) {
+    for (OGRLayer *layer : layers) {
         convert_layer(s, file, *in, *layer, *out, format, conversions, to, *target_srs, counts);
         if (counts.stopped) break;
     }

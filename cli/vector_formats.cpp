@@ -4,6 +4,7 @@
 #  include "cli/vector_messages.h"
 #  include "cli/vector_transform.h"
 
+#  include <cpl_string.h>
 #  include <gdal_priv.h>
 #  include <ogrsf_frmts.h>
 
@@ -19,17 +20,19 @@ namespace orvand::cli {
 namespace {
 
 constexpr VectorFormat formats[] = {
-    {".gpkg", "GPKG", nullptr, nullptr},
-    {".shp", "ESRI Shapefile", nullptr, "ENCODING=UTF-8"},
-    {".geojson", "GeoJSON", nullptr, "SIGNIFICANT_FIGURES=17"},
-    {".json", "GeoJSON", nullptr, "SIGNIFICANT_FIGURES=17"},
-    {".kml", "KML", nullptr, nullptr},
-    {".tab", "MapInfo File", nullptr, nullptr},
-    {".mif", "MapInfo File", "FORMAT=MIF", nullptr},
-    {".dxf", "DXF", nullptr, nullptr},
-    {".fgb", "FlatGeobuf", nullptr, nullptr},
-    {".gml", "GML", nullptr, nullptr},
-    {".csv", "CSV", nullptr, "GEOMETRY=AS_WKT"},
+    {".gpkg", "GPKG", nullptr, nullptr, LayerRoom::many, TextCharset::utf8},
+    {".shp", "ESRI Shapefile", nullptr, nullptr, LayerRoom::one_a_file, TextCharset::shapefile},
+    {".geojson", "GeoJSON", nullptr, "SIGNIFICANT_FIGURES=17", LayerRoom::one, TextCharset::utf8},
+    {".json", "GeoJSON", nullptr, "SIGNIFICANT_FIGURES=17", LayerRoom::one, TextCharset::utf8},
+    {".kml", "KML", nullptr, nullptr, LayerRoom::many, TextCharset::utf8},
+    {".gpx", "GPX", nullptr, nullptr, LayerRoom::many, TextCharset::utf8},
+    {".tab", "MapInfo File", nullptr, nullptr, LayerRoom::one_a_file, TextCharset::mapinfo},
+    {".mif", "MapInfo File", "FORMAT=MIF", nullptr, LayerRoom::one_a_file, TextCharset::mapinfo},
+    // GDAL's DXF writer has one layer of entities.
+    {".dxf", "DXF", nullptr, nullptr, LayerRoom::one, TextCharset::utf8},
+    {".fgb", "FlatGeobuf", nullptr, nullptr, LayerRoom::one_a_file, TextCharset::utf8},
+    {".gml", "GML", nullptr, nullptr, LayerRoom::many, TextCharset::utf8},
+    {".csv", "CSV", nullptr, "GEOMETRY=AS_WKT", LayerRoom::one_a_file, TextCharset::bytes},
 };
 
 std::string lower_extension(const std::string &path) {
@@ -73,6 +76,32 @@ OutputFormat output_format(const Settings &s) {
     for (const VectorFormat &f : formats)
         if (EQUAL(f.driver, driver->GetDescription())) return {driver, &f};
     return {driver, nullptr};
+}
+
+bool one_layer_output(const OutputFormat &format, const std::string &output) {
+    if (!format.known) {
+        const char *many = format.driver->GetMetadataItem(GDAL_DCAP_MULTIPLE_VECTOR_LAYERS);
+        return !(many && EQUAL(many, "YES"));
+    }
+    if (format.known->layers != LayerRoom::one_a_file) return format.known->layers == LayerRoom::one;
+    // A file of one of the driver's extensions (roads.shp, roads.dbf), or a
+    // directory of such files.
+    const std::string e = lower_extension(output);
+    if (e.empty()) return false;
+    const char *listed = format.driver->GetMetadataItem(GDAL_DMD_EXTENSIONS);
+    const CPLStringList extensions(CSLTokenizeString(listed ? listed : format.known->extension + 1));
+    for (int i = 0; i < extensions.size(); ++i)
+        if (EQUAL(extensions[i], e.c_str() + 1)) return true;
+    return EQUAL(format.known->extension, e.c_str());
+}
+
+bool wgs84_only(const OutputFormat &format) {
+    const std::string driver = format.driver->GetDescription();
+    return driver == "KML" || driver == "LIBKML" || driver == "GPX";
+}
+
+TextCharset text_charset(const OutputFormat &format) {
+    return format.known ? format.known->charset : TextCharset::utf8;
 }
 
 std::string tab_bounds(OGRLayer &in, ConversionTransform &transform, const SystemInfo &to) {
