@@ -198,9 +198,15 @@ void check_spares_inputs(const OutputFamily &family, const std::string &output,
         for (const std::string &n : family.names) {
             const std::string target = family.path(n);
             const std::optional<Identity> target_file = identity(target);
-            if ((input_file && target_file == input_file) || (same_dir && same_name(n, input_name)))
-                throw Failure{usage, "the output " + output + " would write " + target + ", which is the input's file " +
-                                         input + ": nothing was written"};
+            if (input_file && target_file == input_file)
+                throw Failure{usage, "the output " + output + " would replace " + target + ", the input's file " + input +
+                                         ": nothing was written"};
+            if (same_dir && same_name(n, input_name))
+                throw Failure{usage, "the output " + output + " would write " + target + ", the input's file " + input +
+                                         (n == input_name ? std::string()
+                                                          : " but for the case of its letters, which a driver may "
+                                                            "spell either way") +
+                                         ": nothing was written"};
         }
     }
 }
@@ -223,8 +229,8 @@ void StagingDirectory::check_staged() const {
         if (!family_.holds(e)) others += (others.empty() ? "" : ", ") + family_.path(e);
     if (!others.empty())
         throw Failure{io_failed, "writing " + output_ + " made " + others +
-                                     " as well, which the output is not (a layer of its own in a format of one layer "
-                                     "a file?): nothing was written"};
+                                     " as well, which are not part of it (a format of one layer a file writes each "
+                                     "further layer to a file of its own): nothing was written"};
     if (std::none_of(staged.begin(), staged.end(), [&](const std::string &e) { return same_name(e, family_.name); }))
         throw Failure{io_failed, "GDAL's driver wrote no " + output_ + ": nothing was written"};
     for (const std::string &e : staged) {
