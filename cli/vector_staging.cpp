@@ -58,7 +58,7 @@ const std::vector<Sidecars> sidecar_table = {
     // directory of layers.
     {"ESRI Shapefile", ".shp", {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx", ".qpj"}},
     {"ESRI Shapefile", ".dbf", {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx", ".qpj"}},
-    {"MapInfo File", ".tab", {".tab", ".map", ".dat", ".id", ".ind", ".cpg"}},
+    {"MapInfo File", ".tab", {".tab", ".map", ".dat", ".id", ".ind"}},
     {"MapInfo File", ".mif", {".mif", ".mid"}},
     {"CSV", ".csv", {".csv", ".csvt", ".prj"}},
     // The schema GML writes beside its file, and the one GDAL's reader
