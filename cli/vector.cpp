@@ -296,7 +296,19 @@ int convert(const Settings &s) {
         for (int g = 0; g < layer->GetLayerDefn()->GetGeomFieldCount(); ++g)
             conversions.for_system(source_system(s, file, *layer, g));
 
-    StagingDirectory staging(s.output);
+    // Every file the output may write, its sidecars included, against every
+    // file of the input: a driver writes roads.shp for roads.SHP, and
+    // roads.dbf as a Shapefile is roads.shp, .shx and .dbf.
+    std::vector<std::string> input_files;
+    if (char **list = in->GetFileList()) {
+        for (char **f = list; *f; ++f) input_files.emplace_back(*f);
+        CSLDestroy(list);
+    }
+    if (input_files.empty()) input_files.push_back(file);
+    OutputFamily family = output_family(s.output, driver);
+    check_spares_inputs(family, s.output, input_files);
+
+    StagingDirectory staging(s.output, std::move(family), std::move(input_files));
     char **dataset_options = nullptr;
     if (format.known && format.known->dataset_option)
         dataset_options = CSLAddString(dataset_options, format.known->dataset_option);
@@ -309,8 +321,14 @@ int convert(const Settings &s) {
     const bool transaction = out->TestCapability(ODsCTransactions) && out->StartTransaction() == OGRERR_NONE;
 
     Counts counts;
+    std::vector<WrittenLayer> written;  // what the staged file must hold when read back
     for (OGRLayer *layer : layers) {
+        const int layers_before = out->GetLayerCount();
+        const Counts before = counts;
         convert_layer(s, file, *in, *layer, *out, format, conversions, to, *target_srs, counts);
+        if (out->GetLayerCount() > layers_before)
+            written.push_back({out->GetLayer(layers_before)->GetName(),
+                               (counts.features - before.features) - (counts.failed - before.failed)});
         if (counts.stopped) break;
     }
     if (counts.stopped) return some_failed;  // --strict: the staging directory goes, no output
@@ -318,9 +336,28 @@ int convert(const Settings &s) {
     gdal_messages.reset();
     if (transaction && out->CommitTransaction() != OGRERR_NONE)
         throw Failure{io_failed, "cannot write " + s.output + ": " + gdal_messages.failure};
+    // Each layer flushed, then the dataset closed: a failure a driver
+    // reports on the way is a failed write.
+    gdal_messages.reset();
+    for (OGRLayer *layer : out->GetLayers()) {
+        const OGRErr e = layer->SyncToDisk();
+        if ((e != OGRERR_NONE && e != OGRERR_UNSUPPORTED_OPERATION) || gdal_messages.failed)
+            throw Failure{io_failed, "cannot write " + s.output + ": " +
+                                         (gdal_messages.failure.empty() ? "GDAL's driver failed to flush the layer \"" +
+                                                                              std::string(layer->GetName()) + "\""
+                                                                        : gdal_messages.failure)};
+    }
     gdal_messages.reset();
     out.reset();  // closing writes what the driver still holds
     if (gdal_messages.failed) throw Failure{io_failed, "cannot write " + s.output + ": " + gdal_messages.failure};
+    // Closing and committing a large file takes time: a signal that came
+    // meanwhile ends the run before anything is moved.
+    if (interrupted_by) throw Interrupted{interrupted_by};
+    // Drivers let short writes pass (a full disk, a file size limit): what
+    // was staged is checked on the disk and read back before it replaces
+    // anything.
+    staging.check_staged();
+    staging.check_read_back(driver, written);
     staging.commit();
     return counts.failed > 0 ? some_failed : ok;
 }
