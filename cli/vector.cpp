@@ -12,6 +12,7 @@
 #  include "cli/vector_fields.h"
 #  include "cli/vector_input.h"
 #  include "cli/vector_srs.h"
+#  include "cli/vector_output.h"
 #  include "cli/vector_staging.h"
 #  include "cli/vector_transform.h"
 
@@ -65,11 +66,6 @@ int convert_vector(const Settings &) {
 
 namespace {
 
-struct DatasetCloser {
-    void operator()(GDALDataset *d) const noexcept { GDALClose(GDALDataset::ToHandle(d)); }
-};
-using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
-
 Dataset open_vector(const std::string &path) {
     return Dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
 }
@@ -105,19 +101,11 @@ private:
     std::map<std::pair<const SystemInfo *, std::optional<std::int32_t> >, std::unique_ptr<Conversion> > made_;
 };
 
-struct Counts {
-    std::uint64_t features = 0, failed = 0;
-    bool stopped = false;  // --strict stopped at a feature
-};
-
-std::string fid_text(GIntBig fid) { return fid == OGRNullFID ? "without FID" : "FID " + std::to_string(fid); }
-
 // One layer, feature by feature. A feature with a vertex that cannot be
 // converted is left out and named; a failure to read a feature is a corrupt
 // file and ends the run.
-void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_dataset, OGRLayer &in, GDALDataset &out,
-                   const OutputFormat &format, Conversions &conversions, const SystemInfo &to,
-                   OGRSpatialReference &target_srs, Counts &counts) {
+void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_dataset, OGRLayer &in, VectorOutput &out,
+                   Conversions &conversions, const SystemInfo &to, OGRSpatialReference &target_srs, Counts &counts) {
     OGRFeatureDefn &in_defn = *in.GetLayerDefn();
     const int geometry_fields = in_defn.GetGeomFieldCount();
     std::vector<std::unique_ptr<ConversionTransform> > transforms;
@@ -126,48 +114,12 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
             conversions.for_system(source_system(s, file, in, g)),
             const_cast<OGRSpatialReference *>(in_defn.GetGeomFieldDefn(g)->GetSpatialRef()), &target_srs));
 
-    // A geocentric target gives three coordinates to every vertex. A
-    // Shapefile's line or polygon layer holds multi-part features as well,
-    // which GDAL reads as multi types: the output layer takes any type.
-    const bool shapefile = EQUAL(in_dataset.GetDriver()->GetDescription(), "ESRI Shapefile");
-    auto output_type = [&](OGRwkbGeometryType t) {
-        const OGRwkbGeometryType flat = wkbFlatten(t);
-        if (shapefile && (flat == wkbLineString || flat == wkbPolygon)) t = wkbUnknown;
-        return to.kind == SystemKind::geocentric ? OGR_GT_SetZ(t) : t;
-    };
-    char **layer_options = nullptr;
-    if (format.known && format.known->layer_option)
-        layer_options = CSLAddString(layer_options, format.known->layer_option);
-    // The text keeps the input's charset (or takes --encoding's) where the
-    // format has one.
-    const std::string input_charset = layer_charset(in_dataset, in);
-    const std::string charset = output_charset(s, format, input_charset);
-    if (const std::string option = charset_option(format, charset); !option.empty())
-        layer_options = CSLAddString(layer_options, option.c_str());
-    const TextCharsetCheck text_check(format, charset, !input_charset.empty());
-    if (geometry_fields > 0 && EQUAL(format.driver->GetDescription(), "MapInfo File") &&
-        !(format.known && format.known->dataset_option)) {
-        const std::string bounds = tab_bounds(in, *transforms[0], to);
-        if (!bounds.empty()) layer_options = CSLAddString(layer_options, ("BOUNDS=" + bounds).c_str());
-    }
-    gdal_messages.reset();
-    OGRLayer *layer = out.CreateLayer(
-        in.GetName(), geometry_fields > 0 ? &target_srs : nullptr,
-        geometry_fields > 0 ? output_type(in_defn.GetGeomFieldDefn(0)->GetType()) : wkbNone, layer_options);
-    CSLDestroy(layer_options);
-    if (!layer)
-        throw Failure{io_failed, "cannot create the layer \"" + std::string(in.GetName()) + "\" in " + s.output + ": " +
-                                     gdal_messages.failure};
-    for (int g = 1; g < geometry_fields; ++g) {
-        OGRGeomFieldDefn field(in_defn.GetGeomFieldDefn(g));
-        field.SetType(output_type(field.GetType()));
-        field.SetSpatialRef(&target_srs);
-        gdal_messages.reset();
-        if (layer->CreateGeomField(&field) != OGRERR_NONE)
-            throw Failure{io_failed, "cannot create the geometry field \"" + std::string(field.GetNameRef()) +
-                                         "\" in " + s.output + ": " + gdal_messages.failure};
-    }
-    const std::vector<int> field_map = copy_fields(file, in, *layer, format);
+    // A geocentric target gives three coordinates to every vertex.
+    const OutputLayer made = out.create_layer(in, &target_srs, to.kind == SystemKind::geocentric,
+                                              geometry_fields > 0 ? transforms[0].get() : nullptr, to);
+    OGRLayer *const layer = made.layer;
+    const std::vector<int> &field_map = made.field_map;
+    const TextCharsetCheck &text_check = made.text_check;
     const int out_geometry_fields = layer->GetLayerDefn()->GetGeomFieldCount();
     const bool geocentric_source =
         geometry_fields > 0 &&
@@ -220,8 +172,7 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
             if (why.empty()) {
                 gdal_messages.reset();
                 if (layer->CreateFeature(&converted) != OGRERR_NONE)
-                    why = "it cannot be written in " + std::string(format.driver->GetDescription()) + ": " +
-                          gdal_messages.failure;
+                    why = "it cannot be written in " + out.driver() + ": " + gdal_messages.failure;
             }
         }
         if (!why.empty()) {
@@ -266,10 +217,7 @@ int convert(const Settings &s) {
         throw Failure{usage, std::string(format.driver->GetDescription()) +
                                  " holds its text in UTF-8 only: --encoding is for MapInfo, Shapefile and CSV outputs"};
 
-    gdal_messages.reset();
-    Dataset in = open_vector(file);
-    if (!in) throw Failure{io_failed, "cannot read " + file + " as a vector file: " + gdal_messages.failure};
-    check_parts(*in, file);
+    const Dataset in = open_input(file);
     // The layers asked for; a format of one layer takes one.
     std::vector<OGRLayer *> layers = chosen_layers(s, file, *in);
     // GDAL's GPX reader shows the points of routes and tracks as layers of
@@ -296,69 +244,16 @@ int convert(const Settings &s) {
         for (int g = 0; g < layer->GetLayerDefn()->GetGeomFieldCount(); ++g)
             conversions.for_system(source_system(s, file, *layer, g));
 
-    // Every file the output may write, its sidecars included, against every
-    // file of the input: a driver writes roads.shp for roads.SHP, and
-    // roads.dbf as a Shapefile is roads.shp, .shx and .dbf.
-    std::vector<std::string> input_files;
-    if (char **list = in->GetFileList()) {
-        for (char **f = list; *f; ++f) input_files.emplace_back(*f);
-        CSLDestroy(list);
-    }
-    if (input_files.empty()) input_files.push_back(file);
-    OutputFamily family = output_family(s.output, driver);
-    check_spares_inputs(family, s.output, input_files);
-
-    StagingDirectory staging(s.output, std::move(family), std::move(input_files));
-    char **dataset_options = nullptr;
-    if (format.known && format.known->dataset_option)
-        dataset_options = CSLAddString(dataset_options, format.known->dataset_option);
-    gdal_messages.reset();
-    Dataset out(format.driver->Create(staging.path().c_str(), 0, 0, 0, GDT_Unknown, dataset_options));
-    CSLDestroy(dataset_options);
-    if (!out) throw Failure{io_failed, "cannot create " + s.output + ": " + gdal_messages.failure};
-    // One transaction for the whole file where the format has them (a
-    // GeoPackage commits once instead of per feature).
-    const bool transaction = out->TestCapability(ODsCTransactions) && out->StartTransaction() == OGRERR_NONE;
-
+    VectorOutput out(s, format, *in, file);
     Counts counts;
-    std::vector<WrittenLayer> written;  // what the staged file must hold when read back
     for (OGRLayer *layer : layers) {
-        const int layers_before = out->GetLayerCount();
         const Counts before = counts;
-        convert_layer(s, file, *in, *layer, *out, format, conversions, to, *target_srs, counts);
-        if (out->GetLayerCount() > layers_before)
-            written.push_back({out->GetLayer(layers_before)->GetName(),
-                               (counts.features - before.features) - (counts.failed - before.failed)});
+        convert_layer(s, file, *in, *layer, out, conversions, to, *target_srs, counts);
+        out.layer_written((counts.features - before.features) - (counts.failed - before.failed));
         if (counts.stopped) break;
     }
     if (counts.stopped) return some_failed;  // --strict: the staging directory goes, no output
-    if (interrupted_by) throw Interrupted{interrupted_by};
-    gdal_messages.reset();
-    if (transaction && out->CommitTransaction() != OGRERR_NONE)
-        throw Failure{io_failed, "cannot write " + s.output + ": " + gdal_messages.failure};
-    // Each layer flushed, then the dataset closed: a failure a driver
-    // reports on the way is a failed write.
-    gdal_messages.reset();
-    for (OGRLayer *layer : out->GetLayers()) {
-        const OGRErr e = layer->SyncToDisk();
-        if ((e != OGRERR_NONE && e != OGRERR_UNSUPPORTED_OPERATION) || gdal_messages.failed)
-            throw Failure{io_failed, "cannot write " + s.output + ": " +
-                                         (gdal_messages.failure.empty() ? "GDAL's driver failed to flush the layer \"" +
-                                                                              std::string(layer->GetName()) + "\""
-                                                                        : gdal_messages.failure)};
-    }
-    gdal_messages.reset();
-    out.reset();  // closing writes what the driver still holds
-    if (gdal_messages.failed) throw Failure{io_failed, "cannot write " + s.output + ": " + gdal_messages.failure};
-    // Closing and committing a large file takes time: a signal that came
-    // meanwhile ends the run before anything is moved.
-    if (interrupted_by) throw Interrupted{interrupted_by};
-    // Drivers let short writes pass (a full disk, a file size limit): what
-    // was staged is checked on the disk and read back before it replaces
-    // anything.
-    staging.check_staged();
-    staging.check_read_back(driver, written);
-    staging.commit();
+    out.publish();
     return counts.failed > 0 ? some_failed : ok;
 }
 
@@ -392,34 +287,7 @@ bool vector_requested(const Settings &s) {
     return d && has_geometry(*d);
 }
 
-int convert_vector(const Settings &s) {
-    register_drivers();
-    HandlerScope handler;
-    int status = io_failed;
-    int signal = 0;
-    try {
-        if (!has_input_file(s)) throw Failure{usage, "the vector path reads a file, not standard input"};
-        if (s.positional.size() > 1)
-            throw Failure{usage, "a vector file is converted alone, one input and one -o at a time, not " +
-                                     std::to_string(s.positional.size()) + " inputs"};
-        SignalScope signals;
-        status = convert(s);
-    } catch (const Interrupted &i) {
-        signal = i.signal;  // the staging directory is gone by now
-    } catch (const Failure &f) {
-        say("orvand: " + f.message + "\n");
-        if (f.status == usage) say("Try `orvand convert --help`.\n");
-        return f.status;
-    } catch (const std::runtime_error &e) {
-        say(std::string("orvand: ") + e.what() + "\n");
-        return io_failed;
-    }
-    if (signal != 0) {
-        say("orvand: interrupted; " + s.output + " not written\n");
-        std::raise(signal);  // the default action again: ends the tool as the signal would have
-    }
-    return status;
-}
+int convert_vector(const Settings &s) { return run_vector_command(s, "convert", convert); }
 
 #endif
 

@@ -16,6 +16,7 @@
 #  include "cli/vector_formats.h"
 #  include "cli/vector_messages.h"
 #  include "cli/vector_srs.h"
+#  include "cli/vector_output.h"
 #  include "cli/vector_staging.h"
 #  include "cli/vector_transform.h"
 
@@ -56,13 +57,6 @@ int area_vector(const Settings &) {
 namespace {
 
 using catalogue::SystemKind, catalogue::Triple, catalogue::Verdict;
-
-struct DatasetCloser {
-    void operator()(GDALDataset *d) const noexcept { GDALClose(GDALDataset::ToHandle(d)); }
-};
-using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
-
-std::string fid_text(GIntBig fid) { return fid == OGRNullFID ? "without FID" : "FID " + std::to_string(fid); }
 
 // A layer whose geometries may have an area: surfaces and collections of
 // them, and layers that declare no one type (GeoJSON, a GeoPackage's
@@ -176,11 +170,6 @@ std::vector<PolygonLayer> polygon_layers(const Settings &s, const std::string &f
         throw Failure{usage, file + " has no layer of polygons or multi-polygons, whose areas `area` measures"};
     return layers;
 }
-
-struct Counts {
-    std::uint64_t features = 0, failed = 0;
-    bool stopped = false;  // --strict stopped at a feature
-};
 
 // A feature's measure: the area (m^2) and the perimeter (m), or the reason
 // it has none.
@@ -328,24 +317,15 @@ int measure_to_vector(const Settings &s, const std::string &file, GDALDataset &i
                 throw Failure{usage, quoted_layer(file, *p.layer) + " has a field \"" + name +
                                          "\" already: its values would be replaced; measure into text instead, or "
                                          "remove the field first"};
-        // KML holds WGS-84 longitudes and latitudes; GDAL would move
-        // anything else there by PROJ.
-        if ((driver == "KML" || driver == "LIBKML") && std::string_view(p.system.system->name) != "WGS84")
-            throw Failure{usage, "KML holds WGS-84 longitudes and latitudes only, and " + quoted_layer(file, *p.layer) +
-                                     " is in " + p.system.system->name + ": write another format"};
+        // KML and GPX hold WGS-84 longitudes and latitudes; GDAL would
+        // move anything else there by PROJ.
+        if (wgs84_only(format) && std::string_view(p.system.system->name) != "WGS84")
+            throw Failure{usage, driver + " holds WGS-84 longitudes and latitudes only, and " +
+                                     quoted_layer(file, *p.layer) + " is in " + p.system.system->name +
+                                     ": write another format"};
     }
 
-    StagingDirectory staging(s.output);
-    char **dataset_options = nullptr;
-    if (format.known && format.known->dataset_option)
-        dataset_options = CSLAddString(dataset_options, format.known->dataset_option);
-    gdal_messages.reset();
-    Dataset out(format.driver->Create(staging.path().c_str(), 0, 0, 0, GDT_Unknown, dataset_options));
-    CSLDestroy(dataset_options);
-    if (!out) throw Failure{io_failed, "cannot create " + s.output + ": " + gdal_messages.failure};
-    const bool transaction = out->TestCapability(ODsCTransactions) && out->StartTransaction() == OGRERR_NONE;
-    const bool shapefile = EQUAL(in.GetDriver()->GetDescription(), "ESRI Shapefile");
-
+    VectorOutput out(s, format, in, file);
     Counts counts;
     for (PolygonLayer &p : layers) {
         OGRLayer &layer_in = *p.layer;
@@ -362,45 +342,25 @@ int measure_to_vector(const Settings &s, const std::string &file, GDALDataset &i
         if (!srs) srs = srs_of(system, p.measure->zone());
         srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
 
-        // A Shapefile's polygon layer holds multi-polygons as well.
-        OGRwkbGeometryType type = in_defn.GetGeomFieldDefn(0)->GetType();
-        if (shapefile && wkbFlatten(type) == wkbPolygon) type = wkbUnknown;
-        char **layer_options = nullptr;
-        if (format.known && format.known->layer_option)
-            layer_options = CSLAddString(layer_options, format.known->layer_option);
-        if (driver == "MapInfo File" && !(format.known && format.known->dataset_option)) {
-            // The grid of a TAB file over the layer's own extent.
-            const catalogue::ConversionOptions same{catalogue::Method::rigorous, 0, "", p.measure->zone(),
-                                                    p.measure->zone()};
-            const Conversion identity(system, system, same);
-            ConversionTransform transform(identity, srs.get(), srs.get());
-            const std::string bounds = tab_bounds(layer_in, transform, system);
-            if (!bounds.empty()) layer_options = CSLAddString(layer_options, ("BOUNDS=" + bounds).c_str());
-        }
-        gdal_messages.reset();
-        OGRLayer *layer = out->CreateLayer(layer_in.GetName(), srs.get(), type, layer_options);
-        CSLDestroy(layer_options);
-        if (!layer)
-            throw Failure{io_failed, "cannot create the layer \"" + std::string(layer_in.GetName()) + "\" in " +
-                                         s.output + ": " + gdal_messages.failure};
+        // A MapInfo file's grid over the layer's own extent.
+        const catalogue::ConversionOptions same{catalogue::Method::rigorous, 0, "", p.measure->zone(),
+                                                p.measure->zone()};
+        const Conversion identity(system, system, same);
+        ConversionTransform transform(identity, srs.get(), srs.get());
+        const OutputLayer made = out.create_layer(layer_in, srs.get(), false, &transform, system);
+        OGRLayer *const layer = made.layer;
         const int geometry_fields = in_defn.GetGeomFieldCount();
-        for (int g = 1; g < geometry_fields; ++g) {
-            OGRGeomFieldDefn field(in_defn.GetGeomFieldDefn(g));
-            gdal_messages.reset();
-            if (layer->CreateGeomField(&field) != OGRERR_NONE)
-                throw Failure{io_failed, "cannot create the geometry field \"" + std::string(field.GetNameRef()) +
-                                             "\" in " + s.output + ": " + gdal_messages.failure};
-        }
-        const std::vector<int> field_map = copy_fields(file, layer_in, *layer, format);
         const int area_index = real_field(*layer, area_field, s.output);
         const int perimeter_index = real_field(*layer, perimeter_field, s.output);
         const int out_geometry_fields = layer->GetLayerDefn()->GetGeomFieldCount();
 
+        std::uint64_t written = 0;
         measure_layer(s, file, p, counts, [&](OGRFeature &f, const Measured &m) -> std::string {
             OGRFeature measured(layer->GetLayerDefn());
             gdal_messages.reset();
-            if (measured.SetFrom(&f, field_map.data(), TRUE) != OGRERR_NONE)
+            if (measured.SetFrom(&f, made.field_map.data(), TRUE) != OGRERR_NONE)
                 return "left out: its attributes cannot be written: " + gdal_messages.failure;
+            if (const std::string why = made.text_check.apply(measured); !why.empty()) return "left out: " + why;
             for (int g = 0; g < geometry_fields && g < out_geometry_fields; ++g)
                 measured.SetGeomFieldDirectly(g, f.StealGeometry(g));
             if (m.why.empty()) {
@@ -413,19 +373,14 @@ int measure_to_vector(const Settings &s, const std::string &file, GDALDataset &i
             gdal_messages.reset();
             if (layer->CreateFeature(&measured) != OGRERR_NONE)
                 return "left out: it cannot be written in " + driver + ": " + gdal_messages.failure;
+            ++written;
             return {};
         });
+        out.layer_written(written);
         if (counts.stopped) break;
     }
     if (counts.stopped) return some_failed;  // --strict: the staging directory goes, no output
-    if (interrupted_by) throw Interrupted{interrupted_by};
-    gdal_messages.reset();
-    if (transaction && out->CommitTransaction() != OGRERR_NONE)
-        throw Failure{io_failed, "cannot write " + s.output + ": " + gdal_messages.failure};
-    gdal_messages.reset();
-    out.reset();  // closing writes what the driver still holds
-    if (gdal_messages.failed) throw Failure{io_failed, "cannot write " + s.output + ": " + gdal_messages.failure};
-    staging.commit();
+    out.publish();
     return counts.failed > 0 ? some_failed : ok;
 }
 
@@ -443,44 +398,14 @@ int measure(const Settings &s) {
             throw Failure{usage, e.what()};
         }
     }
-    gdal_messages.reset();
-    Dataset in(GDALDataset::Open(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
-    if (!in) throw Failure{io_failed, "cannot read " + file + " as a vector file: " + gdal_messages.failure};
+    const Dataset in = open_input(file);
     std::vector<PolygonLayer> layers = polygon_layers(s, file, *in);
     return vector_output ? measure_to_vector(s, file, *in, layers) : measure_to_text(s, file, layers, inputs);
 }
 
 }  // namespace
 
-int area_vector(const Settings &s) {
-    register_drivers();
-    HandlerScope handler;
-    int status = io_failed;
-    int signal = 0;
-    try {
-        if (s.positional.empty() || s.positional[0] == "-")
-            throw Failure{usage, "area reads a vector file by its name, not from standard input"};
-        if (s.positional.size() > 1)
-            throw Failure{usage, "a vector file is measured alone, one input at a time, not " +
-                                     std::to_string(s.positional.size()) + " inputs"};
-        SignalScope signals;
-        status = measure(s);
-    } catch (const Interrupted &i) {
-        signal = i.signal;  // the staging directory or the temporary file is gone by now
-    } catch (const Failure &f) {
-        say("orvand: " + f.message + "\n");
-        if (f.status == usage) say("Try `orvand area --help`.\n");
-        return f.status;
-    } catch (const std::runtime_error &e) {
-        say(std::string("orvand: ") + e.what() + "\n");
-        return io_failed;
-    }
-    if (signal != 0) {
-        say("orvand: interrupted; " + (s.output.empty() ? std::string("the output") : s.output) + " not written\n");
-        std::raise(signal);  // the default action again: ends the tool as the signal would have
-    }
-    return status;
-}
+int area_vector(const Settings &s) { return run_vector_command(s, "area", measure); }
 
 #endif
 
