@@ -75,10 +75,13 @@ std::optional<std::array<double, 7>> tie_to_wgs84(const SystemInfo &system) {
     const real ry = (m[2][0] - m[0][2]) / (2 * scale);
     const real rz = (m[0][1] - m[1][0]) / (2 * scale);
     const real arcsec = 180 / std::numbers::pi_v<real> * 3600;
-    return std::array<double, 7>{static_cast<double>(t.x),          static_cast<double>(t.y),
-                                 static_cast<double>(t.z),          static_cast<double>(-rx * arcsec),
-                                 static_cast<double>(-ry * arcsec), static_cast<double>(-rz * arcsec),
-                                 static_cast<double>((scale - 1) * 1e6)};
+    // To 1e-9 of each unit (a nanometre; 3e-8 mm of rotation at the Earth's
+    // radius), so that a published set reads as published rather than with
+    // the round-off of the matrix (0.35000000000000037), and without -0.
+    const auto clean = [](real v) { return std::round(static_cast<double>(v) * 1e9) / 1e9 + 0.0; };
+    return std::array<double, 7>{clean(t.x),          clean(t.y),          clean(t.z),
+                                 clean(-rx * arcsec), clean(-ry * arcsec), clean(-rz * arcsec),
+                                 clean((scale - 1) * 1e6)};
 }
 
 // The tie as PROJ's +towgs84, with a space before it; empty without one.

@@ -62,21 +62,30 @@ struct Parameters {
 
 // The catalogue datum of a declaration without a tie: the datum of the EPSG
 // geographic system PROJ finds for its geographic part (MapInfo's datum
-// 1001 reads as Pulkovo 1942, which PROJ matches to EPSG:4284).
+// 1001 reads as Pulkovo 1942, which PROJ matches to EPSG:4284 at 70).
 std::string datum_named(const OGRSpatialReference &declared) {
     std::unique_ptr<OGRSpatialReference> geographic(declared.CloneGeogCS());
     if (!geographic) return {};
     int count = 0;
     int *confidence = nullptr;
     OGRSpatialReferenceH *matches = geographic->FindMatches(nullptr, &count, &confidence);
+    // 70: equivalent but for the name. A bare ellipsoid gets 60 for every
+    // datum on it (Pulkovo 1942 and 1995 alike) and names none; two
+    // catalogue datums at 70 name none either.
     std::string datum;
-    for (int i = 0; i < count && datum.empty(); ++i) {
+    bool ambiguous = false;
+    for (int i = 0; i < count; ++i) {
         const OGRSpatialReference *m = OGRSpatialReference::FromHandle(matches[i]);
+        const char *authority = m->GetAuthorityName(nullptr);
         const char *code = m->GetAuthorityCode(nullptr);
-        if (confidence[i] < 50 || !code) continue;
+        if (confidence[i] < 70 || !authority || !code || !EQUAL(authority, "EPSG")) continue;
         if (const std::optional<SystemAndZone> s = system_for_epsg(std::atoi(code)))
-            if (s->system->kind == SystemKind::geodetic) datum = s->system->datum;
+            if (s->system->kind == SystemKind::geodetic) {
+                if (!datum.empty() && datum != s->system->datum) ambiguous = true;
+                datum = s->system->datum;
+            }
     }
+    if (ambiguous) datum.clear();
     OSRFreeSRSArray(matches);
     CPLFree(confidence);
     return datum;
@@ -320,10 +329,10 @@ SystemChoice source_system(const Settings &s, const std::string &file, OGRLayer 
     const std::optional<SystemChoice> system = system_declared(*declared, nearest);
     if (!system)
         throw Failure{usage, quoted_layer(file, layer) + " declares " + describe(*declared) +
-                                 ", which is no system of the catalogue" +
-                                 (nearest.empty() ? std::string(" (none has its ellipsoid and kind of projection)")
-                                                  : "; the nearest is " + nearest) +
-                                 ": give --from SYSTEM (see `orvand list systems`)"};
+                                 ", which is no system of the catalogue: give --from SYSTEM (see `orvand list "
+                                 "systems`); " +
+                                 (nearest.empty() ? std::string("none has its ellipsoid and kind of projection")
+                                                  : "the nearest is " + nearest)};
     return *system;
 }
 
