@@ -9,17 +9,28 @@
 
 #include "catalogue/model.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
 namespace orvand::catalogue {
 
 // A system's definition for a file: the EPSG code where EPSG has one for the
-// system (and, for Gauss-Kruger, the zone), otherwise a PROJ string from
-// which GDAL or pyproj builds the WKT.
+// system (and, for Gauss-Kruger, the zone), the same system as a PROJ string,
+// and the datum's tie to WGS 84.
+//
+// The tie is what lets another program (ogr2ogr, QGIS, pyproj) move the
+// file's coordinates to WGS 84 as this library does: a bare EPSG code of a
+// Pulkovo 1942 system leaves PROJ to pick one of the dozens of published
+// transformations, and a system EPSG has no code for would have none at
+// all. It is the library's own default path to WGS 84 (the rigorous
+// similarity of each step, paths()[0]) as one seven-parameter set in the
+// position-vector convention of WKT's TOWGS84 and PROJ's +towgs84: dx, dy,
+// dz (m), rx, ry, rz (seconds of arc), ds (ppm).
 struct SystemSrs {
     int epsg = 0;      // 0: none
-    std::string proj;  // the PROJ string when epsg is 0
+    std::string proj;  // the PROJ string, with +towgs84 where the datum has a tie
+    std::optional<std::array<double, 7>> towgs84;  // none for WGS 84 itself and a datum with no path to it
 };
 
 // The definition of `system`; a Gauss-Kruger system needs its zone (1 to 60,

@@ -158,12 +158,14 @@ py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, co
     }));
 }
 
-// A system's definition for a file or a GeoDataFrame: ("EPSG:4284", None) or
-// (None, "+proj=..."), as the tool writes it.
+// A system's definition for a file or a GeoDataFrame: ("EPSG:4326", None) or
+// (None, "+proj=... +towgs84=..."), the datum's tie to WGS 84 included.
 py::tuple srs_of(const std::string &name, std::optional<int> zone) {
     try {
         const SystemSrs def = srs_for(system_named(name), zone);
-        if (def.epsg != 0) return py::make_tuple("EPSG:" + std::to_string(def.epsg), py::none());
+        // A datum tied to WGS 84 other than by its code alone travels in the
+        // PROJ string's +towgs84, from which pyproj builds a bound CRS.
+        if (def.epsg != 0 && !def.towgs84) return py::make_tuple("EPSG:" + std::to_string(def.epsg), py::none());
         return py::make_tuple(py::none(), def.proj);
     } catch (const std::invalid_argument &e) {
         throw py::value_error(e.what());
