@@ -11,7 +11,7 @@
 #   RUNS=20 bash scripts/bench_start.sh  # a quick look
 #
 # Each run is timed by the kernel's accounting of that child alone (wait4),
-# to the microsecond, not by /usr/bin/time's 10 ms steps; the commands take
+# to the microsecond, not in /usr/bin/time's 10 ms steps; the commands take
 # turns run by run, so that a change of the machine's load falls on all of
 # them, and the table gives the median of each. The load average is recorded
 # before and after.
@@ -26,10 +26,43 @@ doc=$ORVAND_ROOT/docs/performance.md
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 towgs84="+towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22"
-table=$(/usr/bin/python3 - "$orvand" "$vector" "$runs" "$towgs84" <<'EOF'
-import math, os, statistics, sys, tempfile
+scratch=$(mktemp -d /tmp/orvand-bench-start.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
 
-orvand, vector, runs, towgs84 = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+# One run of a command, measured by its parent: the CPU time and peak
+# resident set that wait4 gives for that child. The parent is this small C
+# program rather than Python: a child's peak counts the memory of the
+# process it was forked from, until its exec.
+cat > "$scratch/measure.c" <<'C_EOF'
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+int main(int argc, char **argv) {
+    if (argc < 4) return 2;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(argv[1], O_RDONLY), out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(126);
+        execvp(argv[3], argv + 3);
+        _exit(127);
+    }
+    int status;
+    struct rusage u;
+    if (pid < 0 || wait4(pid, &status, 0, &u) != pid) return 2;
+    printf("%d %ld %ld\n", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+           (long)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000L + u.ru_utime.tv_usec + u.ru_stime.tv_usec,
+           u.ru_maxrss);
+    return 0;
+}
+C_EOF
+cc -O2 -o "$scratch/measure" "$scratch/measure.c"
+
+table=$(/usr/bin/python3 - "$orvand" "$vector" "$runs" "$towgs84" "$scratch" <<'EOF'
+import math, os, statistics, subprocess, sys
+
+orvand, vector, runs, towgs84, scratch = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
 point_latlon = "55.75 37.62 0\n"
 point_lonlat = "37.62 55.75 0\n"
 cs2cs = ["cs2cs", "-f", "%.9f", "+proj=longlat", "+ellps=krass", towgs84, "+to", "+proj=longlat", "+datum=WGS84"]
@@ -42,7 +75,6 @@ rows = [
 if os.path.exists(vector):
     rows.append(("`orvand-vector --version` (GDAL linked)", [vector, "--version"], ""))
 
-scratch = tempfile.mkdtemp(prefix="orvand-bench-start.")
 inputs, outputs = [], []
 for i, (_, _, text) in enumerate(rows):
     path = os.path.join(scratch, "in%d" % i)
@@ -53,18 +85,11 @@ for i, (_, _, text) in enumerate(rows):
 
 def once(i):
     argv = rows[i][1]
-    fin = os.open(inputs[i], os.O_RDONLY)
-    fout = os.open(outputs[i], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-    try:
-        pid = os.posix_spawnp(argv[0], argv, dict(os.environ),
-                              file_actions=[(os.POSIX_SPAWN_DUP2, fin, 0), (os.POSIX_SPAWN_DUP2, fout, 1)])
-    finally:
-        os.close(fin)
-        os.close(fout)
-    _, status, usage = os.wait4(pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("%s failed" % " ".join(argv))
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    line = subprocess.run([os.path.join(scratch, "measure"), inputs[i], outputs[i]] + argv,
+                          check=True, capture_output=True, text=True).stdout.split()
+    if line[0] != "0":
+        sys.exit("%s failed with status %s" % (" ".join(argv), line[0]))
+    return int(line[1]) * 1e-6, int(line[2])
 
 cpu = [[] for _ in rows]
 rss = [[] for _ in rows]
@@ -74,12 +99,14 @@ for _ in range(runs):
         cpu[i].append(c)
         rss[i].append(m)
 
-# The same point by both: horizontal metres and height.
+# The same point by both, in metres on the ground; cs2cs, between two 2D
+# systems, writes the height unchanged, so only the horizontal position is
+# compared.
 ours = [float(v) for v in open(outputs[1]).read().split()[:3]]
 theirs = [float(v) for v in open(outputs[2]).read().split()[:3]]
 dn = (ours[0] - theirs[1]) * 111320
 de = (ours[1] - theirs[0]) * 111320 * math.cos(math.radians(ours[0]))
-difference = "%.2g m horizontally, %.2g m in height" % (math.hypot(dn, de), abs(ours[2] - theirs[2]))
+difference = "%.2g m horizontally (orvand's height %.4f m, cs2cs's unchanged)" % (math.hypot(dn, de), ours[2])
 
 print("| command | median CPU ms | 90th percentile CPU ms | median peak RSS MiB | largest peak RSS MiB |")
 print("|---|---:|---:|---:|---:|")
@@ -89,9 +116,6 @@ for i, (label, _, _) in enumerate(rows):
                                                statistics.median(rss[i]) / 1024, max(rss[i]) / 1024))
 print()
 print("orvand's point against cs2cs's: %s." % difference)
-for name in os.listdir(scratch):
-    os.unlink(os.path.join(scratch, name))
-os.rmdir(scratch)
 EOF
 )
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
