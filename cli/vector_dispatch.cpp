@@ -62,6 +62,23 @@ bool binary_byte(unsigned char c) {
     return c != 0x1a;
 }
 
+// UTF-16 text, which the text path reads (with its byte-order mark) or
+// names (without one): a byte-order mark, or NUL bytes at every even or
+// every odd position, and text between them.
+bool utf16_text(std::string_view head) {
+    if (starts_with(head, "\xff\xfe") || starts_with(head, "\xfe\xff")) return true;
+    if (head.size() < 4) return false;
+    for (std::size_t zero = 0; zero < 2; ++zero) {
+        bool text = true;
+        for (std::size_t i = 0; i + 1 < head.size() && text; i += 2) {
+            const auto z = static_cast<unsigned char>(head[i + zero]), c = static_cast<unsigned char>(head[i + 1 - zero]);
+            text = z == 0 && c != 0 && !binary_byte(c);
+        }
+        if (text) return true;
+    }
+    return false;
+}
+
 // The first line of a text, without its end.
 std::string_view first_line(std::string_view text) {
     const std::size_t end = text.find_first_of("\r\n");
@@ -115,6 +132,7 @@ bool may_be_vector_content(std::string_view head, const std::string &path) {
     static constexpr std::string_view sqlite("SQLite format 3\0", 16), shape("\x00\x00\x27\x0a", 4);
     for (std::string_view magic : {sqlite, shape, std::string_view("fgb\x03"), std::string_view("PK\x03\x04")})
         if (starts_with(head, magic)) return true;
+    if (utf16_text(head)) return false;
     for (char c : head)
         if (binary_byte(static_cast<unsigned char>(c))) return true;
     std::string_view text = head;
@@ -141,6 +159,9 @@ bool may_be_vector_content(std::string_view head, const std::string &path) {
 
 Handoff handoff_of(const Settings &s) {
     if (s.command != cmd_convert && s.command != cmd_area) return Handoff::text;
+    // A build without GDAL: the names alone decide, and exec_vector_tool
+    // says what this orvand cannot do.
+    if (!ORVAND_VECTOR_BUILT) return s.command == cmd_convert && vector_named(s) ? Handoff::vector_tool : Handoff::text;
     const bool named = vector_named(s) || output_named(s.output);
     if (!has_input_file(s)) {
         // The vector path reads a file; standard input stays with text.
