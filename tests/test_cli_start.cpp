@@ -4,8 +4,8 @@
 // only (cli/vector_dispatch.h); these tests hold it to the files users have.
 #include "cli/options.h"
 #include "cli/vector_dispatch.h"
-#include "run_process.h"
-#include "vector_test_support.h"
+#include "tests/run_process.h"
+#include "tests/vector_test_support.h"
 
 #include <gtest/gtest.h>
 
