@@ -13,6 +13,7 @@
 #include "cli/records.h"
 #include "cli/vector.h"
 #include "cli/vector_area.h"
+#include "cli/vector_dispatch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,7 +28,15 @@
 #include <string>
 #include <utility>
 
+// Which of the two executables this is: `orvand`, which links no GDAL and
+// hands vector files over, or `orvand-vector`, which converts them.
+#ifndef ORVAND_VECTOR_EXECUTABLE
+#  define ORVAND_VECTOR_EXECUTABLE 0
+#endif
+
 namespace orvand::cli {
+
+inline constexpr bool vector_executable = ORVAND_VECTOR_EXECUTABLE != 0;
 
 using catalogue::default_systems_file, catalogue::load_systems_file;
 
@@ -85,7 +94,9 @@ int process(const Settings &s) {
     std::unique_ptr<PolygonJob> polygons;
     switch (s.command) {
         case cmd_convert: {
-            if (vector_requested(s)) return convert_vector(s);
+            if constexpr (vector_executable) {
+                if (vector_requested(s)) return convert_vector(s);
+            }
             if (s.from.empty()) throw UsageError("convert needs --from and --to");
             const door::ConversionRequest request = conversion_request(s, system_named(s.from), system_named(s.to));
             try {
@@ -103,9 +114,11 @@ int process(const Settings &s) {
         case cmd_line: job = std::make_unique<LineJob>(s.ellipsoid_row, s.waypoint_count, s.waypoint_step); break;
         case cmd_area:
             // A vector file: its polygon layers, each on its own system.
-            if (vector_requested(s)) {
-                load_user_systems(s);
-                return area_vector(s);
+            if constexpr (vector_executable) {
+                if (vector_requested(s)) {
+                    load_user_systems(s);
+                    return area_vector(s);
+                }
             }
             polygons = std::make_unique<AreaJob>(s.ellipsoid_row);
             break;
@@ -206,6 +219,18 @@ int main_(int argc, char **argv) {
         current = s.command;
         if (s.version) return print("orvand " ORVAND_VERSION "\n");
         if (s.help) return print(help_text(s.command));
+        // A vector file goes to orvand-vector, by exec: its exit status and
+        // its signals are the tool's. Only the vector executable loads GDAL.
+        if constexpr (!vector_executable) {
+            switch (handoff_of(s)) {
+                case Handoff::text: break;
+                case Handoff::vector_tool: return exec_vector_tool(argv);
+                case Handoff::vector_from_a_stream:
+                    throw UsageError(has_input_file(s) ? "the vector path reads a file, not a pipe or a device: " +
+                                                             s.positional[0]
+                                                       : std::string("the vector path reads a file, not standard input"));
+            }
+        }
         if (s.command == cmd_convert || s.command == cmd_list) load_user_systems(s);
         return s.command == cmd_list ? print(listing(s)) : process(s);
     } catch (const UsageError &e) {

@@ -3,6 +3,7 @@
 #include "cli/vector.h"
 
 #include "cli/io.h"
+#include "cli/vector_dispatch.h"
 #include "cli/vector_formats.h"
 #include "cli/vector_messages.h"
 
@@ -44,25 +45,7 @@ namespace orvand::cli {
 
 using catalogue::SystemInfo, catalogue::SystemKind;
 
-namespace {
-
-bool has_input_file(const Settings &s) { return !s.positional.empty() && s.positional[0] != "-"; }
-
-}  // namespace
-
-#if !ORVAND_HAVE_GDAL
-
-bool vector_requested(const Settings &s) {
-    return !s.format.empty() || vector_extension(s.output) || (has_input_file(s) && vector_extension(s.positional[0]));
-}
-
-int convert_vector(const Settings &) {
-    say("orvand: vector files (GeoPackage, Shapefile, GeoJSON, KML, MapInfo, DXF) are read and written through "
-        "GDAL, and this orvand was built without GDAL\n");
-    return io_failed;
-}
-
-#else
+#if ORVAND_HAVE_GDAL
 
 namespace {
 
@@ -271,9 +254,8 @@ void register_drivers() {
 }
 
 bool vector_requested(const Settings &s) {
-    if (!s.format.empty() || vector_extension(s.output)) return true;
+    if (vector_named(s)) return true;
     if (!has_input_file(s)) return false;
-    if (vector_extension(s.positional[0])) return true;
     // Only a regular file is probed: GDAL would read a pipe or a terminal,
     // and what it read would be lost to the text path.
     struct stat st {};

@@ -13,13 +13,14 @@ namespace orvand::cli {
 // Whether a command line takes the vector path: --format is given, the
 // output's extension is that of a vector format (other than .csv, which text
 // keeps), or the input is a file that GDAL opens as a vector dataset with at
-// least one geometry field. Without GDAL, the extensions alone decide.
+// least one geometry field. Both are in orvand-vector only, which links
+// GDAL; `orvand` hands vector files to it (cli/vector_dispatch.h).
 bool vector_requested(const Settings &s);
 
 // Converts a vector file (Settings::positional[0]) into Settings::output;
 // returns the exit status: 0 every feature converted, 1 some feature left
-// out, 2 a usage error, 3 a file that cannot be read or written (or a build
-// without GDAL). Messages go to standard error.
+// out, 2 a usage error, 3 a file that cannot be read or written. Messages
+// go to standard error.
 int convert_vector(const Settings &s);
 
 // GDAL's drivers, registered once for the process, with geometries written

@@ -10,7 +10,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 # dpkg-shlibdeps declares what the programs link: the C and C++ runtimes, and
-# Debian's GDAL library (libgdal32) for the tool built with vector files.
+# Debian's GDAL library (libgdal32) for orvand-vector alone.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
@@ -27,6 +27,13 @@ if(TARGET Kelmot)
   set(CPACK_DEBIAN_KELMOT_PACKAGE_NAME kelmot)
   set(CPACK_COMPONENT_KELMOT_DESCRIPTION "Kelmot: desktop calculator of every orvand result for two points")
   set(CPACK_COMPONENT_KELMOT_DEPENDS orvand)
+endif()
+if(TARGET orvand_vector)
+  list(APPEND CPACK_COMPONENTS_ALL vector)
+  set(CPACK_DEBIAN_VECTOR_PACKAGE_NAME orvand-vector)
+  set(CPACK_COMPONENT_VECTOR_DESCRIPTION
+      "orvand: vector files (GeoPackage, Shapefile, MapInfo, DXF, GeoJSON, KML) for the orvand tool, through GDAL")
+  set(CPACK_COMPONENT_VECTOR_DEPENDS orvand)
 endif()
 
 include(CPack)

@@ -27,6 +27,17 @@ sample=$here/../../cli/samples/sk42-gk-points.txt
 diff <("$prefix/bin/orvand" convert --from SK42-GK --to WGS84 "$sample") \
      <("$build/bin/orvand" convert --from SK42-GK --to WGS84 "$sample") || { echo "installed orvand differs"; exit 1; }
 [ -f "$prefix/share/man/man1/orvand.1" ] || { echo "orvand.1 not installed in share/man/man1"; exit 1; }
+# A vector file goes from the installed orvand to the installed
+# orvand-vector in libexec/orvand (a build with GDAL).
+if [ -e "$build/bin/orvand-vector" ]; then
+  printf '%s' '{"type":"FeatureCollection","features":[{"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[37.62,55.75]}}]}' \
+    >"$scratch/point.geojson"
+  rm -f "$scratch/point_sk42.geojson"
+  "$prefix/bin/orvand" convert --to SK42 "$scratch/point.geojson" -o "$scratch/point_sk42.geojson" ||
+    { echo "installed orvand did not convert a GeoJSON file"; exit 1; }
+  grep -q '"coordinates": \[ 37\.62' "$scratch/point_sk42.geojson" ||
+    { echo "installed orvand wrote: $(cat "$scratch/point_sk42.geojson")"; exit 1; }
+fi
 
 cmake -S "$here" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$scratch/consumer" >/dev/null

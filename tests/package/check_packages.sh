@@ -28,9 +28,16 @@ depends=$(dpkg-deb -f "$(deb_of orvand)" Depends)
 for needed in libc6 libstdc++6; do
   grep -q "$needed" <<<"$depends" || fail "orvand does not depend on $needed: $depends"
 done
-# The tool built with GDAL (vector files) needs Debian's GDAL library.
-if objdump -p "$build/bin/orvand" | grep -q 'NEEDED.*libgdal'; then
-  grep -q libgdal <<<"$depends" || fail "orvand's tool links GDAL, and the package does not depend on it: $depends"
+# The tool links no GDAL: its vector path, orvand-vector, is a package of
+# its own (a build with GDAL), which depends on Debian's GDAL library and on
+# orvand of the same version.
+! grep -q libgdal <<<"$depends" || fail "orvand depends on GDAL: $depends"
+if [ -e "$build/bin/orvand-vector" ]; then
+  [ -n "$(deb_of orvand-vector)" ] || fail "no package orvand-vector"
+  vector_depends=$(dpkg-deb -f "$(deb_of orvand-vector)" Depends)
+  grep -q libgdal <<<"$vector_depends" || fail "orvand-vector does not depend on GDAL: $vector_depends"
+  grep -qF "orvand (= $version)" <<<"$vector_depends" ||
+    fail "orvand-vector does not depend on orvand (= $version): $vector_depends"
 fi
 grep -qF "orvand (= $version)" <<<"$(dpkg-deb -f "$(deb_of orvand-dev)" Depends)" ||
   fail "orvand-dev does not depend on orvand (= $version)"
@@ -55,6 +62,17 @@ if [ -e "$build/bin/orvand" ]; then
   [ -x "$root/usr/bin/orvand" ] || fail "the package orvand lacks the command-line tool"
   out=$("$root/usr/bin/orvand" --version)
   [ "$out" = "orvand $version" ] || fail "packaged orvand --version printed: $out"
+fi
+# The packaged tool hands a vector file to the packaged orvand-vector, in
+# ../libexec/orvand/ beside its bin/.
+if [ -e "$build/bin/orvand-vector" ]; then
+  [ -x "$root/usr/libexec/orvand/orvand-vector" ] || fail "orvand-vector is not in /usr/libexec/orvand"
+  printf '%s' '{"type":"FeatureCollection","features":[{"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[37.62,55.75]}}]}' \
+    >"$scratch/point.geojson"
+  "$root/usr/bin/orvand" convert --to SK42 "$scratch/point.geojson" -o "$scratch/point_sk42.geojson" ||
+    fail "the packaged orvand did not convert a GeoJSON file"
+  grep -q '"coordinates": \[ 37\.62' "$scratch/point_sk42.geojson" ||
+    fail "the packaged orvand wrote: $(cat "$scratch/point_sk42.geojson")"
 fi
 
 kelmot=$(deb_of kelmot)
