@@ -3,49 +3,42 @@
 #include "cli/vector.h"
 
 #include "cli/io.h"
+#include "cli/output_file.h"
 #include "cli/vector_dispatch.h"
+#include "cli/vector_fields.h"
 #include "cli/vector_formats.h"
+#include "cli/vector_input.h"
 #include "cli/vector_messages.h"
+#include "cli/vector_output.h"
+#include "cli/vector_srs.h"
+#include "cli/vector_staging.h"
+#include "cli/vector_transform.h"
 
+#include "catalogue/lookup.h"
+#include "catalogue/names.h"
+
+#include <sys/stat.h>
+
+#include <gdal_priv.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
-
-#if ORVAND_HAVE_GDAL
-#  include "cli/vector_fields.h"
-#  include "cli/vector_input.h"
-#  include "cli/vector_srs.h"
-#  include "cli/vector_output.h"
-#  include "cli/vector_staging.h"
-#  include "cli/vector_transform.h"
-
-#  include "catalogue/lookup.h"
-
-#  include "catalogue/names.h"
-#  include "cli/output_file.h"
-
-#  include <sys/stat.h>
-
-#  include <gdal_priv.h>
-#  include <ogr_geometry.h>
-#  include <ogr_spatialref.h>
-#  include <ogrsf_frmts.h>
-
-#  include <algorithm>
-#  include <csignal>
-#  include <cstdint>
-#  include <map>
-#  include <memory>
-#  include <optional>
-#  include <stdexcept>
-#  include <string_view>
-#  include <utility>
-#  include <vector>
-#endif
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvand::cli {
 
 using catalogue::SystemInfo, catalogue::SystemKind;
-
-#if ORVAND_HAVE_GDAL
 
 namespace {
 
@@ -70,7 +63,8 @@ public:
         auto found = made_.find(key);
         if (found != made_.end()) return *found->second;
         try {
-            auto c = std::make_unique<Conversion>(door::prepare(conversion_request(settings_, from, to_), option_spelling));
+            auto c =
+                std::make_unique<Conversion>(door::prepare(conversion_request(settings_, from, to_), option_spelling));
             if (settings_.verbose) say("orvand: " + door::summary(*c, settings_.path) + "\n");
             return *made_.emplace(key, std::move(c)).first->second;
         } catch (const std::invalid_argument &e) {
@@ -270,7 +264,5 @@ bool vector_requested(const Settings &s) {
 }
 
 int convert_vector(const Settings &s) { return run_vector_command(s, "convert", convert); }
-
-#endif
 
 }  // namespace orvand::cli

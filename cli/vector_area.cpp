@@ -5,54 +5,40 @@
 #include "cli/vector_area.h"
 
 #include "cli/io.h"
+#include "cli/output_file.h"
+#include "cli/text.h"
+#include "cli/vector.h"
+#include "cli/vector_fields.h"
+#include "cli/vector_formats.h"
+#include "cli/vector_messages.h"
+#include "cli/vector_output.h"
+#include "cli/vector_srs.h"
+#include "cli/vector_staging.h"
+#include "cli/vector_transform.h"
 
+#include "catalogue/conversion.h"
+#include "door/areas.h"
+#include "door/conversions.h"
+
+#include <unistd.h>
+
+#include <gdal_priv.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
-
-#if ORVAND_HAVE_GDAL
-#  include "cli/output_file.h"
-#  include "cli/text.h"
-#  include "cli/vector.h"
-#  include "cli/vector_fields.h"
-#  include "cli/vector_formats.h"
-#  include "cli/vector_messages.h"
-#  include "cli/vector_srs.h"
-#  include "cli/vector_output.h"
-#  include "cli/vector_staging.h"
-#  include "cli/vector_transform.h"
-
-#  include "catalogue/conversion.h"
-#  include "door/areas.h"
-#  include "door/conversions.h"
-
-#  include <unistd.h>
-
-#  include <gdal_priv.h>
-#  include <ogr_geometry.h>
-#  include <ogr_spatialref.h>
-#  include <ogrsf_frmts.h>
-
-#  include <csignal>
-#  include <cstdint>
-#  include <functional>
-#  include <memory>
-#  include <optional>
-#  include <stdexcept>
-#  include <string_view>
-#  include <utility>
-#  include <vector>
-#endif
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvand::cli {
-
-#if !ORVAND_HAVE_GDAL
-
-int area_vector(const Settings &) {
-    say("orvand: vector files (GeoPackage, Shapefile, GeoJSON, KML, MapInfo, DXF) are read through GDAL, and this "
-        "orvand was built without GDAL\n");
-    return io_failed;
-}
-
-#else
 
 namespace {
 
@@ -160,8 +146,8 @@ std::vector<PolygonLayer> polygon_layers(const Settings &s, const std::string &f
         const SystemChoice system = source_system(s, file, *layer, 0);
         const std::optional<int> ellipsoid = s.ellipsoid_given ? std::optional<int>(s.ellipsoid_row) : std::nullopt;
         try {
-            layers.push_back(
-                {layer, system, std::make_unique<door::SurfaceMeasure>(system, s.from_zone, option_spelling, ellipsoid)});
+            layers.push_back({layer, system,
+                              std::make_unique<door::SurfaceMeasure>(system, s.from_zone, option_spelling, ellipsoid)});
         } catch (const std::invalid_argument &e) {
             throw Failure{usage, quoted_layer(file, *layer) + ": " + e.what()};
         }
@@ -406,7 +392,5 @@ int measure(const Settings &s) {
 }  // namespace
 
 int area_vector(const Settings &s) { return run_vector_command(s, "area", measure); }
-
-#endif
 
 }  // namespace orvand::cli

@@ -23,8 +23,7 @@ namespace {
 // sidecars included) is known to be none of the input's: a driver writes
 // roads.shp for roads.SHP, and roads.dbf as a Shapefile is roads.shp, .shx
 // and .dbf.
-StagingDirectory staging_for(const Settings &s, const OutputFormat &format, GDALDataset &in,
-                             const std::string &file) {
+StagingDirectory staging_for(const Settings &s, const OutputFormat &format, GDALDataset &in, const std::string &file) {
     std::vector<std::string> input_files;
     if (char **list = in.GetFileList()) {
         for (char **f = list; *f; ++f) input_files.emplace_back(*f);

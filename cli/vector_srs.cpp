@@ -22,8 +22,8 @@
 
 namespace orvand::cli {
 
-using catalogue::resolve_or_register_system, catalogue::system_ellipsoid, catalogue::SystemAndZone, catalogue::SystemKind, catalogue::SystemSrs,
-    catalogue::srs_for, catalogue::system_for_epsg, catalogue::systems;
+using catalogue::resolve_or_register_system, catalogue::system_ellipsoid, catalogue::SystemAndZone,
+    catalogue::SystemKind, catalogue::SystemSrs, catalogue::srs_for, catalogue::system_for_epsg, catalogue::systems;
 using orvand::TransverseMercatorParameters;
 namespace {
 
@@ -270,12 +270,12 @@ std::optional<SystemChoice> system_declared(const OGRSpatialReference &declared,
     if (!d->tie) return {};
     // The system the declaration defines, in the PROJ subset the catalogue
     // reads, with the tie as read (the MapInfo scale turned right).
-    std::string proj = d->kind == SystemKind::geodetic     ? "+proj=longlat"
-                       : d->kind == SystemKind::geocentric ? "+proj=geocent"
-                                                           : "+proj=tmerc +lat_0=" + text(d->tm.lat0) +
-                                                                 " +lon_0=" + text(d->tm.lon0) + " +k=" + text(d->tm.k0) +
-                                                                 " +x_0=" + text(d->tm.false_easting) +
-                                                                 " +y_0=" + text(d->tm.false_northing);
+    std::string proj = d->kind == SystemKind::geodetic ? "+proj=longlat"
+                       : d->kind == SystemKind::geocentric
+                           ? "+proj=geocent"
+                           : "+proj=tmerc +lat_0=" + text(d->tm.lat0) + " +lon_0=" + text(d->tm.lon0) +
+                                 " +k=" + text(d->tm.k0) + " +x_0=" + text(d->tm.false_easting) +
+                                 " +y_0=" + text(d->tm.false_northing);
     proj += " +a=" + text(d->a) + " +rf=" + text(d->rf) + " +towgs84=";
     for (std::size_t i = 0; i < 7; ++i) proj += (i ? "," : "") + text((*d->tie)[i]);
     proj += d->kind == SystemKind::geodetic ? " +no_defs" : " +units=m +no_defs";
