@@ -4,12 +4,18 @@
 #include "cli/vector.h"
 #include "cli/vector_input.h"
 #include "cli/vector_messages.h"
+#include "cli/vector_srs.h"
 #include "cli/vector_transform.h"
 
+#include <cpl_conv.h>
 #include <cpl_string.h>
 #include <ogr_spatialref.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 
@@ -19,16 +25,31 @@ using catalogue::SystemInfo;
 
 namespace {
 
+// Every file a dataset consists of.
+std::vector<std::string> file_list(GDALDataset &d) {
+    std::vector<std::string> files;
+    if (char **list = d.GetFileList()) {
+        for (char **f = list; *f; ++f)
+            if (**f) files.emplace_back(*f);
+        CSLDestroy(list);
+    }
+    return files;
+}
+
+// A staged file's whole contents replaced.
+void replace_file(const std::string &path, const std::string &text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+    f.close();
+    if (!f) throw Failure{io_failed, "cannot write " + path + ": " + std::strerror(errno)};
+}
+
 // The staging directory of an output, once every file it may write (its
 // sidecars included) is known to be none of the input's: a driver writes
 // roads.shp for roads.SHP, and roads.dbf as a Shapefile is roads.shp, .shx
 // and .dbf.
 StagingDirectory staging_for(const Settings &s, const OutputFormat &format, GDALDataset &in, const std::string &file) {
-    std::vector<std::string> input_files;
-    if (char **list = in.GetFileList()) {
-        for (char **f = list; *f; ++f) input_files.emplace_back(*f);
-        CSLDestroy(list);
-    }
+    std::vector<std::string> input_files = file_list(in);
     if (input_files.empty()) input_files.push_back(file);
     OutputFamily family = output_family(s.output, format.driver->GetDescription());
     check_spares_inputs(family, s.output, input_files);
@@ -113,6 +134,7 @@ OutputLayer VectorOutput::create_layer(OGRLayer &in, OGRSpatialReference *srs, b
         const std::string b = tab_bounds(in, *bounds, bounds_system);
         if (!b.empty()) options = CSLAddString(options, ("BOUNDS=" + b).c_str());
     }
+    const std::vector<std::string> files_before = file_list(*out_);
     gdal_messages.reset();
     OGRLayer *layer =
         out_->CreateLayer(in.GetName(), geometry_fields > 0 ? srs : nullptr,
@@ -121,6 +143,14 @@ OutputLayer VectorOutput::create_layer(OGRLayer &in, OGRSpatialReference *srs, b
     if (!layer)
         throw Failure{io_failed, "cannot create the layer \"" + std::string(in.GetName()) + "\" in " + s_.output +
                                      ": " + gdal_messages.failure};
+    // A Shapefile's .prj, written by the driver in ESRI's dialect beside the
+    // layer's .shp, in GDAL's where that would lose the datum's tie.
+    if (srs && geometry_fields > 0 && EQUAL(format_.driver->GetDescription(), "ESRI Shapefile"))
+        if (const std::string wkt = prj_with_tie(*srs); !wkt.empty())
+            for (const std::string &f : file_list(*out_))
+                if (EQUAL(CPLGetExtension(f.c_str()), "shp") &&
+                    std::find(files_before.begin(), files_before.end(), f) == files_before.end())
+                    replace_file(CPLResetExtension(f.c_str(), "prj"), wkt + "\n");
     for (int g = 1; g < geometry_fields; ++g) {
         OGRGeomFieldDefn field(in_defn.GetGeomFieldDefn(g));
         field.SetType(output_type(field.GetType()));
