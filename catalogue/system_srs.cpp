@@ -124,6 +124,13 @@ SystemSrs srs_for(const SystemInfo &system, std::optional<int> zone) {
         }
     }
     def.towgs84 = tie_to_wgs84(system);
+    // SK-42 and SK-95: PROJ takes GOST R 51794-2008's sets (EPSG 5044,
+    // 5043) for their codes, as the catalogue does. PROJ has other sets for
+    // the PZ-90 family and GSK-2011 (or a null one), and the ITRFs are time-
+    // dependent in its database; a test compares PROJ's choice with the tie
+    // for every datum that has a code.
+    def.code_carries_tie = def.epsg != 0 && (!def.towgs84 || std::strcmp(system.datum, "SK42") == 0 ||
+                                             std::strcmp(system.datum, "SK95") == 0);
     const std::string datum = ellipsoid_parameters(system) + towgs84_text(def.towgs84);
     switch (system.kind) {
         case SystemKind::geodetic: def.proj = "+proj=longlat " + datum + " +no_defs"; break;

@@ -31,6 +31,13 @@ struct SystemSrs {
     int epsg = 0;      // 0: none
     std::string proj;  // the PROJ string, with +towgs84 where the datum has a tie
     std::optional<std::array<double, 7>> towgs84;  // none for WGS 84 itself and a datum with no path to it
+    // Whether the EPSG code alone declares the system completely: PROJ's own
+    // transformation from the code's datum to WGS 84 is the tie (to 0.1 mm).
+    // A reader that trusts a code over the definition beside it (a
+    // GeoPackage reader, an ESRI .prj's names) would otherwise move the
+    // points by another transformation, and the system is then declared by
+    // its definition with the tie.
+    bool code_carries_tie = false;
 };
 
 // The definition of `system`; a Gauss-Kruger system needs its zone (1 to 60,

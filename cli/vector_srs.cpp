@@ -312,36 +312,6 @@ std::unique_ptr<OGRSpatialReference> without_codes(const OGRSpatialReference &sr
     return out;
 }
 
-// Whether PROJ, given the EPSG code alone, moves points to WGS 84 as the
-// tie does: a GeoPackage reader rebuilds a system from its code and drops
-// the rest of the definition, and an ESRI .prj is read by its names. The
-// two geographic systems are compared at points from the Baltic to the
-// Pacific (PROJ picks a transformation by the area it applies to), within
-// 0.1 mm. A code GDAL cannot build, or a pair PROJ cannot transform, is not
-// trusted.
-bool code_keeps_tie(const OGRSpatialReference &by_code, const OGRSpatialReference &by_tie) {
-    OGRSpatialReference wgs84;
-    if (wgs84.importFromEPSG(4326) != OGRERR_NONE) return false;
-    std::unique_ptr<OGRSpatialReference> code(by_code.CloneGeogCS()), tie(by_tie.CloneGeogCS());
-    if (!code || !tie) return false;
-    for (OGRSpatialReference *srs : {code.get(), tie.get(), &wgs84})
-        srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    std::unique_ptr<OGRCoordinateTransformation> a(OGRCreateCoordinateTransformation(code.get(), &wgs84));
-    std::unique_ptr<OGRCoordinateTransformation> b(OGRCreateCoordinateTransformation(tie.get(), &wgs84));
-    if (!a || !b) return false;
-    // Longitude, latitude: Kaliningrad, Moscow, Yekaterinburg, Novosibirsk,
-    // Irkutsk, Vladivostok, Petropavlovsk-Kamchatsky.
-    constexpr double places[][2] = {{20.5, 54.7},  {37.6, 55.8},  {60.6, 56.8}, {82.9, 55.0},
-                                    {104.3, 52.3}, {131.9, 43.1}, {158.6, 53.0}};
-    for (const auto &place : places) {
-        double x1 = place[0], y1 = place[1], x2 = place[0], y2 = place[1];
-        if (!a->Transform(1, &x1, &y1) || !b->Transform(1, &x2, &y2)) return false;
-        // 0.1 mm is 9e-10 degrees of latitude.
-        if (std::fabs(x1 - x2) * std::cos(y1 * M_PI / 180) > 9e-10 || std::fabs(y1 - y2) > 9e-10) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string prj_with_tie(const OGRSpatialReference &srs) {
@@ -361,19 +331,16 @@ std::unique_ptr<OGRSpatialReference> srs_of(const SystemInfo &system, std::optio
     // The EPSG code where there is one, with the datum's tie bound to it:
     // ogr2ogr then moves the points as orvand does, whichever of EPSG's
     // transformations it would pick for the bare code. Where PROJ would
-    // pick another for the code alone, the code goes: a reader that trusts
-    // the code over the definition (a GeoPackage's) would move the points
-    // by that other transformation.
+    // pick another for the code alone (the catalogue knows which), the codes
+    // go: a reader that trusts the code over the definition (a GeoPackage's)
+    // would move the points by that other transformation.
     OGRErr e = def.epsg != 0 ? srs->importFromEPSG(def.epsg) : srs->importFromProj4(def.proj.c_str());
     if (e == OGRERR_NONE && def.epsg != 0 && def.towgs84) {
         const std::array<double, 7> &t = *def.towgs84;
         e = srs->SetTOWGS84(t[0], t[1], t[2], t[3], t[4], t[5], t[6]);
-        if (e == OGRERR_NONE) {
-            std::unique_ptr<OGRSpatialReference> tie_alone = without_codes(*srs);
-            if (!tie_alone)
-                e = OGRERR_FAILURE;
-            else if (!code_keeps_tie(*srs, *tie_alone))
-                srs = std::move(tie_alone);
+        if (e == OGRERR_NONE && !def.code_carries_tie) {
+            srs = without_codes(*srs);
+            if (!srs) e = OGRERR_FAILURE;
         }
     }
     if (e != OGRERR_NONE)

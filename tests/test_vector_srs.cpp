@@ -16,6 +16,7 @@
 #include "tests/vector_test_support.h"
 
 #include "catalogue/system_srs.h"
+#include "catalogue/systems.h"
 #include "catalogue/systems_file.h"
 #include "catalogue/user_systems.h"
 
@@ -25,6 +26,7 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -308,6 +310,45 @@ std::vector<std::tuple<Case, std::string>> round_trips() {
         }
     }
     return out;
+}
+
+// The catalogue declares a datum by its EPSG code alone exactly where PROJ,
+// given the code, moves points to WGS 84 as the datum's tie does: compared
+// with the tie's own definition at places from the Baltic to the Pacific
+// (PROJ picks a transformation by the area it applies to), within 0.1 mm.
+TEST(Declarations, AnEpsgCodeStandsAloneExactlyWhereProjTakesTheTie) {
+    OGRSpatialReference wgs84;
+    ASSERT_EQ(wgs84.importFromEPSG(4326), OGRERR_NONE);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    // Longitude, latitude: Kaliningrad, Moscow, Yekaterinburg, Novosibirsk,
+    // Irkutsk, Vladivostok, Petropavlovsk-Kamchatsky.
+    constexpr double places[][2] = {{20.5, 54.7},  {37.6, 55.8},  {60.6, 56.8}, {82.9, 55.0},
+                                    {104.3, 52.3}, {131.9, 43.1}, {158.6, 53.0}};
+    int datums = 0;
+    for (const orvand::catalogue::SystemInfo &system : orvand::catalogue::systems()) {
+        if (system.kind != orvand::catalogue::SystemKind::geodetic) continue;
+        const orvand::catalogue::SystemSrs def = orvand::catalogue::srs_for(system);
+        if (def.epsg == 0 || !def.towgs84) continue;
+        ++datums;
+        OGRSpatialReference code, tie;
+        ASSERT_EQ(code.importFromEPSG(def.epsg), OGRERR_NONE) << system.name;
+        ASSERT_EQ(tie.importFromProj4(def.proj.c_str()), OGRERR_NONE) << def.proj;
+        code.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        tie.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        std::unique_ptr<OGRCoordinateTransformation> by_code(OGRCreateCoordinateTransformation(&code, &wgs84));
+        std::unique_ptr<OGRCoordinateTransformation> by_tie(OGRCreateCoordinateTransformation(&tie, &wgs84));
+        ASSERT_TRUE(by_code && by_tie) << system.name;
+        double worst = 0;
+        for (const auto &place : places) {
+            double x1 = place[0], y1 = place[1], x2 = place[0], y2 = place[1];
+            ASSERT_TRUE(by_code->Transform(1, &x1, &y1) && by_tie->Transform(1, &x2, &y2)) << system.name;
+            worst = std::max(worst, metres_apart({x1, y1, 0, false}, {x2, y2, 0, false}));
+        }
+        EXPECT_EQ(def.code_carries_tie, worst < 1e-4)
+            << system.name << " (EPSG:" << def.epsg << "): PROJ's transformation for the code is " << worst
+            << " m from the tie";
+    }
+    EXPECT_GE(datums, 7);
 }
 
 std::string row_name(const ::testing::TestParamInfo<std::tuple<Case, std::string>> &info) {

@@ -24,9 +24,10 @@ def _vertex_reasons() -> Dict[str, str]:
 
 
 def _crs_of(system: str, zone: Optional[int]):
-    """The pyproj CRS of a catalogue system: its EPSG code where EPSG has
-    one, otherwise the definition PROJ builds from the PROJ string, as the
-    tool writes it into a file."""
+    """The pyproj CRS of a catalogue system: its EPSG code where the code
+    alone carries the datum's tie to WGS 84, otherwise the bound CRS PROJ
+    builds from the PROJ string with its +towgs84, as the tool writes it
+    into a file."""
     from pyproj import CRS
 
     code, proj = _orvand.srs_for(system, zone)

@@ -158,14 +158,15 @@ py::tuple apply(const Conversion &conversion, const Reals &a, const Reals &b, co
     }));
 }
 
-// A system's definition for a file or a GeoDataFrame: ("EPSG:4326", None) or
-// (None, "+proj=... +towgs84=..."), the datum's tie to WGS 84 included.
+// A system's definition for a file or a GeoDataFrame: ("EPSG:4284", None)
+// where the code alone carries the datum's tie to WGS 84, or
+// (None, "+proj=... +towgs84=..."), as the tool writes it.
 py::tuple srs_of(const std::string &name, std::optional<int> zone) {
     try {
         const SystemSrs def = srs_for(system_named(name), zone);
         // A datum tied to WGS 84 other than by its code alone travels in the
         // PROJ string's +towgs84, from which pyproj builds a bound CRS.
-        if (def.epsg != 0 && !def.towgs84) return py::make_tuple("EPSG:" + std::to_string(def.epsg), py::none());
+        if (def.epsg != 0 && def.code_carries_tie) return py::make_tuple("EPSG:" + std::to_string(def.epsg), py::none());
         return py::make_tuple(py::none(), def.proj);
     } catch (const std::invalid_argument &e) {
         throw py::value_error(e.what());

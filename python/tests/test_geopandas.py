@@ -71,7 +71,9 @@ def through_tool(gdf, tmp_path, *arguments):
 
 @pytest.mark.parametrize("dst, options, code", [
     ("WGS84", {}, "4326"),
-    ("PZ90.11", {}, "9475"),
+    # PROJ's transformation for the code of PZ-90.11 is not the catalogue's
+    # path to WGS 84: both declare the definition with its tie.
+    ("PZ90.11", {}, None),
     ("SK42-GK", {"zone": 7}, "28407"),
     ("EPSG:28407", {}, "28407"),
     ("EPSG:32637", {}, "32637"),
@@ -83,7 +85,7 @@ def test_same_coordinates_and_crs_as_the_tool(tmp_path, dst, options, code):
     arguments = ["--to", dst] + [x for k, v in options.items() for x in (f"--{k}", str(v))]
     expected, declared = through_tool(gdf, tmp_path, *arguments)
     assert declared == code
-    assert result.crs.to_epsg() == int(code)
+    assert result.crs.to_epsg() == (int(code) if code else None)
     assert list(result["name"]) == NAMES
     for ours, theirs, original in zip(result.geometry, expected, gdf.geometry):
         assert ours.geom_type == theirs.geom_type == original.geom_type
