@@ -146,11 +146,7 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
             if (why.empty()) why = text_check.apply(converted);
             for (int g = 0; g < geometry_fields && g < out_geometry_fields && why.empty(); ++g)
                 converted.SetGeomFieldDirectly(g, feature->StealGeometry(g));
-            if (why.empty()) {
-                gdal_messages.reset();
-                if (layer->CreateFeature(&converted) != OGRERR_NONE)
-                    why = "it cannot be written in " + out.driver() + ": " + gdal_messages.failure;
-            }
+            if (why.empty()) why = out.write(*layer, converted);
         }
         if (!why.empty()) {
             ++counts.failed;

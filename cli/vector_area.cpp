@@ -356,9 +356,7 @@ int measure_to_vector(const Settings &s, const std::string &file, GDALDataset &i
                 measured.SetFieldNull(area_index);
                 measured.SetFieldNull(perimeter_index);
             }
-            gdal_messages.reset();
-            if (layer->CreateFeature(&measured) != OGRERR_NONE)
-                return "left out: it cannot be written in " + driver + ": " + gdal_messages.failure;
+            if (const std::string why = out.write(*layer, measured); !why.empty()) return "left out: " + why;
             ++written;
             return {};
         });

@@ -163,6 +163,21 @@ OutputLayer VectorOutput::create_layer(OGRLayer &in, OGRSpatialReference *srs, b
     return {layer, copy_fields(file_, in, *layer, format_), TextCharsetCheck(format_, charset, !input_charset.empty())};
 }
 
+std::string VectorOutput::write(OGRLayer &layer, OGRFeature &feature) {
+    gdal_messages.reset();
+    errno = 0;
+    if (layer.CreateFeature(&feature) == OGRERR_NONE) return {};
+    const int error = errno;
+    const bool disk = error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO;
+    if (disk || gdal_messages.failure.empty())
+        throw Failure{io_failed, "cannot write " + s_.output + ": " +
+                                     (disk ? std::string(std::strerror(error))
+                                           : "GDAL's " + std::string(format_.driver->GetDescription()) +
+                                                 " driver failed to write a feature without saying why") +
+                                     ": nothing was written"};
+    return "it cannot be written in " + std::string(format_.driver->GetDescription()) + ": " + gdal_messages.failure;
+}
+
 void VectorOutput::layer_written(std::uint64_t features) {
     const int count = out_->GetLayerCount();
     if (count > static_cast<int>(written_.size())) written_.push_back({out_->GetLayer(count - 1)->GetName(), features});

@@ -71,7 +71,11 @@ public:
     OutputLayer create_layer(OGRLayer &in, OGRSpatialReference *srs, bool with_z, ConversionTransform *bounds,
                              const catalogue::SystemInfo &bounds_system);
 
-    std::string driver() const { return format_.driver->GetDescription(); }
+    // A feature into a layer made by create_layer: empty when written, or
+    // why the format refuses this feature. A write that fails (a full disk,
+    // a file size limit; a driver that fails without saying why) is no
+    // feature's fault and ends the run: throws Failure (io_failed).
+    std::string write(OGRLayer &layer, OGRFeature &feature);
 
     // The features written into the layer made last, for the check of
     // the staged file read back.
