@@ -103,15 +103,7 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
         conversions.for_system(source_system(s, file, in, 0)).from().kind == SystemKind::geocentric;
 
     in.ResetReading();
-    for (;;) {
-        if (interrupted_by) throw Interrupted{interrupted_by};
-        gdal_messages.reset();
-        std::unique_ptr<OGRFeature> feature(in.GetNextFeature());
-        if (gdal_messages.failed)
-            throw Failure{io_failed, "cannot read " + quoted_layer(file, in) + " after " +
-                                         std::to_string(counts.features) + " features: " + gdal_messages.failure};
-        if (!feature) break;
-        ++counts.features;
+    while (const std::unique_ptr<OGRFeature> feature = next_feature(file, in, counts)) {
         std::string why;
         for (int g = 0; g < geometry_fields && why.empty(); ++g) {
             OGRGeometry *geometry = feature->GetGeomFieldRef(g);
@@ -148,15 +140,7 @@ void convert_layer(const Settings &s, const std::string &file, GDALDataset &in_d
                 converted.SetGeomFieldDirectly(g, feature->StealGeometry(g));
             if (why.empty()) why = out.write(*layer, converted);
         }
-        if (!why.empty()) {
-            ++counts.failed;
-            say("orvand: " + quoted_layer(file, in) + ", feature " + fid_text(feature->GetFID()) +
-                ": left out: " + why + "\n");
-            if (s.run.strict) {
-                counts.stopped = true;
-                return;
-            }
-        }
+        if (!why.empty() && feature_failed(s, file, in, *feature, "left out: " + why, counts)) return;
     }
 }
 

@@ -175,15 +175,7 @@ void measure_layer(const Settings &s, const std::string &file, PolygonLayer &p, 
     OGRLayer &in = *p.layer;
     Rings rings(*p.measure, p.system.system->kind);
     in.ResetReading();
-    for (;;) {
-        if (interrupted_by) throw Interrupted{interrupted_by};
-        gdal_messages.reset();
-        std::unique_ptr<OGRFeature> feature(in.GetNextFeature());
-        if (gdal_messages.failed)
-            throw Failure{io_failed, "cannot read " + quoted_layer(file, in) + " after " +
-                                         std::to_string(counts.features) + " features: " + gdal_messages.failure};
-        if (!feature) break;
-        ++counts.features;
+    while (const std::unique_ptr<OGRFeature> feature = next_feature(file, in, counts)) {
         Measured m;
         p.measure->clear();
         if (const OGRGeometry *g = feature->GetGeomFieldRef(0))
@@ -199,15 +191,7 @@ void measure_layer(const Settings &s, const std::string &file, PolygonLayer &p, 
         }
         std::string failure = m.why.empty() ? "" : "no area: " + m.why;
         if (const std::string not_written = write(*feature, m); !not_written.empty()) failure = not_written;
-        if (!failure.empty()) {
-            ++counts.failed;
-            say("orvand: " + quoted_layer(file, in) + ", feature " + fid_text(feature->GetFID()) + ": " + failure +
-                "\n");
-            if (s.run.strict) {
-                counts.stopped = true;
-                return;
-            }
-        }
+        if (!failure.empty() && feature_failed(s, file, in, *feature, failure, counts)) return;
     }
 }
 

@@ -39,9 +39,9 @@ bool ends_with(std::string_view s, std::string_view tail) {
 // Vector files that GDAL reads and the tool does not write: their input
 // goes to the vector executable by name, as the formats it writes do
 // (vector_extension). ".gpx" is written too, through GDAL's driver.
-constexpr std::array<std::string_view, 16> read_extensions{
-    ".gpx", ".mid", ".dbf", ".shx", ".shz", ".kmz", ".sqlite", ".gdb", ".osm",
-    ".pbf", ".e00", ".dgn", ".gmt", ".vrt", ".topojson", ".geojsonl"};
+constexpr std::array<std::string_view, 16> read_extensions{".gpx",    ".mid", ".dbf",      ".shx",     ".shz", ".kmz",
+                                                           ".sqlite", ".gdb", ".osm",      ".pbf",     ".e00", ".dgn",
+                                                           ".gmt",    ".vrt", ".topojson", ".geojsonl"};
 
 bool read_extension(const std::string &path) {
     const std::string l = lower(path);
@@ -71,7 +71,8 @@ bool utf16_text(std::string_view head) {
     for (std::size_t zero = 0; zero < 2; ++zero) {
         bool text = true;
         for (std::size_t i = 0; i + 1 < head.size() && text; i += 2) {
-            const auto z = static_cast<unsigned char>(head[i + zero]), c = static_cast<unsigned char>(head[i + 1 - zero]);
+            const auto z = static_cast<unsigned char>(head[i + zero]),
+                       c = static_cast<unsigned char>(head[i + 1 - zero]);
             text = z == 0 && c != 0 && !binary_byte(c);
         }
         if (text) return true;
@@ -138,7 +139,7 @@ bool may_be_vector_content(std::string_view head, const std::string &path) {
     std::string_view text = head;
     if (starts_with(text, "\xef\xbb\xbf")) text.remove_prefix(3);  // UTF-8's byte-order mark
     const std::string_view start = skip_space(text);
-    if (starts_with(start, "{") || starts_with(start, "<")) return true;  // GeoJSON, ESRI JSON; GML, KML, GPX, OSM
+    if (starts_with(start, "{") || starts_with(start, "<")) return true;      // GeoJSON, ESRI JSON; GML, KML, GPX, OSM
     for (std::string_view magic : {"EXP ", "# @VGMT", "!table", "Version "})  // E00, OGR GMT, MapInfo TAB and MIF
         if (starts_with(start, magic)) return true;
     if (dxf_start(text)) return true;
@@ -150,8 +151,7 @@ bool may_be_vector_content(std::string_view head, const std::string &path) {
     if (ends_with(l, ".csv") || ends_with(l, ".tsv") || ends_with(l, ".psv")) {
         struct stat st {};
         const std::string csvt = path.substr(0, path.size() - 4) + ".csvt";
-        if (::stat(csvt.c_str(), &st) == 0 ||
-            ::stat((path.substr(0, path.size() - 4) + ".CSVT").c_str(), &st) == 0)
+        if (::stat(csvt.c_str(), &st) == 0 || ::stat((path.substr(0, path.size() - 4) + ".CSVT").c_str(), &st) == 0)
             return true;
     }
     return false;
@@ -179,7 +179,7 @@ Handoff handoff_of(const Settings &s) {
     if (named || read_extension(input)) return Handoff::vector_tool;
     const std::vector<char> head = head_of(input);
     return may_be_vector_content(std::string_view(head.data(), head.size()), input) ? Handoff::vector_tool
-                                                                                     : Handoff::text;
+                                                                                    : Handoff::text;
 }
 
 int exec_vector_tool(char **argv) {
@@ -199,8 +199,7 @@ int exec_vector_tool(char **argv) {
             " for the vector file: /proc/self/exe does not say where this orvand is\n");
         return io_failed;
     }
-    const std::string candidates[] = {dir + vector_tool_name,
-                                      dir + ORVAND_LIBEXEC_FROM_BIN + "/" + vector_tool_name};
+    const std::string candidates[] = {dir + vector_tool_name, dir + ORVAND_LIBEXEC_FROM_BIN + "/" + vector_tool_name};
     for (const std::string &path : candidates) {
         ::execv(path.c_str(), argv);
         if (errno != ENOENT && errno != ENOTDIR) {

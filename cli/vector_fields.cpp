@@ -45,7 +45,8 @@ std::string charset_option(const OutputFormat &format, const std::string &charse
     switch (text_charset(format)) {
         // GDAL 3.6 knows no MapInfo charset for UTF-8: UTF-8 text is
         // written under Charset "Neutral", as the bytes it is.
-        case TextCharset::mapinfo: return charset.empty() || EQUAL(charset.c_str(), "UTF-8") ? "" : "ENCODING=" + charset;
+        case TextCharset::mapinfo:
+            return charset.empty() || EQUAL(charset.c_str(), "UTF-8") ? "" : "ENCODING=" + charset;
         // A Shapefile whose input said nothing is written in UTF-8, and its
         // .cpg says so.
         case TextCharset::shapefile: return "ENCODING=" + (charset.empty() ? std::string("UTF-8") : charset);
@@ -71,9 +72,9 @@ std::string TextCharsetCheck::apply(OGRFeature &feature) const {
             return "its attribute \"" + field + "\" is not UTF-8 text, and the input does not say its charset";
         Quiet quiet;  // iconv's warning of a lost character: the reason below names the field
         const std::unique_ptr<char, decltype(&CPLFree)> coded(CPLRecode(text, CPL_ENC_UTF8, charset_.c_str()),
-                                                               &CPLFree);
-        const std::unique_ptr<char, decltype(&CPLFree)> back(CPLRecode(coded.get(), charset_.c_str(), CPL_ENC_UTF8),
                                                               &CPLFree);
+        const std::unique_ptr<char, decltype(&CPLFree)> back(CPLRecode(coded.get(), charset_.c_str(), CPL_ENC_UTF8),
+                                                             &CPLFree);
         if (std::string(back.get()) != text)
             return "its attribute \"" + field + "\" has characters that " + charset_ + " cannot hold";
         if (recode_) feature.SetField(i, coded.get());

@@ -127,12 +127,23 @@ struct MapInfoCharset {
     const char *iconv;
 };
 constexpr MapInfoCharset mapinfo_charsets[] = {
-    {"WindowsCyrillic", "CP1251"}, {"WindowsLatin1", "CP1252"},    {"WindowsLatin2", "CP1250"},
-    {"WindowsGreek", "CP1253"},    {"WindowsTurkish", "CP1254"},   {"WindowsHebrew", "CP1255"},
-    {"WindowsArabic", "CP1256"},   {"WindowsBalticRim", "CP1257"}, {"CodePage437", "CP437"},
-    {"CodePage850", "CP850"},      {"CodePage852", "CP852"},       {"CodePage855", "CP855"},
-    {"CodePage866", "CP866"},      {"ISO8859_1", "ISO-8859-1"},    {"ISO8859_2", "ISO-8859-2"},
-    {"ISO8859_5", "ISO-8859-5"},   {"UTF-8", "UTF-8"},
+    {"WindowsCyrillic", "CP1251"},
+    {"WindowsLatin1", "CP1252"},
+    {"WindowsLatin2", "CP1250"},
+    {"WindowsGreek", "CP1253"},
+    {"WindowsTurkish", "CP1254"},
+    {"WindowsHebrew", "CP1255"},
+    {"WindowsArabic", "CP1256"},
+    {"WindowsBalticRim", "CP1257"},
+    {"CodePage437", "CP437"},
+    {"CodePage850", "CP850"},
+    {"CodePage852", "CP852"},
+    {"CodePage855", "CP855"},
+    {"CodePage866", "CP866"},
+    {"ISO8859_1", "ISO-8859-1"},
+    {"ISO8859_2", "ISO-8859-2"},
+    {"ISO8859_5", "ISO-8859-5"},
+    {"UTF-8", "UTF-8"},
 };
 
 // The word after "Charset" in a MapInfo header (quoted in the definition

@@ -68,6 +68,25 @@ Dataset open_input(const std::string &file) {
 
 std::string fid_text(GIntBig fid) { return fid == OGRNullFID ? "without FID" : "FID " + std::to_string(fid); }
 
+std::unique_ptr<OGRFeature> next_feature(const std::string &file, OGRLayer &in, Counts &counts) {
+    if (interrupted_by) throw Interrupted{interrupted_by};
+    gdal_messages.reset();
+    std::unique_ptr<OGRFeature> feature(in.GetNextFeature());
+    if (gdal_messages.failed)
+        throw Failure{io_failed, "cannot read " + quoted_layer(file, in) + " after " + std::to_string(counts.features) +
+                                     " features: " + gdal_messages.failure};
+    if (feature) ++counts.features;
+    return feature;
+}
+
+bool feature_failed(const Settings &s, const std::string &file, OGRLayer &in, const OGRFeature &feature,
+                    const std::string &what, Counts &counts) {
+    ++counts.failed;
+    say("orvand: " + quoted_layer(file, in) + ", feature " + fid_text(feature.GetFID()) + ": " + what + "\n");
+    counts.stopped = s.run.strict;
+    return counts.stopped;
+}
+
 int run_vector_command(const Settings &s, const char *command, int (*body)(const Settings &)) {
     register_drivers();
     HandlerScope handler;

@@ -42,6 +42,16 @@ struct Counts {
     bool stopped = false;  // --strict stopped at a feature
 };
 
+// The next feature of a layer, counted; null at the end. A signal that came
+// ends the run here (Interrupted); a feature GDAL cannot read is a corrupt
+// file (Failure, io_failed).
+std::unique_ptr<OGRFeature> next_feature(const std::string &file, OGRLayer &in, Counts &counts);
+
+// A feature that failed, named on standard error as "FILE, layer "L",
+// feature FID n: WHAT" and counted; whether the run stops there (--strict).
+bool feature_failed(const Settings &s, const std::string &file, OGRLayer &in, const OGRFeature &feature,
+                    const std::string &what, Counts &counts);
+
 // Runs `body` for a command over one vector file (Settings::positional[0]):
 // GDAL's drivers and messages, the signals noted, a Failure said with its
 // status, and a signal that came ending the tool as it would have once the

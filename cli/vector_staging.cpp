@@ -199,8 +199,8 @@ void check_spares_inputs(const OutputFamily &family, const std::string &output,
             const std::string target = family.path(n);
             const std::optional<Identity> target_file = identity(target);
             if (input_file && target_file == input_file)
-                throw Failure{usage, "the output " + output + " would replace " + target + ", the input's file " + input +
-                                         ": nothing was written"};
+                throw Failure{usage, "the output " + output + " would replace " + target + ", the input's file " +
+                                         input + ": nothing was written"};
             if (same_dir && same_name(n, input_name))
                 throw Failure{usage, "the output " + output + " would write " + target + ", the input's file " + input +
                                          (n == input_name ? std::string()
@@ -267,11 +267,13 @@ void StagingDirectory::check_read_back(const std::string &driver, const std::vec
         }
     }
     if (!messages.failure.empty())
-        throw Failure{io_failed, "cannot write " + output_ + ": GDAL cannot read back what it wrote: " +
-                                     messages.failure};
+        throw Failure{io_failed,
+                      "cannot write " + output_ + ": GDAL cannot read back what it wrote: " + messages.failure};
     // DXF writes a multi-part feature as several entities.
     const bool at_least = driver == "DXF";
-    auto short_of = [&](std::uint64_t read, std::uint64_t written) { return at_least ? read < written : read != written; };
+    auto short_of = [&](std::uint64_t read, std::uint64_t written) {
+        return at_least ? read < written : read != written;
+    };
     auto fail = [&](const std::string &what, std::uint64_t written, std::uint64_t read) {
         throw Failure{io_failed, "cannot write " + output_ + ": " + std::to_string(written) + " features written" +
                                      what + ", " + std::to_string(read) +
@@ -322,8 +324,8 @@ void StagingDirectory::commit() {
     if (main.empty()) throw Failure{io_failed, "GDAL's driver wrote no " + output_ + ": nothing was written"};
     auto move = [&](const std::string &e) {
         if (std::rename((dir_ + "/" + e).c_str(), family_.path(e).c_str()) != 0)
-            throw Failure{io_failed, "cannot rename " + dir_ + "/" + e + " to " + family_.path(e) + ": " +
-                                         error_text(errno)};
+            throw Failure{io_failed,
+                          "cannot rename " + dir_ + "/" + e + " to " + family_.path(e) + ": " + error_text(errno)};
     };
     // The sidecars first and the final name last: a reader that finds the
     // final name finds its sidecars with it.

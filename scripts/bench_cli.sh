@@ -232,7 +232,7 @@ rss_kib=$( { /usr/bin/time -f '%M' "$orvand" convert --from SK42 --to SK42-GK "$
 rm -f "$big"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+cpu=$(orvand_cpu_name)
 table=$(
   echo "Run of $(date -u '+%Y-%m-%d %H:%M UTC') on $cpu ($(nproc) cores), $lines lines per file,"
   echo "best CPU time of $runs runs; load average $load_before before, $load_after after."
@@ -248,12 +248,4 @@ table=$(
   echo "Peak RSS of \`orvand convert --from SK42 --to SK42-GK\` on a $((big_bytes / 1048576)) MiB input: $((rss_kib / 1024)) MiB ($rss_kib KiB)."
 )
 echo "$table"
-python3 - "$doc" "$table" <<'EOF'
-import sys
-path, table = sys.argv[1], sys.argv[2]
-text = open(path).read()
-begin, end = "<!-- cli-bench begin -->", "<!-- cli-bench end -->"
-a, b = text.index(begin) + len(begin), text.index(end)
-open(path, "w").write(text[:a] + "\n" + table + "\n" + text[b:])
-EOF
-echo "Updated $doc"
+orvand_write_table "$doc" cli-bench "$table"

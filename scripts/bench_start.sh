@@ -119,7 +119,7 @@ print("orvand's point against cs2cs's: %s." % difference)
 EOF
 )
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+cpu=$(orvand_cpu_name)
 table=$(
   echo "Run of $(date -u '+%Y-%m-%d %H:%M UTC') on $cpu ($(nproc) cores), $runs runs of each command, taking"
   echo "turns; load average $load_before before, $load_after after."
@@ -127,12 +127,4 @@ table=$(
   echo "$table"
 )
 echo "$table"
-python3 - "$doc" "$table" <<'EOF'
-import sys
-path, table = sys.argv[1], sys.argv[2]
-text = open(path).read()
-begin, end = "<!-- start-bench begin -->", "<!-- start-bench end -->"
-a, b = text.index(begin) + len(begin), text.index(end)
-open(path, "w").write(text[:a] + "\n" + table + "\n" + text[b:])
-EOF
-echo "Updated $doc"
+orvand_write_table "$doc" start-bench "$table"

@@ -110,7 +110,7 @@ EOF
 }
 
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+cpu=$(orvand_cpu_name)
 table=$(
   echo "Run of $(date -u '+%Y-%m-%d %H:%M UTC') on $cpu ($(nproc) cores), $vertices vertices"
   echo "(lines of 100), median CPU time of $runs runs, the tools taking turns; load average $load_before before,"
@@ -125,7 +125,4 @@ table=$(
   done
 )
 echo "$table"
-awk -v table="$table" '
-  /<!-- vector-bench begin -->/ { print; print table; skip = 1; next }
-  /<!-- vector-bench end -->/ { skip = 0 }
-  !skip { print }' "$doc" > "$scratch/doc" && cat "$scratch/doc" > "$doc"
+orvand_write_table "$doc" vector-bench "$table"

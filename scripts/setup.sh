@@ -140,3 +140,23 @@ orvand_pytest() {
   fi
   return "$status"
 }
+
+# The benchmarks' common parts: the processor a run was made on, and a
+# table written between the markers "<!-- NAME begin -->" and
+# "<!-- NAME end -->" of a document.
+orvand_cpu_name() {
+  grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'
+}
+
+orvand_write_table() {
+  local doc=$1 name=$2 table=$3
+  python3 - "$doc" "$name" "$table" <<'PYEOF'
+import sys
+path, name, table = sys.argv[1:4]
+text = open(path).read()
+begin, end = "<!-- %s begin -->" % name, "<!-- %s end -->" % name
+a, b = text.index(begin) + len(begin), text.index(end)
+open(path, "w").write(text[:a] + "\n" + table + "\n" + text[b:])
+PYEOF
+  echo "Updated $doc"
+}

@@ -232,6 +232,17 @@ bool mapinfo_custom_datum(const std::string &path) {
     return datum && std::string(datum).rfind("MIF 9999", 0) == 0;
 }
 
+// WGS 84 points around (lon, lat) written by the tool in the system `to`
+// (--to and --zone, a user system of systems_file) into `out`; the systems
+// file is dir/systems.txt.
+ProcessResult write_in(const Scratch &dir, const std::vector<std::string> &to, double lon, double lat,
+                       const std::string &out) {
+    { std::ofstream(dir / "systems.txt") << systems_file; }
+    write_points(dir / "in.gpkg", lon, lat);
+    return run_process(
+        exe, joined(joined({"convert", "--systems", dir / "systems.txt", "--to"}, to), {dir / "in.gpkg", "-o", out}));
+}
+
 class RoundTrip : public ::testing::TestWithParam<std::tuple<Case, std::string>> {};
 
 // orvand writes; GDAL and PROJ bring the file back to WGS 84; the tool's own
@@ -241,12 +252,9 @@ class RoundTrip : public ::testing::TestWithParam<std::tuple<Case, std::string>>
 TEST_P(RoundTrip, GdalBringsTheFileToWgs84AsOrvandDoes) {
     const auto &[c, extension] = GetParam();
     Scratch dir;
-    { std::ofstream(dir / "systems.txt") << systems_file; }
-    write_points(dir / "in.gpkg", c.lon, c.lat);
     const std::string out = dir / ("out." + extension);
     const std::vector<std::string> systems = {"--systems", dir / "systems.txt"};
-    ProcessResult r = run_process(
-        exe, joined(joined({"convert"}, systems), joined(joined({"--to"}, c.to), {dir / "in.gpkg", "-o", out})));
+    ProcessResult r = write_in(dir, c.to, c.lon, c.lat, out);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::optional<std::array<double, 7>> declared_tie = tie_declared(out);
 
@@ -394,12 +402,9 @@ class MapInfoReadBack : public ::testing::TestWithParam<std::tuple<ReadBack, std
 TEST_P(MapInfoReadBack, TheToolReadsItsOwnCoordSys) {
     const auto &[c, extension] = GetParam();
     Scratch dir;
-    { std::ofstream(dir / "systems.txt") << systems_file; }
-    write_points(dir / "in.gpkg", c.lon, c.lat);
     const std::string out = dir / ("out." + extension);
     const std::vector<std::string> systems = {"--systems", dir / "systems.txt"};
-    ProcessResult r = run_process(
-        exe, joined(joined({"convert"}, systems), joined(joined({"--to"}, c.to), {dir / "in.gpkg", "-o", out})));
+    ProcessResult r = write_in(dir, c.to, c.lon, c.lat, out);
     ASSERT_EQ(r.status, 0) << r.err;
     // Read by its declaration alone: no systems file, as a colleague opens it.
     r = run_process(exe, {"convert", "--to", "WGS84", out, "-o", dir / "declared.gpkg"});
