@@ -88,7 +88,10 @@ std::optional<std::array<double, 7>> tie_to_wgs84(const SystemInfo &system) {
 std::string towgs84_text(const std::optional<std::array<double, 7>> &tie) {
     if (!tie) return {};
     std::string text = " +towgs84=";
-    for (std::size_t i = 0; i < tie->size(); ++i) text += (i ? "," : "") + shortest((*tie)[i]);
+    for (std::size_t i = 0; i < tie->size(); ++i) {
+        if (i) text += ',';
+        text += shortest((*tie)[i]);
+    }
     return text;
 }
 

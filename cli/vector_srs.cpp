@@ -280,7 +280,10 @@ std::optional<SystemChoice> system_declared(const OGRSpatialReference &declared,
                                  " +k=" + text(d->tm.k0) + " +x_0=" + text(d->tm.false_easting) +
                                  " +y_0=" + text(d->tm.false_northing);
     proj += " +a=" + text(d->a) + " +rf=" + text(d->rf) + " +towgs84=";
-    for (std::size_t i = 0; i < 7; ++i) proj += (i ? "," : "") + text((*d->tie)[i]);
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (i) proj += ',';
+        proj += text((*d->tie)[i]);
+    }
     proj += d->kind == SystemKind::geodetic ? " +no_defs" : " +units=m +no_defs";
     try {
         return resolve_or_register_system(proj);
