@@ -457,9 +457,10 @@ std::string help_text(Command command) {
     }
     if (command != cmd_list) {
         h += "Fields are separated by blanks or by --delimiter (with , or ; quoted as in CSV); angles are\n"
-             "decimal degrees or degrees, minutes and seconds (55d45'30.5\", 55\u00B045\u203230,5\u2033, 55:45:30.5)\n"
-             "with N S E W (or \u0421 \u042E \u0412 \u0417) before or after. A decimal comma is read unless the\n"
-             "delimiter is a comma. Further fields pass through unchanged: so do the extra numbers of a line\n"
+             "decimal degrees or degrees, minutes and seconds (55d45'30.5\", 55\u00B045\u203230,5\u2033, 55:45:30.5,\n"
+             "55 \u0433\u0440\u0430\u0434 45 \u043C\u0438\u043D 30,5 \u0441\u0435\u043A) with N S E W (or \u0421 \u042E \u0412 \u0417, \u0441. \u0448., \u0432. \u0434.) before or after.\n"
+             "A decimal comma is read unless the delimiter is a comma; with it, digits may be grouped by\n"
+             "threes (7 396 284,78). Further fields pass through unchanged: so do the extra numbers of a line\n"
              "whose angles are split over fields, unless --angle-fields says so. Blank lines and # comments\n"
              "pass through. A line that cannot be read gives * for each result and a message on standard\n"
              "error. Several files are read one after the other; -o FILE is replaced only by a whole run.\n";

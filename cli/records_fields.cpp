@@ -52,10 +52,46 @@ std::string quoted(std::string_view field) {
     return q;
 }
 
+namespace {
+
+// The first character in a quoted field (UTF-8) that a terminal does not
+// show, named, so that a message about "\xEF\xBB\xBF55.76" does not read as
+// one about "55.76"; empty if there is none.
+std::string invisible_named(std::string_view f) {
+    static constexpr struct {
+        std::string_view bytes, name;
+    } invisible[] = {
+        {"\xEF\xBB\xBF", "a byte-order mark (U+FEFF)"},
+        {"\xE2\x80\x8B", "a zero-width space (U+200B)"},
+        {"\xE2\x80\x8C", "a zero-width non-joiner (U+200C)"},
+        {"\xE2\x80\x8D", "a zero-width joiner (U+200D)"},
+        {"\xE2\x80\x8E", "a left-to-right mark (U+200E)"},
+        {"\xE2\x80\x8F", "a right-to-left mark (U+200F)"},
+        {"\xE2\x81\xA0", "a word joiner (U+2060)"},
+        {"\xC2\xAD", "a soft hyphen (U+00AD)"},
+    };
+    std::size_t first = npos;
+    std::string_view name;
+    for (const auto &c : invisible) {
+        const std::size_t at = f.find(c.bytes);
+        if (at < first) {
+            first = at;
+            name = c.name;
+        }
+    }
+    return first == npos ? std::string() : std::string(name);
+}
+
+}  // namespace
+
 std::string read_message(const std::string &f, Quantity q, ReadError e) {
     switch (e) {
         case ReadError::none: break;
-        case ReadError::not_a_number: return f + " is not a number";
+        case ReadError::not_a_number: {
+            const std::string invisible = invisible_named(f);
+            if (!invisible.empty()) return f + " is not a number: it holds " + invisible + ", which does not show";
+            return f + " is not a number";
+        }
         case ReadError::minutes_range: return f + " has 60 or more minutes";
         case ReadError::seconds_range: return f + " has 60 or more seconds";
         case ReadError::misplaced_fraction: return f + " has a fraction before its minutes or seconds";

@@ -42,11 +42,13 @@ struct Field {
 // Fields one after another. With a delimiter, fields are what lies between
 // delimiters; with , or ; a field may be quoted as RFC 4180 has it
 // ("Moscow, Red Square", "a ""b"""), without line breaks: a quote left open
-// runs to the end of the line. Without one, fields are runs of non-blanks.
+// runs to the end of the line. Without one, fields are runs of non-blanks,
+// but an angle written with blanks between its parts is one field (see
+// angle_continuation()).
 class Splitter {
 public:
-    Splitter(std::string_view line, char delimiter) noexcept
-        : line_(line), delimiter_(delimiter), quoting_(delimiter == ',' || delimiter == ';') {
+    Splitter(std::string_view line, char delimiter, bool cp1251 = false) noexcept
+        : line_(line), delimiter_(delimiter), quoting_(delimiter == ',' || delimiter == ';'), cp1251_(cp1251) {
         if (delimiter_ == 0) pos_ = skip_blanks(line_, 0);
     }
 
@@ -55,17 +57,18 @@ public:
         if (delimiter_ == 0) {
             if (pos_ >= line_.size()) return false;
             const char *const p = line_.data();
-            // Up to the next byte at or below the space, one comparison a
-            // byte; a control byte there is part of the field.
-            const std::size_t n = line_.size();
-            std::size_t e = pos_;
-            for (;;) {
-                while (e < n && above_space(p[e])) ++e;
-                if (e < n && !is_blank(p[e])) {
-                    ++e;
-                    continue;
-                }
-                break;
+            std::size_t e = piece_end(pos_);
+            // An angle written with blanks between its parts is one field:
+            // the pieces that continue it are joined to it.
+            for (std::size_t next = skip_blanks(line_, e); next < line_.size();) {
+                const std::size_t next_end = piece_end(next);
+                const std::size_t after = skip_blanks(line_, next_end);
+                const std::size_t after_end = after < line_.size() ? piece_end(after) : after;
+                const int joined = angle_continuation(line_.substr(pos_, e - pos_), line_.substr(next, next_end - next),
+                                                      line_.substr(after, after_end - after), cp1251_);
+                if (joined == 0) break;
+                e = joined == 1 ? next_end : after_end;
+                next = skip_blanks(line_, e);
             }
             f.begin = pos_;
             f.end = e;
@@ -110,6 +113,22 @@ public:
         return true;
     }
 
+    // The end of the blank-free piece at i: up to the next byte at or
+    // below the space, one comparison a byte; a control byte there is part
+    // of the piece.
+    std::size_t piece_end(std::size_t i) const noexcept {
+        const char *const p = line_.data();
+        const std::size_t n = line_.size();
+        for (;;) {
+            while (i < n && above_space(p[i])) ++i;
+            if (i < n && !is_blank(p[i])) {
+                ++i;
+                continue;
+            }
+            return i;
+        }
+    }
+
     // Where the next field begins, npos if there is none.
     std::size_t position() const noexcept {
         if (delimiter_ == 0) return pos_ < line_.size() ? pos_ : npos;
@@ -120,6 +139,7 @@ private:
     std::string_view line_;
     char delimiter_;
     bool quoting_;
+    bool cp1251_;
     std::size_t pos_ = 0;
 };
 

@@ -75,7 +75,7 @@ bool Loop::record(std::string_view line) {
 
 bool Loop::in_front(std::string_view line) {
     const int wanted = required_fields_ + (layout_.optional_height ? 1 : 0);
-    Splitter split(line, options_.delimiter);
+    Splitter split(line, options_.delimiter, syntax_.cp1251);
     int count = 0;
     while (count < wanted && split.next(fields_[static_cast<std::size_t>(count)])) ++count;
     std::size_t rest = split.position();
@@ -108,7 +108,7 @@ bool Loop::in_front(std::string_view line) {
 }
 
 bool Loop::in_columns(std::string_view line) {
-    Splitter split(line, options_.delimiter);
+    Splitter split(line, options_.delimiter, syntax_.cp1251);
     std::size_t i = 0;
     Field f;
     int found = 0;

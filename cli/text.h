@@ -66,6 +66,18 @@ struct TextSyntax {
 // no-break and thin spaces between the parts, and the minus sign U+2212.
 ReadResult read_field(std::string_view text, Quantity q, const TextSyntax &syntax) noexcept;
 
+// In a line whose fields are separated by blanks, how many of the next
+// blank-free pieces (`next`, then `after`) continue the angle written so far
+// (`so_far`, the pieces already joined): 0, 1 or 2. They continue it when
+// they are the next part of degrees, minutes and seconds written with its
+// mark ("55° 45' 20,5\""), a unit word after its number or a number with
+// its unit word ("55 град 45 мин"), a hemisphere after an angle written
+// with its marks ("55°45'20\" N", "20,5″ с. ш.") or an angle after its
+// hemisphere ("С 55°45'"). Bare numbers never join, so "55 45 30" stays three
+// fields and "55°45' 37.62" two.
+int angle_continuation(std::string_view so_far, std::string_view next, std::string_view after,
+                       bool cp1251) noexcept;
+
 // How numbers are written: decimals for metres, for degrees and for the
 // seconds of an angle written as degrees, minutes and seconds; or the
 // shortest text that reads back as the same binary64 value.

@@ -204,3 +204,46 @@ TEST(CliText, OtherEncodingsAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Between blanks, which pieces join the angle before them: each row the
+// pieces so far, the next two, and how many of them join. A join too many
+// reads a wrong angle without a word ("55°45' 37.62" as 55°45'37.62"), one
+// too few refuses a right one.
+TEST(CliText, BlankSeparatedPiecesJoinAnAngleOnlyWithTheirMarks) {
+    struct Row {
+        const char *so_far, *next, *after;
+        int joined;
+    };
+    const Row rows[] = {
+        {"55\u00B0", "45'", "20\"", 1},          // minutes after degrees
+        {"55\u00B0 45'", "20,5\"", "N", 1},      // seconds after minutes
+        {"55\u00B0 45' 20,5\"", "\u0421.\u0428.", "37", 1},
+        {"55\u00B0 45' 20,5\"", "\u0441.", "\u0448.", 1},
+        {"55\u00B0 45' 20,5\" \u0441.", "\u0448.", "37", 1},
+        {"55\u00B0 45' 20,5\" \u0441.", "\u0434.", "37", 0},  // с. д. is no hemisphere
+        {"\u0421", "55\u00B0", "45'", 1},         // a hemisphere before its angle
+        {"\u0441.", "\u0448.", "55", 1},
+        {"55", "\u0433\u0440\u0430\u0434", "45", 1},
+        {"55 \u0433\u0440\u0430\u0434", "45", "\u043C\u0438\u043D", 2},
+        {"55 \u0433\u0440\u0430\u0434 45 \u043C\u0438\u043D", "20,5", "\u0441\u0435\u043A", 2},
+        {"55 \u0433\u0440\u0430\u0434", "37", "\u0433\u0440\u0430\u0434", 0},  // the next angle's degrees
+        {"55 \u0433\u0440\u0430\u0434", "37.62", "", 0},  // a bare number stays a field
+        {"55\u00B045'", "37.62", "", 0},
+        {"55\u00B0", "37.62", "", 0},
+        {"55\u00B045'", "37\u00B037'", "", 0},  // the next angle
+        {"55\u00B045'20''", "37\u00B037'12''", "", 0},
+        {"55.75", "N", "", 0},                  // a letter after decimal degrees is a field
+        {"55", "45", "30", 0},
+        {"N55\u00B045'", "E", "", 0},           // a hemisphere before and after: two angles
+        {"55\u00B045'", "\u0441\u0435\u0432\u0435\u0440", "", 0},  // a word, no hemisphere
+        {"55d", "45'", "", 1},
+        {"d", "45'", "", 0},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(orvand::cli::angle_continuation(r.so_far, r.next, r.after, false), r.joined)
+            << r.so_far << " | " << r.next << " | " << r.after;
+}
+
+}  // namespace

@@ -290,9 +290,9 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
          utf16le(u"lat\tlon\tname\r\n55,75\t37,62\t\u041C\u043E\u0441\u043A\u0432\u0430\r\n"),
          "x\ty\th\tname\n" + tab_comma + "\t\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\n",
          "orvand: standard input: UTF-16LE (byte-order mark) read; its lines are written as UTF-8\n", 0},
-        {"UTF-16BE with a mark; messages in UTF-8", to_gk, utf16be(u"\u0421 37\n"), "*\t*\t*\n",
+        {"UTF-16BE with a mark; messages in UTF-8", to_gk, utf16be(u"\u0421\u0421 37\n"), "*\t*\t*\n",
          "orvand: standard input: UTF-16BE (byte-order mark) read; its lines are written as UTF-8\n"
-         "orvand: line 1: \"\xD0\xA1\" is not a number\n",
+         "orvand: line 1: \"\xD0\xA1\xD0\xA1\" is not a number\n",
          1},
         {"Windows-1251 without --encoding: named", to_gk, "55.75 37.62 \xCC\xEE\xF1\xEA\xE2\xE0\n", "",
          "orvand: standard input is not UTF-8: it seems to be Windows-1251 (give --encoding cp1251)\n", 3},
@@ -323,6 +323,61 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
     // The locale does not decide: a decimal comma reads alike without one.
     const ProcessResult ru = orvand_run(semicolons, "55,75;37,62\n", "ru_RU.UTF-8");
     EXPECT_EQ(ru.out, semi_comma + "\n");
+}
+
+// Angles as Russian surveyors and ru.wikipedia write them, and numbers as
+// Russian Excel groups them. Between blanks, the parts of one angle are one
+// field only when each carries its mark; a bare number stays a field.
+TEST(OrvandCli, ReadsRussianAnglesAndGroupedNumbers) {
+    const std::string moscow = moscow_gk(), tab_comma = comma(moscow_gk());
+    const std::string semi_comma = comma(moscow_gk(";"));
+    const auto semicolons = with(to_gk, {"-d", ";"});
+    const std::vector<std::string> gk_semicolons = {"convert", "--from", "SK42-GK", "--to", "SK42-GK", "-d", ";"};
+    const std::string nbsp = "\xC2\xA0", narrow_nbsp = "\xE2\x80\xAF", bom = "\xEF\xBB\xBF";
+    run_table({
+        // Hemispheres written out, between blanks.
+        {"С.Ш. and В.Д. after the angles", to_gk, "55°45'00,0\" С.Ш. 37°37'12\" В.Д.\n", tab_comma + "\n", "", 0},
+        {"lower case, spaced abbreviations, prime marks, a name after", to_gk,
+         "55°45′00″ с. ш. 37°37′12″ в. д. Moscow\n", moscow + "\tMoscow\n", "", 0},
+        {"ю.ш. and з.д.", {"convert", "--from", "WGS84", "--to", "WGS84"}, "55°45'00\" ю.ш. 37°37'12\" з.д.\n",
+         deg9(-55.75) + "\t" + deg9(-37.62) + "\t0.0000\n", "", 0},
+        {"a hemisphere letter after a blank", to_gk, "55°45'00\" N 37°37'12\" E\n", moscow + "\n", "", 0},
+        {"lower-case Russian letters before the angles", to_gk, "с 55°45'00\" в 37°37'12\"\n", moscow + "\n", "", 0},
+        {"spaced abbreviations before the angles", to_gk, "с. ш. 55°45' в. д. 37°37,2'\n", tab_comma + "\n", "", 0},
+        {"blanks between degrees, minutes and seconds", to_gk, "55° 45' 00\" 37° 37' 12\"\n", moscow + "\n", "", 0},
+        {"град, мин, сек", to_gk, "55 град 45 мин 0 сек 37 град 37 мин 12 сек\n", moscow + "\n", "", 0},
+        {"ГРАД. and МИН. in capitals with full stops", to_gk, "55 ГРАД. 45 МИН. 37 ГРАД. 37,2 МИН.\n",
+         tab_comma + "\n", "", 0},
+        {"the same in one field each", semicolons, "55°45'00,0\" С.Ш.;37°37'12\" В.Д.\n", semi_comma + "\n", "", 0},
+        {"a Russian line in Windows-1251", with(semicolons, {"--encoding", "cp1251"}),
+         "55\xB0" "45'00\" \xF1. \xF8.;37 \xE3\xF0\xE0\xE4 37 \xEC\xE8\xED 12 \xF1\xE5\xEA\n", moscow_gk(";") + "\n", "",
+         0},
+        {"Windows-1251 between blanks", with(to_gk, {"--encoding", "cp1251"}),
+         "55\xB0" "45'00\" \xF1. \xF8. 37\xB0" "37'12\" \xE2.\xE4.\n", moscow + "\n", "", 0},
+        // What must stay as it was.
+        {"a bare number after an angle in minutes is the next field", to_gk, "55°45' 37.62\n", moscow + "\n", "", 0},
+        {"a letter after decimal degrees passes through", to_gk, "55.75 37.62 N\n", moscow + "\tN\n", "", 0},
+        {"a latitude marked В.Д. is named", to_gk, "55°45' В.Д. 37°37,2' С.Ш.\n", "*\t*\t*\n",
+         "orvand: line 1: \"55°45' В.Д.\" has a hemisphere letter that does not fit a latitude\n", 1},
+        {"a word that is no hemisphere", semicolons, "55 север;37\n", "*;*;*\n",
+         "orvand: line 1: \"55 север\" is not a number\n", 1},
+        // Excel's digit groups with a decimal comma.
+        {"digit groups: space, no-break space, narrow no-break space", gk_semicolons,
+         "6 178 573,1234;7" + nbsp + "396" + nbsp + "284,78;1" + narrow_nbsp + "000,5\n",
+         "6178573,1234;7396284,7800;1000,5000\n", "", 0},
+        {"digit groups between blanks: no-break spaces only",
+         {"convert", "--from", "SK42-GK", "--to", "SK42-GK"}, "6" + nbsp + "178" + nbsp + "573,1234 7396284,78\n",
+         "6178573,1234\t7396284,7800\t0,0000\n", "", 0},
+        {"no digit groups with a decimal point", gk_semicolons, "6 178 573.12;7396284\n", "*;*;*\n",
+         "orvand: line 1: \"6 178 573.12\" is not a number\n", 1},
+        {"no digit groups but of three", gk_semicolons, "61 78 573,12;7396284\n", "*;*;*\n",
+         "orvand: line 1: \"61 78 573,12\" is not a number\n", 1},
+        // An invisible character is named.
+        {"a byte-order mark inside a field", semicolons, "55,75;" + bom + "37,62\n", "*;*;*\n",
+         "orvand: line 1: \"" + bom +
+             "37,62\" is not a number: it holds a byte-order mark (U+FEFF), which does not show\n",
+         1},
+    });
 }
 
 std::vector<std::string> split_at(const std::string &line, char delimiter) {
