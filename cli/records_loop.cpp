@@ -62,7 +62,7 @@ bool Loop::record(std::string_view line) {
     if ((first == line.size() && !reader_.cut()) || (first < line.size() && line[first] == '#')) {
         if (holding_ && !reader_.cut() && held_.size() < held_limit) {
             held_.append(line);
-            held_ += '\n';
+            held_ += writer_.line_end();
             return true;
         }
         release_header(required_fields_);

@@ -57,11 +57,20 @@ private:
         int count = 0;
         while (count < 2 && split.next(fields[count])) ++count;
         const std::size_t rest = split.position();
-        if (first_vertex) label_ = rest == npos ? std::string() : std::string(line.substr(rest));
+        // The fields stay valid while the rest of a long line is read; the
+        // label goes to the spool, not into memory whole.
+        const bool keep = first_vertex && rest != npos;
+        if (keep) label_.append(line.substr(rest));
+        const bool cut = reader_.cut();
         std::string_view piece;
         while (reader_.next_piece(piece))
-            if (first_vertex) label_ += piece;
+            if (keep) label_.append(piece);
         if (failed_) return;
+        if (cut && rest == npos) {
+            fail("the coordinates do not end within the first " + std::to_string(reader_.capacity()) +
+                 " bytes of the line");
+            return;
+        }
         if (count < 2) {
             fail("too few fields: 2 needed, " + std::to_string(count) + " found");
             return;
@@ -109,9 +118,9 @@ private:
         }
         if (!label_.empty()) {
             writer_.put(out_delimiter_);
-            writer_.append(label_);
+            label_.write_to(writer_);
         }
-        writer_.put('\n');
+        writer_.end_line();
         open_ = failed_ = false;
         label_.clear();
         if (!ok) {
@@ -127,7 +136,7 @@ private:
     void rest_of_line() {
         std::string_view piece;
         while (reader_.next_piece(piece)) writer_.append(piece);
-        writer_.put('\n');
+        writer_.end_line();
     }
 
     LineReader &reader_;
@@ -138,7 +147,7 @@ private:
     const char out_delimiter_;
     RunSummary summary_;
     bool open_ = false, failed_ = false;
-    std::string label_;  // the further fields of the polygon's first vertex line
+    Spool label_;  // the further fields of the polygon's first vertex line
 };
 
 }  // namespace
