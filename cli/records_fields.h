@@ -23,6 +23,15 @@ inline std::size_t skip_blanks(std::string_view s, std::size_t i) noexcept {
     return i;
 }
 
+// A row of empty fields, as spreadsheets write below their data (";;;;"):
+// only delimiters and blanks. Such a row is read as a blank line.
+inline bool empty_row(std::string_view s, char delimiter) noexcept {
+    if (delimiter == 0) return false;
+    for (const char c : s)
+        if (c != delimiter && !is_blank(c)) return false;
+    return true;
+}
+
 inline std::string_view trim(std::string_view s) noexcept {
     std::size_t b = 0, e = s.size();
     while (b < e && is_blank(s[b])) ++b;

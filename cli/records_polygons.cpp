@@ -4,6 +4,7 @@
 
 #include "cli/records_fields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -22,14 +23,19 @@ public:
           job_(job),
           options_(options),
           diagnostics_(diagnostics),
-          out_delimiter_(options.delimiter ? options.delimiter : '\t') {}
+          out_delimiter_(options.delimiter ? options.delimiter : '\t') {
+        // The same numbers as every other subcommand reads.
+        syntax_.decimal_point = options.decimal != ',';
+        syntax_.decimal_comma = options.decimal == ',' || (options.decimal == 0 && options.delimiter != ',');
+        syntax_.cp1251 = options.encoding == Encoding::cp1251;
+    }
 
     RunSummary run() {
         std::string_view line;
         while (reader_.next(line)) {
             ++summary_.lines;
             const std::size_t first = skip_blanks(line, 0);
-            if (first == line.size() && !reader_.cut()) {
+            if (!reader_.cut() && (first == line.size() || empty_row(line, options_.delimiter))) {
                 // A blank line ends the polygon; it follows the result.
                 if (open_ && !finish()) break;
                 writer_.append(line);
@@ -78,12 +84,14 @@ private:
         const Quantity q[2] = {Quantity::latitude, Quantity::longitude};
         double v[2];
         for (std::size_t i = 0; i < 2; ++i) {
-            const ReadResult r = read_field(fields[i].text, q[i]);
+            const ReadResult r = read_field(fields[i].text, q[i], syntax_);
             if (r.error != ReadError::none) {
-                fail(read_message(quoted(fields[i].text), q[i], r.error));
+                fail(read_message(quoted(to_utf8(fields[i].text, options_.encoding)), q[i], r.error));
                 return;
             }
             v[i] = r.value;
+            // The result takes a decimal comma if a vertex has one.
+            comma_ = comma_ || r.decimal_comma;
         }
         job_.add(v[0], v[1]);
     }
@@ -111,7 +119,9 @@ private:
             for (int j = 1; j < 3; ++j) {
                 writer_.put(out_delimiter_);
                 p = writer_.reserve(max_field_chars);
-                writer_.commit(static_cast<std::size_t>(write_field(p, out[j], Quantity::metres, options_.format) - p));
+                char *end = write_field(p, out[j], Quantity::metres, options_.format);
+                if (comma_ || options_.decimal == ',') std::replace(p, end, '.', ',');
+                writer_.commit(static_cast<std::size_t>(end - p));
                 ok = ok && std::isfinite(out[j]);
             }
             if (!ok) diagnostics_.line_failed(reader_.line_number(), "the polygon's area is not finite");
@@ -121,7 +131,7 @@ private:
             label_.write_to(writer_);
         }
         writer_.end_line();
-        open_ = failed_ = false;
+        open_ = failed_ = comma_ = false;
         label_.clear();
         if (!ok) {
             ++summary_.failed;
@@ -146,7 +156,8 @@ private:
     Diagnostics &diagnostics_;
     const char out_delimiter_;
     RunSummary summary_;
-    bool open_ = false, failed_ = false;
+    TextSyntax syntax_;
+    bool open_ = false, failed_ = false, comma_ = false;
     Spool label_;  // the further fields of the polygon's first vertex line
 };
 

@@ -20,6 +20,7 @@
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -235,6 +236,8 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
          "lat;lon;name\n# note\n55,75;37,62;Moscow\n", "x;y;h;name\n# note\n" + semi_comma + ";Moscow\n", "", 0},
         {"--header with a height column", with(semicolons, {"--header"}), "lat;lon;h;name\n55,75;37,62;150;Moscow\n",
          "x;y;h;name\n" + h150 + ";Moscow\n", "", 0},
+        {"rows of empty fields below the data are blank lines", semicolons, "55,75;37,62;a\n;;;;\n ; ;\n",
+         semi_comma + ";a\n;;;;\n ; ;\n", "", 0},
         {"--header: a file of a header only", with(to_gk, {"--header"}), "lat lon\n", "x\ty\th\n", "", 0},
         {"no --header: the header fails and says so", semicolons, "lat;lon;name\n55,75;37,62;Moscow\n",
          "*;*;*;name\n" + semi_comma + ";Moscow\n",
@@ -1404,6 +1407,10 @@ TEST(OrvandCli, AreaOfPolygonsAgreesWithPlanimeter) {
     // Lines longer than the reader's buffer (1 MiB), and labels longer than
     // what the tool keeps in memory.
     const std::string big(3 << 20, 'a'), blanks(2 << 20, ' ');
+    const auto semicolons = [](std::string t) {
+        std::replace(t.begin(), t.end(), '\t', ';');
+        return t;
+    };
     const std::string parcel_rest = "55.75 37.62016\n55.75009 37.62016\n55.75009 37.62\n";
     run_table({
         {"a first vertex line over 1 MiB: its whole label, the vertices read right",
@@ -1424,6 +1431,18 @@ TEST(OrvandCli, AreaOfPolygonsAgreesWithPlanimeter) {
          "*\t*\t*\n",
          "orvand: line 2: the coordinates do not end within the first 1048576 bytes of the line\n",
          1},
+        {"decimal commas, and Windows-1251 named in UTF-8; results in commas",
+         {"area", "--encoding", "cp1251"},
+         "55,75 37,62 p\n55,75 37,62016\n55,75009 37,62016\n55,75009 37,62\n\n10 \xC2\n11 10\n11 11\n",
+         comma(planimeter(parcel)) + "\tp\n\n*\t*\t*\n",
+         "orvand: line 6: \"\xD0\x92\" is not a number\n",
+         1},
+        {"rows of empty fields end a polygon and pass through",
+         {"area", "-d", ";"},
+         "55.75;37.62;p\n55.75;37.62016\n55.75009;37.62016\n55.75009;37.62\n;;;\n10;10\n11;10\n11;11\n;;\n",
+         semicolons(planimeter(parcel)) + ";p\n;;;\n" + semicolons(planimeter(clockwise)) + "\n;;\n",
+         "",
+         0},
         {"CR line ends: polygons apart, written back with CR",
          {"area"},
          "55.75 37.62 p\r55.75 37.62016\r55.75009 37.62016\r55.75009 37.62\r\r10 10\r11 10\r11 11\r",
