@@ -89,7 +89,8 @@ std::string_view LineReader::line_end() {
     for (;;) {
         const char *from = main_.data.data() + main_.begin;
         const std::size_t n = main_.end - main_.begin;
-        if (const char *e = find_line_end(from, n)) {
+        std::uint64_t inner = 0;
+        if (const char *e = record_end(from, n, &inner)) {
             if (*e == '\n') return "\n";
             if (e + 1 < from + n) return e[1] == '\n' ? "\r\n" : "\r";
             if (eof_) return "\r";
@@ -104,6 +105,55 @@ void LineReader::after_cr(Buffer &b) {
     if (b.begin == b.end) return;  // the end of the input; or read on the next call
     after_cr_ = false;
     if (b.data[b.begin] == '\n') ++b.begin;
+}
+
+const char *LineReader::record_end(const char *from, std::size_t n, std::uint64_t *inner) const noexcept {
+    *inner = 0;
+    const char *first = find_line_end(from, n);
+    if (quote_delimiter_ == 0 || !first) return first;
+    // Fields as the splitter reads them: a quote after the blanks at a
+    // field's start opens a quoted field, a doubled quote inside stands for
+    // one, and the next lone quote closes it.
+    // Where a quote is still open at the end of what is read, the record
+    // goes on, unless the buffer is full or the input ended: then it ends
+    // at its first line end.
+    const bool full = from == main_.data.data() && n == main_.data.size();
+    const char *const undecided = full || eof_ ? first : nullptr;
+    const char *p = from, *e = from + n;
+    bool field_start = true, quoted = false;
+    std::uint64_t breaks = 0;
+    while (p != e) {
+        const char c = *p;
+        if (quoted) {
+            if (c == '"') {
+                if (p + 1 == e) return undecided;  // a doubled quote or not: not known yet
+                if (p[1] == '"') {
+                    p += 2;
+                    continue;
+                }
+                quoted = false;
+            } else if (c == '\n' || c == '\r') {
+                if (c == '\r' && p + 1 != e && p[1] == '\n') ++p;
+                ++breaks;
+            }
+            ++p;
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            *inner = breaks;
+            return p;
+        }
+        if (c == quote_delimiter_) {
+            field_start = true;
+        } else if (field_start && c == '"') {
+            quoted = true;
+            field_start = false;
+        } else if (c != ' ' && c != '\t') {
+            field_start = false;
+        }
+        ++p;
+    }
+    return undecided;
 }
 
 bool LineReader::next(std::string_view &line) {
@@ -124,8 +174,10 @@ bool LineReader::next(std::string_view &line) {
         after_cr(main_);
         const char *from = main_.data.data() + main_.begin;
         const std::size_t n = main_.end - main_.begin;
-        if (const char *e = find_line_end(from, n)) {
-            ++line_number_;
+        std::uint64_t inner = 0;
+        if (const char *e = record_end(from, n, &inner)) {
+            line_number_ = ++physical_lines_;
+            physical_lines_ += inner;
             line = std::string_view(from, static_cast<std::size_t>(e - from));
             after_cr_ = *e == '\r';
             main_.begin += line.size() + 1;
@@ -133,7 +185,7 @@ bool LineReader::next(std::string_view &line) {
         }
         if (eof_) {
             if (n == 0) return false;
-            ++line_number_;
+            line_number_ = ++physical_lines_;
             line = std::string_view(from, n);
             main_.begin = main_.end;
             return true;
@@ -141,7 +193,7 @@ bool LineReader::next(std::string_view &line) {
         if (main_.begin == 0 && main_.end == main_.data.size()) {
             // A full buffer without a line end: its head; the rest comes in
             // pieces through the second buffer.
-            ++line_number_;
+            line_number_ = ++physical_lines_;
             cut_ = true;
             in_spill_ = true;
             line = std::string_view(from, n);

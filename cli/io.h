@@ -101,6 +101,13 @@ public:
     std::uint64_t line_number() const noexcept { return line_number_; }
     std::size_t capacity() const noexcept { return main_.data.size(); }
 
+    // Fields separated by `delimiter` (, or ;) may be quoted as in CSV, and a
+    // quoted field may hold line breaks, as spreadsheets write a cell of
+    // several lines: such a record is one line, its breaks kept as they
+    // stand, as long as it fits the buffer (beyond, it ends at its first
+    // line end). line_number() is then the number of its first line.
+    void quoted_line_breaks(char delimiter) noexcept { quote_delimiter_ = delimiter; }
+
     // Reads ahead (before the first line) to the first line end: whether the
     // input starts with a UTF-8 byte-order mark, and its first line end,
     // "\n" when it has none within the buffer.
@@ -119,12 +126,17 @@ private:
     void start();
     // Drops the "\n" of a "\r\n" whose "\r" ended the last line.
     void after_cr(Buffer &b);
+    // The end of the record that starts at from: its line end outside
+    // quotes, null if there is none in [from, from + n); the number of line
+    // breaks inside quotes before it in *inner.
+    const char *record_end(const char *from, std::size_t n, std::uint64_t *inner) const noexcept;
 
     ByteSource &source_;
     Buffer main_, spill_;  // lines; the pieces of a cut line
     bool eof_ = false, started_ = false, cut_ = false, bom_ = false, after_cr_ = false;
     bool in_spill_ = false;  // the unread bytes are in spill_ (a cut line read to its end)
-    std::uint64_t line_number_ = 0;
+    char quote_delimiter_ = 0;
+    std::uint64_t line_number_ = 0, physical_lines_ = 0;
 };
 
 // Bytes kept to be written later, or more than once (a polygon's label, a

@@ -176,6 +176,7 @@ int process(const Settings &s) {
                 say("orvand: " + shown + ": " + encoding_name(text.found()) +
                     " (byte-order mark) read; its lines are written as UTF-8\n");
             LineReader reader(text);
+            if (s.run.delimiter == ',' || s.run.delimiter == ';') reader.quoted_line_breaks(s.run.delimiter);
             RunOptions options = s.run;
             options.encoding = text.text_encoding();
             // The output keeps the first input's conventions: its line end

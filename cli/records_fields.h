@@ -50,7 +50,8 @@ struct Field {
 
 // Fields one after another. With a delimiter, fields are what lies between
 // delimiters; with , or ; a field may be quoted as RFC 4180 has it
-// ("Moscow, Red Square", "a ""b"""), without line breaks: a quote left open
+// ("Moscow, Red Square", "a ""b"""); a quoted field's line breaks are in
+// the line, as the reader joins such a record's lines. A quote left open
 // runs to the end of the line. Without one, fields are runs of non-blanks.
 class Splitter {
 public:
