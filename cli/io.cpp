@@ -242,8 +242,15 @@ void Spool::append(std::string_view bytes) {
     }
     if (fd_ < 0) {
         const char *dir = std::getenv("TMPDIR");
-        fd_ = ::open(dir && *dir ? dir : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ < 0) throw IoError(std::string("cannot make a temporary file: ") + std::strerror(errno));
+        const std::string where = dir && *dir ? dir : "/tmp";
+        fd_ = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            // A file system without unnamed files: a named one, unlinked at once.
+            std::string name = where + "/orvand-XXXXXX";
+            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd_ >= 0) ::unlink(name.c_str());
+        }
+        if (fd_ < 0) throw IoError("cannot make a temporary file in " + where + ": " + std::strerror(errno));
     }
     while (!bytes.empty()) {
         const ssize_t put = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(file_size_));

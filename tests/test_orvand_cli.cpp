@@ -867,6 +867,11 @@ TEST(OrvandCli, StreamsAndFiles) {
          "n;lat;lon;h\nA;" + moscow_gk(";", 0).substr(0, moscow_gk(";", 0).rfind(';')) + ";0.0000\nA;" +
              moscow_gk(";", 0).substr(0, moscow_gk(";", 0).rfind(';')) + ";0.0000\n",
          "", 0},
+        {"a long label the temporary directory refuses: exit 3, no output file left",
+         "d=$(mktemp -d); { printf '55.75 37.62 '; head -c 3000000 /dev/zero | tr '\\0' a; "
+         "printf '\\n55.7505 37.62\\n55.7505 37.6208\\n'; } | TMPDIR=/nonexistent \"$0\" area -o $d/out; s=$?; "
+         "ls $d; rm -rf $d; exit $s",
+         "", "orvand: cannot make a temporary file in /nonexistent: No such file or directory\n", 3},
         {"a closed pipe ends quietly",
          "yes '55.75 37.62' | head -n 300000 | " + gk + " | head -n 1; exit ${PIPESTATUS[2]}", moscow + "\n", "", 0},
     };
