@@ -75,14 +75,18 @@ public:
 };
 
 // Lines of the input, one at a time, without their terminator: a line ends at
-// "\n", and a "\r" just before it (or at the end of the input) is dropped, so
-// CRLF files read like LF files. A UTF-8 byte-order mark at the start of the
-// input is skipped. A last line without "\n" is still a line.
+// "\n", at "\r\n" or at a "\r" alone (old Mac files and some spreadsheet
+// exports). A UTF-8 byte-order mark at the start of the input is skipped
+// (bom() says whether there was one). A last line without a line end is
+// still a line.
 //
 // A line longer than the buffer comes in pieces: next() gives its head (the
-// first capacity bytes, less at most one) with cut() true, and next_piece()
-// the rest until it returns false. Memory stays at the buffer's size
-// whatever the length of the lines or of the input.
+// first capacity bytes) with cut() true, and next_piece() the rest until it
+// returns false. The pieces are read into a second buffer, so the head, and
+// every field taken from it, stays valid until the next call of next(); a
+// piece stays valid until the next call of next_piece() or next(). Memory
+// stays at twice the buffer's size whatever the length of the lines or of
+// the input.
 class LineReader {
 public:
     explicit LineReader(ByteSource &source, std::size_t capacity = std::size_t(1) << 20);
@@ -95,19 +99,70 @@ public:
     bool next_piece(std::string_view &piece);
     // The number of the line that next() gave, from 1.
     std::uint64_t line_number() const noexcept { return line_number_; }
-    std::size_t capacity() const noexcept { return buffer_.size(); }
+    std::size_t capacity() const noexcept { return main_.data.size(); }
+
+    // Fields separated by `delimiter` (, or ;) may be quoted as in CSV, and a
+    // quoted field may hold line breaks, as spreadsheets write a cell of
+    // several lines: such a record is one line, its breaks kept as they
+    // stand, as long as it fits the buffer (beyond, it ends at its first
+    // line end). line_number() is then the number of its first line.
+    void quoted_line_breaks(char delimiter) noexcept { quote_delimiter_ = delimiter; }
+
+    // Reads ahead (before the first line) to the first line end: whether the
+    // input starts with a UTF-8 byte-order mark, and its first line end,
+    // "\n" when it has none within the buffer.
+    bool bom();
+    std::string_view line_end();
 
 private:
-    // Reads more after moving the unread bytes to the front; false at the end.
-    bool fill();
-    // The span [begin_, end) as a line, dropping a "\r" before its end.
-    std::string_view take(std::size_t end, std::size_t skip);
+    struct Buffer {
+        std::vector<char> data;
+        std::size_t begin = 0, end = 0;
+    };
+    // Reads more into b after moving its unread bytes to the front; false at
+    // the end of the input.
+    bool fill(Buffer &b);
+    // Skips the BOM once, before the first line.
+    void start();
+    // Drops the "\n" of a "\r\n" whose "\r" ended the last line.
+    void after_cr(Buffer &b);
+    // The end of the record that starts at from: its line end outside
+    // quotes, null if there is none in [from, from + n); the number of line
+    // breaks inside quotes before it in *inner.
+    const char *record_end(const char *from, std::size_t n, std::uint64_t *inner) const noexcept;
 
     ByteSource &source_;
-    std::vector<char> buffer_;
-    std::size_t begin_ = 0, end_ = 0;
-    bool eof_ = false, started_ = false, cut_ = false;
-    std::uint64_t line_number_ = 0;
+    Buffer main_, spill_;  // lines; the pieces of a cut line
+    bool eof_ = false, started_ = false, cut_ = false, bom_ = false, after_cr_ = false;
+    bool in_spill_ = false;  // the unread bytes are in spill_ (a cut line read to its end)
+    char quote_delimiter_ = 0;
+    std::uint64_t line_number_ = 0, physical_lines_ = 0;
+};
+
+// Bytes kept to be written later, or more than once (a polygon's label, a
+// long record's further fields repeated on each of its rows): in memory up
+// to a limit, beyond it in an unnamed temporary file that the system
+// removes when the tool ends, however it ends. Memory stays bounded
+// whatever their length; a disk that refuses them is an IoError.
+class Writer;
+class Spool {
+public:
+    explicit Spool(std::size_t memory_limit = std::size_t(1) << 20) : limit_(memory_limit) {}
+    ~Spool();
+    Spool(const Spool &) = delete;
+    Spool &operator=(const Spool &) = delete;
+
+    void append(std::string_view bytes);
+    bool empty() const noexcept { return memory_.empty() && file_size_ == 0; }
+    // Everything appended since clear(), in order.
+    void write_to(Writer &writer);
+    void clear();
+
+private:
+    std::size_t limit_;
+    std::string memory_;
+    int fd_ = -1;
+    std::uint64_t file_size_ = 0;
 };
 
 // Buffered output. reserve(n) gives room for n bytes (n at most the
@@ -125,8 +180,16 @@ public:
     void append(std::string_view s);
     void flush();
 
+    // The line end written after each line, and whether a UTF-8 byte-order
+    // mark went first: the input's, so that a CRLF file gives a CRLF file
+    // and a spreadsheet that needs the mark to read UTF-8 finds it.
+    void set_line_end(std::string_view end) { line_end_.assign(end); }
+    std::string_view line_end() const noexcept { return line_end_; }
+    void end_line() { append(line_end_); }
+
 private:
     ByteSink &sink_;
+    std::string line_end_ = "\n";
     std::vector<char> buffer_;
     std::size_t size_ = 0;
 };

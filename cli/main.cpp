@@ -163,6 +163,7 @@ int process(const Settings &s) {
     Writer writer(sink);
     StderrDiagnostics diagnostics;
     try {
+        bool first_input = true;
         for (const std::string &name : inputs) {
             const bool standard = name == "-";
             const int fd = standard ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -175,8 +176,17 @@ int process(const Settings &s) {
                 say("orvand: " + shown + ": " + encoding_name(text.found()) +
                     " (byte-order mark) read; its lines are written as UTF-8\n");
             LineReader reader(text);
+            if (s.run.delimiter == ',' || s.run.delimiter == ';') reader.quoted_line_breaks(s.run.delimiter);
             RunOptions options = s.run;
             options.encoding = text.text_encoding();
+            // The output keeps the first input's conventions: its line end
+            // and its UTF-8 byte-order mark; and one header line.
+            if (first_input) {
+                writer.set_line_end(reader.line_end());
+                if (reader.bom()) writer.append("\xEF\xBB\xBF");
+            }
+            options.header_done = options.header && !first_input;
+            first_input = false;
             diagnostics.prefix = standard ? "line " : name + ":";
             const RunSummary summary = polygons ? run_polygons(reader, writer, *polygons, options, diagnostics)
                                                 : run(reader, writer, *job, options, diagnostics);

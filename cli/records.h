@@ -75,6 +75,7 @@ struct RunOptions {
     // '.' or ',' for that one only.
     char decimal = 0;
     bool header = false;  // the first line names the fields
+    bool header_done = false;  // an earlier input's header line is written: this one's is not
     // The fields (from 1) where the coordinates are, in the layout's order,
     // the results taking their places; empty for the first fields, the
     // results written first.

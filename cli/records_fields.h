@@ -23,6 +23,15 @@ inline std::size_t skip_blanks(std::string_view s, std::size_t i) noexcept {
     return i;
 }
 
+// A row of empty fields, as spreadsheets write below their data (";;;;"):
+// only delimiters and blanks. Such a row is read as a blank line.
+inline bool empty_row(std::string_view s, char delimiter) noexcept {
+    if (delimiter == 0) return false;
+    for (const char c : s)
+        if (c != delimiter && !is_blank(c)) return false;
+    return true;
+}
+
 inline std::string_view trim(std::string_view s) noexcept {
     std::size_t b = 0, e = s.size();
     while (b < e && is_blank(s[b])) ++b;
@@ -41,7 +50,8 @@ struct Field {
 
 // Fields one after another. With a delimiter, fields are what lies between
 // delimiters; with , or ; a field may be quoted as RFC 4180 has it
-// ("Moscow, Red Square", "a ""b"""), without line breaks: a quote left open
+// ("Moscow, Red Square", "a ""b"""); a quoted field's line breaks are in
+// the line, as the reader joins such a record's lines. A quote left open
 // runs to the end of the line. Without one, fields are runs of non-blanks,
 // but an angle written with blanks between its parts is one field (see
 // angle_continuation()).

@@ -10,6 +10,12 @@
 namespace orvand::cli {
 
 bool Loop::header(std::string_view line) {
+    if (options_.header_done) {
+        std::string_view piece;
+        while (reader_.next_piece(piece)) {
+        }
+        return true;
+    }
     if (named_ > 0) {
         writer_.append(line);
         std::string_view piece;
@@ -18,7 +24,7 @@ bool Loop::header(std::string_view line) {
             writer_.put(out_delimiter_);
             writer_.append(layout_.output_names[static_cast<std::size_t>(j)]);
         }
-        writer_.put('\n');
+        writer_.end_line();
         return true;
     }
     if (reader_.cut()) {
@@ -26,7 +32,7 @@ bool Loop::header(std::string_view line) {
         return true;
     }
     held_.assign(line);
-    held_ += '\n';
+    held_ += writer_.line_end();
     header_size_ = line.size();
     holding_ = true;
     return true;
@@ -36,7 +42,7 @@ void Loop::release_header(int count) {
     if (!holding_) return;
     holding_ = false;
     write_header(std::string_view(held_).substr(0, header_size_), count, false);
-    writer_.append(std::string_view(held_).substr(header_size_ + 1));
+    writer_.append(std::string_view(held_).substr(header_size_ + writer_.line_end().size()));
 }
 
 void Loop::write_header(std::string_view line, int count, bool current) {
@@ -55,7 +61,7 @@ void Loop::write_header(std::string_view line, int count, bool current) {
         writer_.put(out_delimiter_);
         writer_.append(line.substr(split.position()));
     }
-    writer_.put('\n');
+    writer_.end_line();
 }
 
 std::string Loop::header_hint() const {

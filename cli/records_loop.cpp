@@ -59,10 +59,11 @@ RunSummary Loop::run() {
 bool Loop::record(std::string_view line) {
     if (options_.header && reader_.line_number() == 1) return header(line);
     const std::size_t first = skip_blanks(line, 0);
-    if ((first == line.size() && !reader_.cut()) || (first < line.size() && line[first] == '#')) {
+    const bool blank = !reader_.cut() && (first == line.size() || empty_row(line, options_.delimiter));
+    if (blank || (first < line.size() && line[first] == '#')) {
         if (holding_ && !reader_.cut() && held_.size() < held_limit) {
             held_.append(line);
-            held_ += '\n';
+            held_ += writer_.line_end();
             return true;
         }
         release_header(required_fields_);

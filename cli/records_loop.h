@@ -142,6 +142,7 @@ private:
     std::vector<Role> roles_;  // by field index, up to the last named field
     std::array<Field, max_coordinate_fields + 1> fields_{};
     std::array<std::string, 2> buffers_;
+    Spool spool_;       // the further fields of a cut line with several result rows
     std::string held_;  // a header waiting for the first data line, and the lines after it
     std::size_t header_size_ = 0;
     bool holding_ = false;

@@ -19,6 +19,7 @@ bool Loop::write_rows(const double *in, std::string_view line, std::size_t rest)
         std::size_t rest;
         bool finite = true;
         bool first = true;
+        bool spooled = false;
         Rows(Loop &l, std::string_view text, std::size_t r) : loop(l), line(text), rest(r) {}
         void row(const double *out) override {
             if (!first) {
@@ -28,8 +29,16 @@ bool Loop::write_rows(const double *in, std::string_view line, std::size_t rest)
                 if (rest != npos) {
                     loop.writer_.put(loop.out_delimiter_);
                     loop.writer_.append(line.substr(rest));
+                    // A cut line's rest is read once, kept aside, and
+                    // written whole after each row.
+                    if (!spooled && loop.reader_.cut()) {
+                        std::string_view piece;
+                        while (loop.reader_.next_piece(piece)) loop.spool_.append(piece);
+                        spooled = true;
+                    }
+                    if (spooled) loop.spool_.write_to(loop.writer_);
                 }
-                loop.writer_.put('\n');
+                loop.writer_.end_line();
             }
             for (int j = 0; j < loop.layout_.output_count; ++j) {
                 if (j > 0) loop.writer_.put(loop.out_delimiter_);
@@ -39,7 +48,15 @@ bool Loop::write_rows(const double *in, std::string_view line, std::size_t rest)
         }
     } rows(*this, line, rest);
     job_.compute_rows(in, rows);
-    passthrough(line, rest);
+    if (rows.spooled) {
+        writer_.put(out_delimiter_);
+        writer_.append(line.substr(rest));
+        spool_.write_to(writer_);
+        spool_.clear();
+        writer_.end_line();
+    } else {
+        passthrough(line, rest);
+    }
     return rows.finite;
 }
 
@@ -64,13 +81,13 @@ void Loop::passthrough(std::string_view line, std::size_t rest) {
     std::string_view piece;
     while (reader_.next_piece(piece)) {
     }
-    writer_.put('\n');
+    writer_.end_line();
 }
 
 void Loop::finish_line() {
     std::string_view piece;
     while (reader_.next_piece(piece)) writer_.append(piece);
-    writer_.put('\n');
+    writer_.end_line();
 }
 
 bool Loop::write_columns(std::string_view line, int found, const double *out) {
@@ -103,7 +120,7 @@ bool Loop::write_columns(std::string_view line, int found, const double *out) {
         else
             writer_.put('*');
     }
-    writer_.put('\n');
+    writer_.end_line();
     return finite;
 }
 

@@ -20,6 +20,7 @@
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -112,10 +113,17 @@ TEST(OrvandCli, ConvertReadsEveryAngleFormAndPassesFieldsThrough) {
         {"degrees and minutes only", to_gk, "55:45 37d37.2'\n", moscow + "\n", "", 0},
         {"blank lines and comments pass through", to_gk, "# x y\n\n   \n55.75 37.62\n",
          "# x y\n\n   \n" + moscow + "\n", "", 0},
-        {"comma delimiter, CRLF, byte-order mark, empty height", with(to_gk, {"-d", ","}),
+        {"comma delimiter, CRLF, byte-order mark, empty height: the mark and CRLF written back",
+         with(to_gk, {"-d", ","}),
          "\xEF\xBB\xBF"
          "55.75,37.62,,id 1,x\r\n55.75,37.62\r\n",
-         moscow_gk(",") + ",id 1,x\n" + moscow_gk(",") + "\n", "", 0},
+         "\xEF\xBB\xBF" + moscow_gk(",") + ",id 1,x\r\n" + moscow_gk(",") + "\r\n", "", 0},
+        {"CR line ends are read and written back", to_gk, "55.75 37.62 a\r\r# c\r55.75 37.62\r",
+         moscow + "\ta\r\r# c\r" + moscow + "\r", "", 0},
+        {"CR line ends with a header", with(to_gk, {"-d", ";", "--header"}), "lat;lon;n\r55.75;37.62;a\r55.75;37.62",
+         "x;y;h;n\r" + moscow_gk(";") + ";a\r" + moscow_gk(";") + "\r", "", 0},
+        {"the first line end is the output's; every kind is read", to_gk, "55.75 37.62\n55.75 37.62\r\n55.75 37.62\r",
+         moscow + "\n" + moscow + "\n" + moscow + "\n", "", 0},
         {"tab delimiter", with(to_gk, {"--delimiter=tab"}), "55.75\t37.62\t0\tA\n", moscow + "\tA\n", "", 0},
         {"last line without a line end", to_gk, "55.75 37.62", moscow + "\n", "", 0},
         {"forced zone: a point of zone 7 on the grid of zone 8", with(to_gk, {"--zone", "8"}), "55.75 41.9\n",
@@ -228,6 +236,13 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
          "lat;lon;name\n# note\n55,75;37,62;Moscow\n", "x;y;h;name\n# note\n" + semi_comma + ";Moscow\n", "", 0},
         {"--header with a height column", with(semicolons, {"--header"}), "lat;lon;h;name\n55,75;37,62;150;Moscow\n",
          "x;y;h;name\n" + h150 + ";Moscow\n", "", 0},
+        {"a quoted cell with line breaks is one cell; later lines keep their numbers", semicolons,
+         "55,75;37,62;\"Red\r\nSquare\n\";a\n55,75;x\n", semi_comma + ";\"Red\r\nSquare\n\";a\n*;*;*\n",
+         "orvand: line 4: \"x\" is not a number\n", 1},
+        {"a seconds mark opens no quote", semicolons, "55\u00B045'00\";37\u00B037'12\"\n55,75;37,62;\"a\"\n",
+         semi + "\n" + semi_comma + ";\"a\"\n", "", 0},
+        {"rows of empty fields below the data are blank lines", semicolons, "55,75;37,62;a\n;;;;\n ; ;\n",
+         semi_comma + ";a\n;;;;\n ; ;\n", "", 0},
         {"--header: a file of a header only", with(to_gk, {"--header"}), "lat lon\n", "x\ty\th\n", "", 0},
         {"no --header: the header fails and says so", semicolons, "lat;lon;name\n55,75;37,62;Moscow\n",
          "*;*;*;name\n" + semi_comma + ";Moscow\n",
@@ -262,9 +277,9 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
          semi_comma + ";\"x;y\"\n", "", 0},
         {"a quoted name in the height's place passes through", with(to_gk, {"-d", ","}),
          "55.75,37.62,\"Moscow, centre\"\n", moscow_gk(",") + ",\"Moscow, centre\"\n", "", 0},
-        {"a quote left open, or text after the closing quote", with(to_gk, {"-d", ","}),
-         "\"55.75,37.62\n\"55.75\"x,37.62\n", "*,*,*\n*,*,*\n",
-         "orvand: line 1: too few fields: 2 needed, 1 found\norvand: line 2: \"\"55.75\"x\" is not a number\n", 1},
+        {"text after the closing quote, or a quote left open to the end of the input", with(to_gk, {"-d", ","}),
+         "\"55.75\"x,37.62\n\"55.75,37.62\n", "*,*,*\n*,*,*\n",
+         "orvand: line 1: \"\"55.75\"x\" is not a number\norvand: line 2: too few fields: 2 needed, 1 found\n", 1},
         // Encodings and the signs offices write.
         {"Windows-1251: degree sign 0xB0, Cyrillic letters, no-break space; names unchanged",
          with(semicolons, {"--encoding", "cp1251"}),
@@ -288,7 +303,7 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
          "orvand: line 1: \"37\xC2\xB0\xD0\x92\" has a hemisphere letter that does not fit a latitude\n", 1},
         {"UTF-16LE with a mark: decoded, written as UTF-8, with a note", with(to_gk, {"-d", "tab", "--header"}),
          utf16le(u"lat\tlon\tname\r\n55,75\t37,62\t\u041C\u043E\u0441\u043A\u0432\u0430\r\n"),
-         "x\ty\th\tname\n" + tab_comma + "\t\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\n",
+         "x\ty\th\tname\r\n" + tab_comma + "\t\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n",
          "orvand: standard input: UTF-16LE (byte-order mark) read; its lines are written as UTF-8\n", 0},
         {"UTF-16BE with a mark; messages in UTF-8", to_gk, utf16be(u"\u0421\u0421 37\n"), "*\t*\t*\n",
          "orvand: standard input: UTF-16BE (byte-order mark) read; its lines are written as UTF-8\n"
@@ -449,12 +464,11 @@ TEST(OrvandCli, OfficeFilesGiveThePlainFilesNumbers) {
         if (f.delimiter == ';') {
             const std::vector<std::string> in = lines_of(read_file(dir + "/" + f.file));
             ASSERT_EQ(in.size(), lines.size());
-            EXPECT_EQ(lines[0] + "\r", in[0]);
+            EXPECT_EQ(lines[0], in[0]);
             for (std::size_t i = 1; i < in.size(); ++i) {
                 std::vector<std::string> a = split_at(lines[i], ';'), b = split_at(in[i], ';');
                 a.erase(a.begin() + 1, a.begin() + 4);
                 b.erase(b.begin() + 1, b.begin() + 4);
-                a.back() += "\r";  // the tool writes LF line ends
                 EXPECT_EQ(a, b) << f.file << " line " << i + 1;
             }
         } else {
@@ -899,6 +913,20 @@ TEST(OrvandCli, StreamsAndFiles) {
         {"a named pipe as the input file",
          "d=$(mktemp -d); mkfifo $d/in; echo '55.75 37.62' > $d/in & " + gk + " $d/in; s=$?; rm -rf $d; exit $s",
          moscow + "\n", "", 0},
+        {"--header and several files: one header",
+         "f=$(mktemp); printf 'lat lon\\n55.75 37.62\\n' > $f; " + gk + " --header $f $f; s=$?; rm -f $f; exit $s",
+         "x\ty\th\n" + moscow + "\n" + moscow + "\n", "", 0},
+        {"--header, --columns and several files: one header",
+         "f=$(mktemp); printf 'n;lat;lon\\nA;55.75;37.62\\n' > $f; " + gk +
+             " -d ';' --columns 2,3 --header $f $f; s=$?; rm -f $f; exit $s",
+         "n;lat;lon;h\nA;" + moscow_gk(";", 0).substr(0, moscow_gk(";", 0).rfind(';')) + ";0.0000\nA;" +
+             moscow_gk(";", 0).substr(0, moscow_gk(";", 0).rfind(';')) + ";0.0000\n",
+         "", 0},
+        {"a long label the temporary directory refuses: exit 3, no output file left",
+         "d=$(mktemp -d); { printf '55.75 37.62 '; head -c 3000000 /dev/zero | tr '\\0' a; "
+         "printf '\\n55.7505 37.62\\n55.7505 37.6208\\n'; } | TMPDIR=/nonexistent \"$0\" area -o $d/out; s=$?; "
+         "ls $d; rm -rf $d; exit $s",
+         "", "orvand: cannot make a temporary file in /nonexistent: No such file or directory\n", 3},
         {"a closed pipe ends quietly",
          "yes '55.75 37.62' | head -n 300000 | " + gk + " | head -n 1; exit ${PIPESTATUS[2]}", moscow + "\n", "", 0},
     };
@@ -1399,6 +1427,14 @@ TEST(OrvandCli, LineWritesWaypoints) {
          "# route\n" + waypoint(0) + "\n" + waypoint(2.5e6) + "\n" + waypoint(5e6) + "\n" + waypoint(s13) + "\n",
          "",
          0},
+        {"further fields over 1 MiB come whole after every row",
+         {"line", "--count", "3"},
+         "55.75 37.62 43.12 131.9 " + std::string(3 << 20, 'b') + "\n55.75 37.62 43.12 131.9 c\n",
+         waypoint(0) + "\t" + std::string(3 << 20, 'b') + "\n" + waypoint(s13 / 2) + "\t" + std::string(3 << 20, 'b') +
+             "\n" + waypoint(s13) + "\t" + std::string(3 << 20, 'b') + "\n" + waypoint(0) + "\tc\n" +
+             waypoint(s13 / 2) + "\tc\n" + waypoint(s13) + "\tc\n",
+         "",
+         0},
         {"a bad line gives stars once",
          {"line", "-n", "5"},
          "55.75 x 43.12 131.9 a\n",
@@ -1433,7 +1469,51 @@ TEST(OrvandCli, AreaOfPolygonsAgreesWithPlanimeter) {
         {55.75, 37.62}, {55.75, 37.62016}, {55.75009, 37.62016}, {55.75009, 37.62}};
     const std::vector<std::array<double, 2>> clockwise = {{10, 10}, {11, 10}, {11, 11}};
     const std::vector<std::array<double, 2>> arctic = {{80, 0}, {80, 90}, {80, 180}, {80, 270}};
+    // Lines longer than the reader's buffer (1 MiB), and labels longer than
+    // what the tool keeps in memory.
+    const std::string big(3 << 20, 'a'), blanks(2 << 20, ' ');
+    const auto semicolons = [](std::string t) {
+        std::replace(t.begin(), t.end(), '\t', ';');
+        return t;
+    };
+    const std::string parcel_rest = "55.75 37.62016\n55.75009 37.62016\n55.75009 37.62\n";
     run_table({
+        {"a first vertex line over 1 MiB: its whole label, the vertices read right",
+         {"area"},
+         "55.75 37.62 " + big + "\n" + parcel_rest + "\n10 10 b\n11 10\n11 11\n",
+         planimeter(parcel) + "\t" + big + "\n\n" + planimeter(clockwise) + "\tb\n",
+         "",
+         0},
+        {"a later vertex line over 1 MiB",
+         {"area"},
+         "55.75 37.62 p\n55.75 37.62016 " + big + "\n55.75009 37.62016\n55.75009 37.62\n",
+         planimeter(parcel) + "\tp\n",
+         "",
+         0},
+        {"a vertex whose coordinates do not end within the first MiB",
+         {"area"},
+         "55.75 37.62\n" + blanks + "55.75 37.62016\n55.75009 37.62016\n",
+         "*\t*\t*\n",
+         "orvand: line 2: the coordinates do not end within the first 1048576 bytes of the line\n",
+         1},
+        {"decimal commas, and Windows-1251 named in UTF-8; results in commas",
+         {"area", "--encoding", "cp1251"},
+         "55,75 37,62 p\n55,75 37,62016\n55,75009 37,62016\n55,75009 37,62\n\n10 \xC2\n11 10\n11 11\n",
+         comma(planimeter(parcel)) + "\tp\n\n*\t*\t*\n",
+         "orvand: line 6: \"\xD0\x92\" is not a number\n",
+         1},
+        {"rows of empty fields end a polygon and pass through",
+         {"area", "-d", ";"},
+         "55.75;37.62;p\n55.75;37.62016\n55.75009;37.62016\n55.75009;37.62\n;;;\n10;10\n11;10\n11;11\n;;\n",
+         semicolons(planimeter(parcel)) + ";p\n;;;\n" + semicolons(planimeter(clockwise)) + "\n;;\n",
+         "",
+         0},
+        {"CR line ends: polygons apart, written back with CR",
+         {"area"},
+         "55.75 37.62 p\r55.75 37.62016\r55.75009 37.62016\r55.75009 37.62\r\r10 10\r11 10\r11 11\r",
+         planimeter(parcel) + "\tp\r\r" + planimeter(clockwise) + "\r",
+         "",
+         0},
         {"polygons ended by blank lines and by the end; name of the first vertex passes through",
          {"area"},
          "# parcel 7\n55.75 37.62 parcel-7\n55.75 37.62016\n55.75009 37.62016\n55.75009 37.62\n\n"

@@ -34,12 +34,18 @@ public:
 };
 
 // Lines as the reader defines them: a byte-order mark at the start is not
-// part of the input, a last line without "\n" is a line.
+// part of the input, a line ends at "\n", "\r\n" or "\r", and a last line
+// without a line end is a line.
 std::uint64_t lines_in(std::string_view input) {
     if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
-    const auto newlines = static_cast<std::uint64_t>(std::count(input.begin(), input.end(), '\n'));
-    const bool tail = !input.empty() && input.back() != '\n';
-    return newlines + (tail ? 1 : 0);
+    std::uint64_t ends = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] != '\n' && input[i] != '\r') continue;
+        ++ends;
+        if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') ++i;
+    }
+    const bool tail = !input.empty() && input.back() != '\n' && input.back() != '\r';
+    return ends + (tail ? 1 : 0);
 }
 
 const catalogue::SystemInfo &sys(const char *name) { return *catalogue::find_system(name); }
