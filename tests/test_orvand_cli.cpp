@@ -667,6 +667,13 @@ TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
          0},
         {"a PROJ string refused by its key", {"convert", "--from", "WGS84", "--to", "+proj=tmerc +ellps=krass +lat_1=3"},
          "", "", "orvand: PROJ string: unknown or unsupported key +lat_1 (see `orvand list systems`)\n" + usage, 2},
+        // cs2cs +proj=longlat +ellps=krass +to +proj=tmerc +lon_0=37 +ellps=krass: 38933.2267 6181010.5383.
+        {"+datum= names a catalogue datum on the command line (was refused)",
+         {"convert", "--from", "SK42", "--to", "+proj=tmerc +lon_0=37 +datum=SK42"}, "55.75 37.62\n",
+         "6181010.5383\t38933.2267\t0.0000\n", "", 0},
+        {"a datum that is not the catalogue's", {"convert", "--from", "SK42", "--to", "+proj=tmerc +datum=NAD27"}, "", "",
+         "orvand: PROJ string: +datum=NAD27 is not supported (SK42, SK95, PZ90, WGS84, ITRF93, PZ90.02, PZ90.11, "
+         "GSK2011, ITRF2008; or give +ellps and +towgs84) (see `orvand list systems`)\n" + usage, 2},
         {"a systems file's entry by name, case ignored", {"convert", "--systems", file, "--from", "WGS84", "--to", "msk-50-2"},
          "55.75 37.62\n", want_line, "", 0},
         {"a bad entry: file and line", {"convert", "--systems", bad, "--from", "WGS84", "--to", "MSK-X"}, "", "",
