@@ -70,7 +70,7 @@ Conversion::Conversion(const SystemInfo &from, const SystemInfo &to, const Conve
             throw std::invalid_argument(std::string("the differential formulas need ellipsoids of the table; ") +
                                         from.name + " -> " + to.name + " has a user's own: take the rigorous method");
     }
-    if (from.zones) source_zones_.emplace(from, options.from_zone);
+    if (from.zones) source_zones_.emplace(from, options.from_zone, options.from_declared_zone);
     if (to.zones) target_zones_.emplace(to, options.zone);
 }
 

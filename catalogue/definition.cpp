@@ -238,21 +238,25 @@ Definition parse_definition(std::string_view text, DefinitionSyntax syntax, std:
                                     " is not supported (tmerc, etmerc, utm, longlat, latlong or geocent)");
     }
 
-    // PROJ's datum=WGS84: the WGS 84 ellipsoid on the WGS 84 datum. Other
-    // PROJ datum names are not taken (their sets are PROJ's, not the
-    // catalogue's); a systems file names any catalogue datum.
+    // PROJ's datum=WGS84: the WGS 84 ellipsoid on the WGS 84 datum. Any
+    // other name must be one of the catalogue's datums, in a PROJ string as
+    // in a systems file; PROJ's other datum names are not taken (their sets
+    // are PROJ's, not the catalogue's).
     bool datum_wgs84 = false;
     if (const std::optional<std::string_view> datum = r.text("datum")) {
-        if (syntax == DefinitionSyntax::systems_file && datum_named(datums, *datum)) {
+        const bool proj_string = syntax == DefinitionSyntax::proj_string;
+        if (proj_string && *datum == "WGS84") {
+            datum_wgs84 = true;
+        } else if (datum_named(datums, *datum)) {
             d.datum = *datum;
         } else if (*datum == "WGS84") {
             datum_wgs84 = true;
-        } else if (syntax == DefinitionSyntax::proj_string) {
-            throw std::invalid_argument("+datum=" + std::string(*datum) +
-                                        " is not supported (only WGS84; give +ellps and +towgs84)");
         } else {
             std::string t;
             for (const CatalogueDatum &n : datums) t += (t.empty() ? "" : ", ") + std::string(n.name);
+            if (proj_string)
+                throw std::invalid_argument("+datum=" + std::string(*datum) + " is not supported (" +
+                                            (t.empty() ? std::string("WGS84") : t) + "; or give +ellps and +towgs84)");
             throw std::invalid_argument("datum=" + std::string(*datum) + " is not a catalogue datum (" + t + ")");
         }
     }

@@ -74,7 +74,8 @@ enum class DefinitionSyntax { proj_string, systems_file };
 //   zone=1..60 and south (utm only)
 //   towgs84=dx,dy,dz or dx,dy,dz,rx,ry,rz,ds in PROJ's meaning: the position
 //     vector convention, rotations in seconds of arc, scale in ppm
-//   datum=WGS84 (PROJ's: the WGS 84 ellipsoid and datum)
+//   datum=WGS84 (PROJ's: the WGS 84 ellipsoid and datum), or datum=<catalogue
+//     datum> among those given
 //   units=m; no_defs and type=crs, which change nothing
 // Keys may carry a leading '+'. Any other key, a key twice, a value that is
 // not a number or out of its range, a value missing or a flag with one, and
@@ -83,7 +84,7 @@ enum class DefinitionSyntax { proj_string, systems_file };
 //
 // The datums that a systems file's datum= and to= may name are given with
 // their ellipsoids (catalogue_datums() of tables.h): the reader knows no
-// system of its own. A PROJ string names none of them.
+// system of its own. A PROJ string may name them too (+datum=SK42).
 Definition parse_definition(std::string_view text, DefinitionSyntax syntax = DefinitionSyntax::proj_string,
                             std::span<const CatalogueDatum> datums = {});
 

@@ -154,6 +154,9 @@ struct ConversionOptions {
     // The source's zone, for a projected or Gauss-Kruger source: its
     // eastings are then read without the zone prefix.
     std::optional<std::int32_t> from_zone;
+    // The zone a prefixed source declares (its EPSG code): its eastings must
+    // carry this zone's million.
+    std::optional<std::int32_t> from_declared_zone;
 };
 
 // Why a point has no result (Conversion::apply_checked; describe() in

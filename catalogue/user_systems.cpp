@@ -49,7 +49,7 @@ const SystemInfo &add_user_system(std::string_view name, const Definition &d, st
 const SystemInfo &system_of_proj_string(std::string_view text) {
     const std::string key = trimmed(text);
     if (const SystemInfo *s = registered_system(key)) return *s;
-    const Definition d = parse_definition(key, DefinitionSyntax::proj_string);
+    const Definition d = parse_definition(key, DefinitionSyntax::proj_string, catalogue_datums());
     return add_user_system(key, d, "PROJ string");
 }
 

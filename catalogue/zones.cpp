@@ -31,6 +31,16 @@ std::int64_t millions_of(real y) noexcept { return y >= 0 && y < 1e9 ? trunc_to_
 // zone, so a point found outside the zone is read by Krueger's instead.
 constexpr real gost_inverse_reach = 400000;
 
+// The point lies in the hemisphere centred on the zone's central meridian
+// (and on this side of the pole): the part of the globe the zone's
+// transverse Mercator serves. The far hemisphere maps to northings beyond
+// the quarter meridian, which read back as latitudes past the pole.
+bool in_zone_hemisphere(real lat, real lon, real lon0) noexcept {
+    if (!(std::abs(lat) <= 90)) return false;
+    const real d = std::abs(lon - lon0);
+    return std::abs(d - 360 * std::floor(d / 360 + real(0.5))) <= 90;
+}
+
 }  // namespace
 
 TransverseMercatorParameters zone_parameters(const ZoneFamily &family, const Ellipsoid &ellipsoid, int zone) noexcept {
@@ -82,6 +92,7 @@ ZoneChoice choose_zones(const SystemChoice &from, const SystemChoice &to, ZoneCh
     if (to.zone) agree(given.zone, to, spelling.zone);
     if (from.zone && !from.system->zones->prefix)
         agree(given.from_zone, from, moved ? spelling.zone : spelling.from_zone);
+    if (from.zone && from.system->zones->prefix && !given.from_zone) given.from_declared = from.zone;
     return given;
 }
 
@@ -92,8 +103,9 @@ ZoneChoice reversed_zones(const SystemInfo &to, const ZoneChoice &chosen) {
     return back;
 }
 
-PreparedZones::PreparedZones(const SystemInfo &system, std::optional<std::int32_t> zone)
-    : family_(system.zones), zone_(zone) {
+PreparedZones::PreparedZones(const SystemInfo &system, std::optional<std::int32_t> zone,
+                             std::optional<std::int32_t> declared)
+    : family_(system.zones), zone_(zone), declared_(zone ? std::nullopt : declared) {
     const Ellipsoid &e = system_ellipsoid(system);
     for (int n = family_->first_zone; n <= family_->last_zone; ++n)
         projections_.emplace_back(zone_parameters(*family_, e, n));
@@ -109,11 +121,13 @@ PointFault PreparedZones::forward(real lat, real lon, PlanePoint &out) const noe
         const real lon360 = around_the_globe(lon);
         const int own = std::min(gauss_kruger_zone_of(lon360), 60);
         n = zone_ ? *zone_ : own;
+        if (!in_zone_hemisphere(lat, lon, zone(n).parameters().lon0)) return PointFault::beyond_projection;
         out = n == own ? gauss_kruger_forward_in(lat, lon360, own) : zone(n).forward(lat, lon);
     } else {
         const std::optional<int> own = zone_of_longitude(f, lon);
         if (!zone_ && !own) return PointFault::no_zone_for_longitude;
         n = zone_ ? *zone_ : *own;
+        if (!in_zone_hemisphere(lat, lon, zone(n).parameters().lon0)) return PointFault::beyond_projection;
         out = zone(n).forward(lat, lon);
     }
     if (std::isnan(out.x) || std::isnan(out.y)) return PointFault::beyond_projection;
@@ -129,7 +143,7 @@ PointFault PreparedZones::inverse(real x, real y, LatLon &out) const noexcept {
         if (f.prefix) y += 1000000.0 * n;
     } else if (f.prefix) {
         const std::optional<int> z = zone_of_easting(f, y);
-        if (!z) return PointFault::no_zone_in_easting;
+        if (!z || (declared_ && *z != *declared_)) return PointFault::no_zone_in_easting;
         n = *z;
     }
     const TransverseMercatorParameters &p = zone(n).parameters();
@@ -138,12 +152,19 @@ PointFault PreparedZones::inverse(real x, real y, LatLon &out) const noexcept {
         // taken where it falls inside the zone, 6n - 6 to 6n degrees.
         const LatLon g = gauss_kruger_inverse(x, y);
         if (std::abs(g.lon - (6.0 * n - 3)) <= 3) {
+            if (!std::isfinite(g.lat) || !std::isfinite(g.lon)) return PointFault::not_finite;
+            if (!in_zone_hemisphere(g.lat, g.lon, p.lon0)) return PointFault::beyond_projection;
             out = g;
-            return std::isfinite(g.lat) && std::isfinite(g.lon) ? PointFault::none : PointFault::not_finite;
+            return PointFault::none;
         }
     }
     out = zone(n).inverse(x, y);
-    return std::isnan(out.lat) ? PointFault::beyond_projection : PointFault::none;
+    if (std::isnan(out.lat)) return PointFault::beyond_projection;
+    if (!in_zone_hemisphere(out.lat, out.lon, p.lon0)) {
+        out = {nan, nan};
+        return PointFault::beyond_projection;
+    }
+    return PointFault::none;
 }
 
 }  // namespace orvand::catalogue

@@ -31,6 +31,10 @@ std::optional<int> zone_of_easting(const ZoneFamily &family, real y) noexcept;
 // eastings are then read without the zone prefix).
 struct ZoneChoice {
     std::optional<std::int32_t> zone, from_zone;
+    // The zone a source's EPSG code names where its eastings carry their
+    // zone: they are read with the prefix, and one of another million is
+    // refused rather than read in that other zone.
+    std::optional<std::int32_t> from_declared{};
 };
 
 // How a front end spells its zone options in messages: "--zone " and
@@ -45,7 +49,8 @@ struct ZoneSpelling {
 // `from_zone` is the source's. An EPSG code of one zone gives its end that
 // zone, and a zone given for that end may only repeat it: otherwise
 // std::invalid_argument, naming the option as spelled. (A prefixed family's
-// code names no source zone: its eastings carry their own.)
+// code names no source zone, since its eastings carry their own: the code's
+// zone is from_declared, which they must carry.)
 ZoneChoice choose_zones(const SystemChoice &from, const SystemChoice &to, ZoneChoice given,
                         const ZoneSpelling &spelling);
 
@@ -60,10 +65,19 @@ ZoneChoice reversed_zones(const SystemInfo &to, const ZoneChoice &chosen);
 // zone of it prepared (at most 120), or the one zone given.
 class PreparedZones {
 public:
-    PreparedZones(const SystemInfo &system, std::optional<std::int32_t> zone);
-    // Geodetic to plane (x northing, y easting); the fault if none.
+    // `declared`: the zone a prefixed easting must carry (ignored where
+    // `zone` is given).
+    PreparedZones(const SystemInfo &system, std::optional<std::int32_t> zone,
+                  std::optional<std::int32_t> declared = {});
+    // Geodetic to plane (x northing, y easting); the fault if none. A point
+    // more than 90 degrees of longitude from its zone's central meridian
+    // (possible only in a forced zone) is beyond the projection: the
+    // transverse Mercator maps it past the pole, where the northing no
+    // longer reads back as a latitude on this side of it.
     PointFault forward(real lat, real lon, PlanePoint &out) const noexcept;
-    // Plane (with the prefix unless the zone is given) to geodetic.
+    // Plane (with the prefix unless the zone is given) to geodetic. An
+    // answer beyond the pole or more than 90 degrees from the zone's central
+    // meridian is beyond the projection, as forward() refuses its point.
     PointFault inverse(real x, real y, LatLon &out) const noexcept;
     bool zone_given() const noexcept { return zone_.has_value(); }
 
@@ -72,7 +86,7 @@ private:
         return projections_[static_cast<std::size_t>(n - family_->first_zone)];
     }
     const ZoneFamily *family_;
-    std::optional<std::int32_t> zone_;
+    std::optional<std::int32_t> zone_, declared_;
     std::vector<TransverseMercator> projections_;
 };
 

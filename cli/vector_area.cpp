@@ -314,7 +314,7 @@ int measure_to_vector(const Settings &s, const std::string &file, GDALDataset &i
 
         // A MapInfo file's grid over the layer's own extent.
         const catalogue::ConversionOptions same{catalogue::Method::rigorous, 0, "", p.measure->zone(),
-                                                p.measure->zone()};
+                                                p.measure->zone(), {}};
         const Conversion identity(system, system, same);
         ConversionTransform transform(identity, srs.get(), srs.get());
         const OutputLayer made = out.create_layer(layer_in, srs.get(), false, &transform, system);

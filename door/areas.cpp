@@ -44,7 +44,8 @@ SurfaceMeasure::SurfaceMeasure(const catalogue::SystemChoice &system, std::optio
       geodesics_(ellipsoid_row ? Geodesics(*ellipsoid_row) : Geodesics(catalogue::system_ellipsoid(*system.system))),
       polygon_(geodesics_.polygon()) {
     zone_ = source_zone(system, from_zone, spelling);
-    if (system_.zones) zones_.emplace(system_, zone_);
+    // An EPSG code of one zone of a prefixed family: its eastings must carry it.
+    if (system_.zones) zones_.emplace(system_, zone_, system.zone);
 }
 
 Verdict SurfaceMeasure::geodetic(const Triple &p, double &lat, double &lon) const noexcept {

@@ -18,6 +18,7 @@ Conversion prepare(const ConversionRequest &request, const ZoneSpelling &spellin
     const ZoneChoice zones = choose_zones(request.from, request.to, request.zones, spelling);
     options.zone = zones.zone;
     options.from_zone = zones.from_zone;
+    options.from_declared_zone = zones.from_declared;
     try {
         return Conversion(*request.from.system, *request.to.system, options);
     } catch (const std::invalid_argument &e) {

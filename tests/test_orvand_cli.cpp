@@ -498,6 +498,9 @@ TEST(OrvandCli, ProjectionsWriteOnlyWhatReadsBack) {
     };
     const std::vector<std::string> from_gk = {"convert", "--from", "SK42-GK", "--to", "SK42"};
     const double x7 = gauss_kruger_x(55.75, 37.62), y7 = gauss_kruger_y(55.75, 37.62);
+    const std::string beyond =
+        "orvand: line 1: the point is too far from the zone's central meridian for the transverse Mercator "
+        "projection\n";
     run_table({
         {"a western longitude falls into its zone, 59 (was zone 0)", to_gk, "55 -10 0\n", gost(55, 350), "", 0},
         {"and is read back from that zone", from_gk,
@@ -515,8 +518,16 @@ TEST(OrvandCli, ProjectionsWriteOnlyWhatReadsBack) {
          "orvand: line 1: the longitude is beyond 10 radians (572.96 degrees)\n", 1},
         {"a zone 7.4 degrees away: the exact projection (the GOST series were 0.4 mm off)",
          with(to_gk, {"--zone", "8"}), "55.75 37.62\n", exact(krassovsky, 45, 55.75, 37.62, 8500000), "", 0},
-        {"--zone 37 for 37.62 E: past the pole, exact (was -59458121.3776 71805627.1941)",
-         with(to_gk, {"--zone", "37"}), "55.75 37.62\n", exact(krassovsky, 219, 55.75, 37.62, 37500000), "", 0},
+        {"--zone 37 for 37.62 E, half a world away, is an error (was a northing past the pole, exit 0)",
+         with(to_gk, {"--zone", "37"}), "55.75 37.62\n", "nan\tnan\tnan\n", beyond, 1},
+        {"--zone 36 for 37.62 E: 175 degrees away, an error as well", with(to_gk, {"--zone", "36"}), "55.75 37.62\n",
+         "nan\tnan\tnan\n", beyond, 1},
+        {"a northing past the pole is not read back as latitude 124.25", from_gk,
+         "13822575.9065 37586655.3801\n", "nan\tnan\tnan\n", beyond, 1},
+        {"nor with the zone given for eastings without the prefix", with(from_gk, {"--zone", "37"}),
+         "13822575.9065 586655.3801\n", "nan\tnan\tnan\n", beyond, 1},
+        {"a UTM zone across the globe is an error too", {"convert", "--from", "WGS84", "--to", "WGS84-UTM-N", "--zone", "7"},
+         "60 30\n", "nan\tnan\tnan\n", beyond, 1},
         {"a zone whose easting would leave its million is an error", with(to_gk, {"--zone", "9"}), "55.75 37.62\n",
          "nan\tnan\tnan\n",
          "orvand: line 1: the easting would leave its zone's million and read back as another zone\n", 1},
@@ -677,6 +688,11 @@ TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
          "55.75 41.9\n", m4(in7.x) + "\t" + m4(in7.y) + "\t0.0000\n", "", 0},
         {"--zone may repeat the code's zone", {"convert", "--from", "SK-42", "--to", "28407", "--zone", "7"},
          "55.75 41.9\n", m4(in7.x) + "\t" + m4(in7.y) + "\t0.0000\n", "", 0},
+        {"an easting of zone 8 under EPSG 28407 is an error, not a point of zone 8 (was 53.22 43.70)",
+         {"convert", "--from", "EPSG:28407", "--to", "SK-42"}, "5900000 8413344\n6181699.0886 7413344.6199\n",
+         "nan\tnan\tnan\n" + deg9(gauss_kruger_latitude(6181699.0886, 7413344.6199)) + "\t" +
+             deg9(gauss_kruger_longitude(6181699.0886, 7413344.6199)) + "\t0.0000\n",
+         "orvand: line 1: the easting's millions are no zone of the source system\n", 1},
         {"--zone against the code's zone", {"convert", "--from", "SK-42", "--to", "28407", "--zone", "8"}, "", "",
          "orvand: --zone 8 contradicts EPSG 28407, zone 7\n" + usage, 2},
         {"a code the table lacks", {"convert", "--from", "EPSG:2000", "--to", "WGS84"}, "", "",
@@ -720,6 +736,13 @@ TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
          0},
         {"a PROJ string refused by its key", {"convert", "--from", "WGS84", "--to", "+proj=tmerc +ellps=krass +lat_1=3"},
          "", "", "orvand: PROJ string: unknown or unsupported key +lat_1 (see `orvand list systems`)\n" + usage, 2},
+        // cs2cs +proj=longlat +ellps=krass +to +proj=tmerc +lon_0=37 +ellps=krass: 38933.2267 6181010.5383.
+        {"+datum= names a catalogue datum on the command line (was refused)",
+         {"convert", "--from", "SK42", "--to", "+proj=tmerc +lon_0=37 +datum=SK42"}, "55.75 37.62\n",
+         "6181010.5383\t38933.2267\t0.0000\n", "", 0},
+        {"a datum that is not the catalogue's", {"convert", "--from", "SK42", "--to", "+proj=tmerc +datum=NAD27"}, "", "",
+         "orvand: PROJ string: +datum=NAD27 is not supported (SK42, SK95, PZ90, WGS84, ITRF93, PZ90.02, PZ90.11, "
+         "GSK2011, ITRF2008; or give +ellps and +towgs84) (see `orvand list systems`)\n" + usage, 2},
         {"a systems file's entry by name, case ignored", {"convert", "--systems", file, "--from", "WGS84", "--to", "msk-50-2"},
          "55.75 37.62\n", want_line, "", 0},
         {"a bad entry: file and line", {"convert", "--systems", bad, "--from", "WGS84", "--to", "MSK-X"}, "", "",

@@ -55,9 +55,13 @@ TEST(UserSystems, EntriesChainThroughTheCataloguesDatums) {
     // A system on a catalogue datum needs no set of its own.
     EXPECT_STREQ(catalogue::resolve_system("SK42-LOCAL").system->datum, "SK42");
     EXPECT_STREQ(catalogue::resolve_system("gsk-geo").system->datum, "GSK2011");
-    // Zone 1 to zone 2 and back: a point of zone 1's central meridian.
+    // Zone 1 to zone 2 and back: a point of zone 1's central meridian, at
+    // 56 N (a northing of 6,200,000 with this false northing lies past the
+    // pole, beyond either zone's projection).
     const catalogue::Conversion there(zone1, zone2), back(zone2, zone1);
-    const catalogue::Triple a{6200000, 1250000, 150};
+    const catalogue::Triple a{500000, 1250000, 150};
+    const catalogue::Triple past_pole = there.apply_checked({6200000, 1250000, 150}).point;
+    EXPECT_TRUE(std::isnan(past_pole.a) && std::isnan(past_pole.b) && std::isnan(past_pole.c));
     const catalogue::Triple b = back.apply(there.apply(a));
     EXPECT_NEAR(b.a, a.a, 1e-6);
     EXPECT_NEAR(b.b, a.b, 1e-6);
