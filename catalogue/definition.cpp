@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace orvand::catalogue {
@@ -85,11 +86,13 @@ const CatalogueDatum *datum_named(std::span<const CatalogueDatum> datums, std::s
 
 class Reader {
 public:
+    // Each key once: the first repeated is named. The index makes a line of
+    // many keys cost in proportion to its length.
     explicit Reader(std::vector<Token> tokens) : tokens_(std::move(tokens)), used_(tokens_.size(), false) {
+        index_.reserve(tokens_.size());
         for (std::size_t i = 0; i < tokens_.size(); ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (tokens_[i].key == tokens_[j].key)
-                    throw std::invalid_argument("+" + std::string(tokens_[i].key) + " is given twice");
+            if (!index_.emplace(tokens_[i].key, i).second)
+                throw std::invalid_argument("+" + std::string(tokens_[i].key) + " is given twice");
     }
 
     bool has(std::string_view key) const noexcept { return index(key) >= 0; }
@@ -158,13 +161,13 @@ public:
 
 private:
     std::ptrdiff_t index(std::string_view key) const noexcept {
-        for (std::size_t i = 0; i < tokens_.size(); ++i)
-            if (tokens_[i].key == key) return static_cast<std::ptrdiff_t>(i);
-        return -1;
+        const auto found = index_.find(key);
+        return found == index_.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
     }
 
     std::vector<Token> tokens_;
     std::vector<bool> used_;
+    std::unordered_map<std::string_view, std::size_t> index_;
 };
 
 std::optional<int> row_with(double a, double f) noexcept {

@@ -43,6 +43,18 @@ std::vector<std::pair<std::string, const SystemInfo *>> known_names() {
     return out;
 }
 
+// The catalogue's own names and aliases, folded once: they never change.
+const std::vector<std::pair<std::u32string, const SystemInfo *>> &fixed_names_folded() {
+    static const std::vector<std::pair<std::u32string, const SystemInfo *>> names = [] {
+        std::vector<std::pair<std::u32string, const SystemInfo *>> out;
+        for (const SystemInfo &s : systems()) out.emplace_back(folded_name(s.name), &s);
+        for (const SystemAlias &a : system_aliases())
+            if (const SystemInfo *s = find_system(a.system)) out.emplace_back(folded_name(a.alias), s);
+        return out;
+    }();
+    return names;
+}
+
 const SystemInfo *system_of_datum(const char *datum, SystemKind kind) noexcept {
     for (const SystemInfo &s : systems())
         if (s.kind == kind && std::string_view(s.datum) == datum) return &s;
@@ -107,8 +119,11 @@ std::optional<SystemChoice> find_system_choice(std::string_view text) {
     }
     const std::u32string key = folded_name(text);
     if (!key.empty()) {
-        for (const auto &[name, system] : known_names())
-            if (system && folded_name(name) == key) return SystemChoice{system, {}, 0};
+        // The catalogue's names and aliases, then the registered names by
+        // their index (a file of many systems asks once for each).
+        for (const auto &[folded, system] : fixed_names_folded())
+            if (folded == key) return SystemChoice{system, {}, 0};
+        if (const SystemInfo *s = registered_system_folded(key)) return SystemChoice{s, {}, 0};
     }
     return std::nullopt;
 }

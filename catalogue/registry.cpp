@@ -7,8 +7,11 @@
 
 #include <deque>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
+#include <unordered_map>
 
 namespace orvand::catalogue {
 namespace {
@@ -34,14 +37,34 @@ struct UserDatum {
     ParameterSet set{};
 };
 
+// What identifies a seven-parameter set for its node: the ellipsoid, the
+// convention, the target and the parameters, each compared by value (all
+// are finite, so the order below agrees with ==, and -0 is 0).
+using SetKey = std::tuple<double, double, int, std::string, double, double, double, double, double, double, double>;
+
+SetKey set_key(const Definition &d) {
+    const Helmert &p = d.shift->params;
+    return {d.ellipsoid.a, d.ellipsoid.f, static_cast<int>(d.shift->convention), d.shift->target_datum,
+            p.dx, p.dy, p.dz, p.wx, p.wy, p.wz, p.m};
+}
+
 // Elements of a deque stay where they are when others are added: the
-// catalogue hands out pointers to them (and to their strings).
+// catalogue hands out pointers to them (and to their strings). The maps
+// index them so that registering and finding stay of constant or
+// logarithmic cost however many systems a file brings: each keeps the
+// first registered of its key, as a search from the front would find.
 struct Registry {
     std::mutex mutex;
     std::deque<UserSystem> systems;
     std::deque<UserDatum> datums;
     std::deque<Ellipsoid> ellipsoids;
     std::deque<EllipsoidInfo> ellipsoid_infos;
+    std::unordered_map<std::string, std::size_t> by_name;           // exact names
+    std::unordered_map<std::u32string, std::size_t> by_folded;      // every name, folded
+    std::unordered_map<std::u32string, std::size_t> names_folded;   // the names that are no PROJ string, folded
+    std::unordered_map<const SystemInfo *, std::size_t> by_info;
+    std::map<SetKey, std::size_t> sets;                              // the nodes with a set
+    std::map<std::pair<double, double>, int> ellipsoid_rows;         // a and f of the user ellipsoids
 };
 
 Registry &registry() {
@@ -55,20 +78,13 @@ int row_of_datum(std::string_view datum) {
     throw std::invalid_argument("no catalogue datum " + std::string(datum));
 }
 
-bool same_set(const Definition &x, const Definition &y) noexcept {
-    const Helmert &p = x.shift->params, &q = y.shift->params;
-    return x.ellipsoid.a == y.ellipsoid.a && x.ellipsoid.f == y.ellipsoid.f &&
-           x.shift->convention == y.shift->convention && x.shift->target_datum == y.shift->target_datum &&
-           p.dx == q.dx && p.dy == q.dy && p.dz == q.dz && p.wx == q.wx && p.wy == q.wy && p.wz == q.wz && p.m == q.m;
-}
-
 int ellipsoid_row_for(Registry &r, const Definition &d) {
     if (d.ellipsoid.row) return *d.ellipsoid.row;
-    for (std::size_t i = 0; i < r.ellipsoids.size(); ++i)
-        if (r.ellipsoids[i].a == d.ellipsoid.a && r.ellipsoids[i].f == d.ellipsoid.f)
-            return first_user_row + static_cast<int>(i);
+    const std::pair<double, double> key{d.ellipsoid.a, d.ellipsoid.f};
+    if (const auto found = r.ellipsoid_rows.find(key); found != r.ellipsoid_rows.end()) return found->second;
     r.ellipsoids.push_back({d.ellipsoid.a, d.ellipsoid.a * (1 - d.ellipsoid.f), d.ellipsoid.f});
     const int row = first_user_row + static_cast<int>(r.ellipsoids.size() - 1);
+    r.ellipsoid_rows.emplace(key, row);
     r.ellipsoid_infos.push_back({"user", "an ellipsoid of a user system", row, d.ellipsoid.a,
                                  d.ellipsoid.a * (1 - d.ellipsoid.f), d.ellipsoid.f});
     return row;
@@ -81,10 +97,12 @@ const char *datum_for(Registry &r, const Definition &d, std::string_view system_
     if (!d.datum.empty()) {
         if (const CatalogueDatum *c = find_catalogue_datum(d.datum)) return c->name;
     }
-    for (const UserDatum &u : r.datums)
-        if (d.shift && u.definition.shift && same_set(u.definition, d)) return u.name.c_str();
+    if (d.shift) {
+        if (const auto found = r.sets.find(set_key(d)); found != r.sets.end()) return r.datums[found->second].name.c_str();
+    }
     // The set's target first: a node is made only when it is whole.
     const int target_row = d.shift ? row_of_datum(d.shift->target_datum) : 0;
+    if (d.shift) r.sets.emplace(set_key(d), r.datums.size());
     UserDatum &u = r.datums.emplace_back();
     u.name = system_name;
     u.definition = d;
@@ -114,10 +132,12 @@ const SystemInfo &register_system(const Registration &g) {
     const Definition &d = g.definition;
     Registry &r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    for (const UserSystem &u : r.systems) {
-        if (g.unique_name && folded_name(u.name) == folded_name(g.name))
+    const std::u32string folded = folded_name(g.name);
+    if (g.unique_name) {
+        if (r.by_folded.count(folded))
             throw std::invalid_argument("\"" + std::string(g.name) + "\" is already the name of a user system");
-        if (!g.unique_name && u.name == g.name) return u.info;
+    } else if (const auto found = r.by_name.find(std::string(g.name)); found != r.by_name.end()) {
+        return r.systems[found->second].info;
     }
     const int row = ellipsoid_row_for(r, d);
     const char *datum = datum_for(r, d, g.name, g.origin, row);
@@ -129,14 +149,27 @@ const SystemInfo &register_system(const Registration &g) {
     u.zones = ZoneFamily{1, 1, d.lon0, 0, d.lat0, d.k0, d.false_easting, d.false_northing, false, false, false};
     u.info = SystemInfo{u.name.c_str(), kind_of(d.kind), u.datum.c_str(), row, u.description.c_str(),
                         d.kind == DefinitionKind::transverse_mercator ? &u.zones : nullptr};
+    const std::size_t index = r.systems.size() - 1;
+    r.by_name.emplace(u.name, index);
+    r.by_folded.emplace(folded, index);
+    if (!looks_like_proj_string(u.name)) r.names_folded.emplace(folded, index);
+    r.by_info.emplace(&u.info, index);
     return u.info;
 }
 
 const SystemInfo *registered_system(std::string_view name) {
     Registry &r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    for (const UserSystem &u : r.systems)
-        if (u.name == name) return &u.info;
+    if (const auto found = r.by_name.find(std::string(name)); found != r.by_name.end())
+        return &r.systems[found->second].info;
+    return nullptr;
+}
+
+const SystemInfo *registered_system_folded(const std::u32string &folded) {
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    if (const auto found = r.names_folded.find(folded); found != r.names_folded.end())
+        return &r.systems[found->second].info;
     return nullptr;
 }
 
@@ -151,16 +184,13 @@ std::vector<const SystemInfo *> user_systems() {
 bool is_user_system(const SystemInfo &system) noexcept {
     Registry &r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    for (const UserSystem &u : r.systems)
-        if (&u.info == &system) return true;
-    return false;
+    return r.by_info.count(&system) > 0;
 }
 
 std::string user_definition_text(const SystemInfo &system) {
     Registry &r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    for (const UserSystem &u : r.systems)
-        if (&u.info == &system) return u.text;
+    if (const auto found = r.by_info.find(&system); found != r.by_info.end()) return r.systems[found->second].text;
     return {};
 }
 

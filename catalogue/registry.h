@@ -45,6 +45,9 @@ const SystemInfo &register_system(const Registration &registration);
 
 // The system registered under exactly this name, or nullptr.
 const SystemInfo *registered_system(std::string_view name);
+// The first system registered under a name that is no PROJ string and
+// folds to this (folded_name), or nullptr.
+const SystemInfo *registered_system_folded(const std::u32string &folded);
 
 // Every registered system in the order registered.
 std::vector<const SystemInfo *> user_systems();

@@ -23,14 +23,28 @@
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace orvand::catalogue {
 
+// The largest systems file read (64 MiB: some 400,000 entries), so that a
+// device or a runaway file is refused instead of filling the memory.
+inline constexpr std::size_t systems_file_limit = std::size_t{64} * 1024 * 1024;
+
+// A systems file that cannot be read as a whole: missing, unreadable, a
+// directory or anything else not a regular file, or larger than the limit.
+// Front ends report it as a file they cannot read, not as a bad entry.
+struct SystemsFileUnreadable : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
 // Reads a systems file and registers each entry; the number of systems.
-// Throws std::invalid_argument "FILE:LINE: message" for the first bad line,
-// and "FILE: message" for a file that cannot be read. The entries before
-// a bad line stay registered.
+// The file must be UTF-8 text (a byte-order mark is skipped). Throws
+// std::invalid_argument "FILE:LINE: message" for the first bad line, and
+// SystemsFileUnreadable "FILE: message" for a file that cannot be read.
+// The entries before a bad line stay registered. The time taken grows with
+// the file's length only.
 std::size_t load_systems_file(const std::string &path);
 
 // The default systems file: $XDG_CONFIG_HOME/orvand/systems, or

@@ -27,30 +27,40 @@ SystemChoice resolve_or_register_system(std::string_view text) {
     return resolve_system(text);
 }
 
+namespace {
+
+// A system's registration under its key; a PROJ string is its own name.
+const SystemInfo &register_user(const std::string &key, const Definition &d, std::string_view origin,
+                                std::string_view text, bool proj) {
+    const std::string description = "user system (" + std::string(origin) + ")";
+    const std::string written = proj ? key : trimmed(text);
+    return register_system({key, d, origin, description, written, !proj});
+}
+
+}  // namespace
+
 const SystemInfo &add_user_system(std::string_view name, const Definition &d, std::string_view origin,
                                   std::string_view text) {
     const std::string key = trimmed(name);
     if (key.empty()) throw std::invalid_argument("a system needs a name");
-    // A PROJ string is its own name: it is checked by its reader, and the
-    // same string again is the same system.
-    const bool proj = looks_like_proj_string(key);
-    if (!proj) {
-        if (key.find('=') != std::string::npos || key.front() == '+')
-            throw std::invalid_argument("\"" + key + "\" is no name (a name has no '=' and no leading '+')");
-        if (epsg_code_in(key)) throw std::invalid_argument("\"" + key + "\" reads as an EPSG code: choose another name");
-        if (find_system_choice(key))
-            throw std::invalid_argument("\"" + key + "\" is already the name of a system");
-    }
-    const std::string description = "user system (" + std::string(origin) + ")";
-    const std::string written = proj ? key : trimmed(text);
-    return register_system({key, d, origin, description, written, !proj});
+    // Every name a user gives is held to the same rules, a PROJ string's
+    // look-alike among them: only the reader of PROJ strings names a system
+    // by its string.
+    if (key.find('=') != std::string::npos || key.front() == '+')
+        throw std::invalid_argument("\"" + key + "\" is no name (a name has no '=' and no leading '+')");
+    for (const char c : key)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            throw std::invalid_argument("a name holds a control character (a name is printable text)");
+    if (epsg_code_in(key)) throw std::invalid_argument("\"" + key + "\" reads as an EPSG code: choose another name");
+    if (find_system_choice(key)) throw std::invalid_argument("\"" + key + "\" is already the name of a system");
+    return register_user(key, d, origin, text, false);
 }
 
 const SystemInfo &system_of_proj_string(std::string_view text) {
     const std::string key = trimmed(text);
     if (const SystemInfo *s = registered_system(key)) return *s;
     const Definition d = parse_definition(key, DefinitionSyntax::proj_string, catalogue_datums());
-    return add_user_system(key, d, "PROJ string");
+    return register_user(key, d, "PROJ string", "", true);
 }
 
 const SystemInfo &epsg_projection_system(const EpsgSystem &e) {

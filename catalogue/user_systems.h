@@ -29,8 +29,8 @@ SystemChoice resolve_or_register_system(std::string_view text);
 // process ends. The origin says where it was defined ("file:line", "PROJ
 // string"), for listings and paths. Throws std::invalid_argument for a name
 // that a system of the catalogue, an alias or an earlier user system has
-// already, a name that reads as an EPSG code or holds '=' or begins with
-// '+', and an empty name. The text is the definition as written, for
+// already, a name that reads as an EPSG code, holds '=' or a control
+// character (a NUL among them) or begins with '+', and an empty name. The text is the definition as written, for
 // listings.
 const SystemInfo &add_user_system(std::string_view name, const Definition &definition, std::string_view origin,
                                   std::string_view text = {});

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -80,7 +81,7 @@ bool needs_karney(const Settings &s) noexcept {
     return (s.command == cmd_inverse || s.command == cmd_direct) && s.geodesic_method == GeodesicMethod::karney;
 }
 
-void load_user_systems(const Settings &s);
+bool load_user_systems(const Settings &s);
 
 int process(const Settings &s) {
     // Karney's geodesics come from GeographicLib: a build without it says
@@ -116,7 +117,7 @@ int process(const Settings &s) {
             // A vector file: its polygon layers, each on its own system.
             if constexpr (vector_executable) {
                 if (vector_requested(s)) {
-                    load_user_systems(s);
+                    if (!load_user_systems(s)) return io_failed;
                     return area_vector(s);
                 }
             }
@@ -205,8 +206,10 @@ int process(const Settings &s) {
 }
 
 // The user's systems: the default file where it exists, then each file of
-// --systems. A bad entry stops the tool with its file and line.
-void load_user_systems(const Settings &s) {
+// --systems. A bad entry stops the tool with its file and line (a usage
+// error); a file that cannot be read, or is too large for the memory,
+// stops it as a file the tool cannot read: false, with the message said.
+bool load_user_systems(const Settings &s) {
     std::vector<std::string> files;
     if (const std::optional<std::string> home = default_systems_file(); home && ::access(home->c_str(), F_OK) == 0)
         files.push_back(*home);
@@ -214,10 +217,17 @@ void load_user_systems(const Settings &s) {
     for (const std::string &f : files) {
         try {
             load_systems_file(f);
+        } catch (const catalogue::SystemsFileUnreadable &e) {
+            say(std::string("orvand: systems file ") + e.what() + "\n");
+            return false;
+        } catch (const std::bad_alloc &) {
+            say("orvand: systems file " + f + ": not enough memory to read it\n");
+            return false;
         } catch (const std::invalid_argument &e) {
             throw UsageError(e.what());
         }
     }
+    return true;
 }
 
 int main_(int argc, char **argv) {
@@ -241,7 +251,7 @@ int main_(int argc, char **argv) {
                                                        : std::string("the vector path reads a file, not standard input"));
             }
         }
-        if (s.command == cmd_convert || s.command == cmd_list) load_user_systems(s);
+        if ((s.command == cmd_convert || s.command == cmd_list) && !load_user_systems(s)) return io_failed;
         return s.command == cmd_list ? print(listing(s)) : process(s);
     } catch (const UsageError &e) {
         const Command c = e.command != no_command ? e.command : current;

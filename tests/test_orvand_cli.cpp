@@ -731,6 +731,11 @@ TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
     std::filesystem::create_directories(dir + "/orvand");
     std::ofstream(dir + "/orvand/systems") << "HOME-MSK " << msk << "\n";
     const std::string usage = "Try `orvand convert --help`.\n";
+    const std::string missing = ::testing::TempDir() + "orvand-cli-no-systems.txt";
+    const std::string cp1251 = ::testing::TempDir() + "orvand-cli-cp1251-systems.txt";
+    std::ofstream(cp1251) << "\xCC\xD1\xCA-50-2 " << msk << "\n";  // "МСК-50-2" in Windows-1251
+    const std::string lookalike = ::testing::TempDir() + "orvand-cli-lookalike-systems.txt";
+    std::ofstream(lookalike) << "+proj=longlat proj=longlat ellps=krass\n";
     run_table({
         {"a PROJ string as the target", {"convert", "--from", "WGS84", "--to", msk}, "55.75 37.62\n", want_line, "",
          0},
@@ -747,6 +752,21 @@ TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
          "55.75 37.62\n", want_line, "", 0},
         {"a bad entry: file and line", {"convert", "--systems", bad, "--from", "WGS84", "--to", "MSK-X"}, "", "",
          "orvand: " + bad + ":2: unknown or unsupported key +lat_1\n" + usage, 2},
+        // A systems file that cannot be read is a file the tool cannot read.
+        {"a missing systems file", {"convert", "--systems", missing, "--from", "WGS84", "--to", "SK42"}, "", "",
+         "orvand: systems file " + missing + ": cannot be read (No such file or directory)\n", 3},
+        {"a directory as the systems file", {"convert", "--systems", dir, "--from", "WGS84", "--to", "SK42"}, "", "",
+         "orvand: systems file " + dir + ": is a directory, not a systems file\n", 3},
+        {"a device as the systems file", {"list", "systems", "--systems", "/dev/zero"}, "", "",
+         "orvand: systems file /dev/zero: is not a regular file (a device, a pipe or a socket), not a systems file\n",
+         3},
+        {"a Windows-1251 systems file", {"convert", "--systems", cp1251, "--from", "WGS84", "--to", "SK42"}, "", "",
+         "orvand: " + cp1251 + ":1: the file is not UTF-8: it reads as Windows-1251 (cp1251); save it as UTF-8\n" +
+             usage,
+         2},
+        {"a PROJ string's look-alike as a name", {"convert", "--systems", lookalike, "--from", "WGS84", "--to", "SK42"},
+         "", "", "orvand: " + lookalike + ":1: \"+proj=longlat\" is no name (a name has no '=' and no leading '+')\n" + usage,
+         2},
     });
     const ProcessResult listed = orvand_run({"list", "systems", "--systems", file});
     EXPECT_NE(listed.out.find("MSK-50-2"), std::string::npos) << listed.out;

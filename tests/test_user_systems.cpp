@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -75,7 +76,7 @@ TEST(UserSystems, EntriesChainThroughTheCataloguesDatums) {
 
 TEST(UserSystems, BadLinesAreRefusedWithFileAndLine) {
     struct Row {
-        const char *text;
+        std::string text;
         const char *message;  // after "FILE:"
     };
     const Row rows[] = {
@@ -86,6 +87,14 @@ TEST(UserSystems, BadLinesAreRefusedWithFileAndLine) {
         {"B proj=longlat ellps=krass\nb proj=longlat ellps=krass\n", "2: \"b\" is already the name of a system"},
         {"C proj=tmerc ellps=krass datum=SK43\n", "1: datum=SK43 is not a catalogue datum"},
         {"x=1 proj=tmerc ellps=krass\n", "1: \"x=1\" is no name"},
+        // A PROJ string's look-alike is no name either.
+        {"+proj=longlat proj=longlat ellps=krass\n", "1: \"+proj=longlat\" is no name"},
+        {"xproj=y proj=longlat ellps=krass\n", "1: \"xproj=y\" is no name"},
+        // A NUL byte would cut the name short where it is printed.
+        {std::string("D\0X proj=longlat ellps=krass\n", 29), "1: a NUL byte in the line"},
+        // A file saved in Windows-1251: "МСК-50" is named by its encoding.
+        {"\xCC\xD1\xCA-50 proj=longlat ellps=krass\n", "1: the file is not UTF-8: it reads as Windows-1251"},
+        {"E proj=longlat ellps=krass # \x80\n", "1: the file is not UTF-8 text"},
     };
     int n = 0;
     for (const Row &row : rows) {
@@ -100,6 +109,42 @@ TEST(UserSystems, BadLinesAreRefusedWithFileAndLine) {
         }
     }
     EXPECT_THROW(catalogue::load_systems_file(testing::TempDir() + "no such file"), std::invalid_argument);
+}
+
+// What is no systems file is refused as a file that cannot be read (not
+// as a bad line), before anything is read from it: a directory, a device
+// that never ends, a missing file.
+TEST(UserSystems, OnlyRegularFilesAreRead) {
+    const std::string directory = testing::TempDir() + "orvand_systems_directory";
+    std::filesystem::create_directories(directory);
+    const std::string paths[] = {directory, "/dev/zero", testing::TempDir() + "no such file"};
+    for (const std::string &path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(catalogue::load_systems_file(path), catalogue::SystemsFileUnreadable);
+    }
+}
+
+// A file of 100,000 entries loads whole, each of its systems found by its
+// name afterwards, the last as well as the first (the time it takes is
+// scripts/bench_systems_file.sh's to measure).
+TEST(UserSystems, ALargeFileLoadsWhole) {
+    constexpr int entries = 100000;
+    std::string text;
+    for (int i = 1; i <= entries; ++i)
+        text += "BULK-" + std::to_string(i) + " proj=tmerc lon_0=" + std::to_string(20 + i % 40) + " x_0=" +
+                std::to_string(1000000 + i) + " ellps=krass towgs84=23.57,-140.95,-79.8,0,0.35,0.79," +
+                (i % 2 ? "-0.22" : "-0.12") + "\n";
+    const std::string path = written("orvand_bulk_systems.txt", text);
+    ASSERT_EQ(catalogue::load_systems_file(path), static_cast<std::size_t>(entries));
+    for (const int i : {1, 2, entries / 2, entries}) {
+        const std::string name = "bulk-" + std::to_string(i);
+        const catalogue::SystemChoice c = catalogue::resolve_system(name);
+        EXPECT_EQ(std::string(c.system->name), "BULK-" + std::to_string(i));
+        EXPECT_EQ(c.system->zones->false_easting, 1000000 + i);
+    }
+    // The two sets make two datum nodes, shared by every other system.
+    EXPECT_STREQ(catalogue::resolve_system("BULK-3").system->datum, catalogue::resolve_system("BULK-1").system->datum);
+    EXPECT_STRNE(catalogue::resolve_system("BULK-2").system->datum, catalogue::resolve_system("BULK-1").system->datum);
 }
 
 // A PROJ string and the EPSG code of a projection that no family holds name
