@@ -82,7 +82,9 @@ std::vector<Row> points(int count) {
     for (int i = 0; i < count; ++i) {
         char wkt[64];
         std::snprintf(wkt, sizeof wkt, "POINT (37.5 %.3f)", 55 + i * 0.001);
-        rows.push_back({wkt, "p" + std::to_string(i)});
+        std::string name = "p";
+        name += std::to_string(i);
+        rows.push_back({wkt, name});
     }
     return rows;
 }
