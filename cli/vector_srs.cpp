@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <regex>
 #include <stdexcept>
 
 namespace orvand::cli {
@@ -306,10 +305,20 @@ std::unique_ptr<OGRSpatialReference> without_codes(const OGRSpatialReference &sr
         CPLFree(wkt);
         return nullptr;
     }
-    std::string text =
-        std::regex_replace(wkt, std::regex(R"(,(AUTHORITY\["[^"]*","[^"]*"\]|AXIS\["[^"]*",[A-Za-z]+\]))"), "");
+    std::string text = wkt;
     CPLFree(wkt);
-    text = std::regex_replace(text, std::regex(R"x(DATUM\["([^"]*)")x"), R"x(DATUM["$1 tied to WGS 84")x");
+    // WKT 1's AUTHORITY["name","code"] and AXIS["name",DIRECTION] nodes
+    // hold no brackets of their own: each ends at the first ']'.
+    for (const char *node : {",AUTHORITY[", ",AXIS["})
+        for (std::size_t at = text.find(node); at != std::string::npos; at = text.find(node, at)) {
+            const std::size_t end = text.find(']', at);
+            if (end == std::string::npos) return nullptr;
+            text.erase(at, end + 1 - at);
+        }
+    const std::size_t datum = text.find("DATUM[\"");
+    const std::size_t name_end = datum == std::string::npos ? datum : text.find('"', datum + 7);
+    if (name_end == std::string::npos) return nullptr;
+    text.insert(name_end, " tied to WGS 84");
     auto out = std::make_unique<OGRSpatialReference>();
     if (out->importFromWkt(text.c_str()) != OGRERR_NONE) return nullptr;
     return out;
