@@ -93,7 +93,8 @@ TEST(ToolStart, OrvandLinksNoGdal) {
 }
 
 // The goal for a start: 16 MiB of resident memory at most, as the tool had
-// before GDAL. Memory, not time: the machine is shared.
+// before GDAL. Memory, not time: the machine is shared. Under the sanitizers
+// the resident set is mostly theirs, so there only the results are compared.
 TEST(ToolStart, TextCommandsStartSmall) {
     Scratch scratch;
     write_file(scratch / "points.txt", "55.75 37.62 0\n56.1 38.2 150\n");
@@ -118,7 +119,9 @@ TEST(ToolStart, TextCommandsStartSmall) {
         const Measured m = run_measured(orvand_exe, r.args, r.input, scratch);
         EXPECT_EQ(m.status, 0) << r.what << ": " << m.err;
         EXPECT_GT(m.max_rss_kib, 0) << r.what;
-        EXPECT_LE(m.max_rss_kib, 16 * 1024) << r.what << ": peak RSS " << m.max_rss_kib << " KiB";
+        if (ORVAND_MEMORY_MEASURED) {
+            EXPECT_LE(m.max_rss_kib, 16 * 1024) << r.what << ": peak RSS " << m.max_rss_kib << " KiB";
+        }
         // The text path's results are those of the tool with GDAL, which
         // takes the same path for these files.
         const Measured full = run_measured(vector_exe, r.args, r.input, scratch);
