@@ -29,24 +29,6 @@ ConversionOutcome finished(const Triple &t) noexcept {
 
 ConversionOutcome failed(PointFault fault) noexcept { return {{nan, nan, nan}, fault}; }
 
-// A zone given for one end of a conversion: the system must have zones, and
-// the zone must be one of them. A family without the prefix and with more
-// than one zone needs its zone.
-void check_zone(const SystemInfo &system, std::optional<std::int32_t> zone, const char *end) {
-    const ZoneFamily *f = system.zones;
-    if (!zone) {
-        if (f && !f->prefix && f->first_zone != f->last_zone)
-            throw std::invalid_argument(std::string(system.name) + " needs a zone: its eastings carry no zone number");
-        return;
-    }
-    if (!f)
-        throw std::invalid_argument(std::string("a zone applies only to a projected ") + end + ", not to " +
-                                    system.name);
-    if (*zone < f->first_zone || *zone > f->last_zone)
-        throw std::invalid_argument(std::string("the zone of ") + system.name + " must be " +
-                                    std::to_string(f->first_zone) + " to " + std::to_string(f->last_zone));
-}
-
 }  // namespace
 
 Conversion::Conversion(const SystemInfo &from, const SystemInfo &to, const ConversionOptions &options)

@@ -76,6 +76,25 @@ std::optional<int> zone_of_easting(const ZoneFamily &family, real y) noexcept {
     return static_cast<int>(n);
 }
 
+void check_zone(const SystemInfo &system, std::optional<std::int32_t> zone, const char *end,
+                const char *zone_option) {
+    const ZoneFamily *f = system.zones;
+    if (!zone) {
+        if (f && !f->prefix && f->first_zone != f->last_zone) {
+            std::string message = std::string(system.name) + " needs a zone: its eastings carry no zone number";
+            if (zone_option) message.append(" (").append(zone_option).append("N)");
+            throw std::invalid_argument(message);
+        }
+        return;
+    }
+    if (!f)
+        throw std::invalid_argument(std::string("a zone applies only to a projected ") + end + ", not to " +
+                                    system.name);
+    if (*zone < f->first_zone || *zone > f->last_zone)
+        throw std::invalid_argument(std::string("the zone of ") + system.name + " must be " +
+                                    std::to_string(f->first_zone) + " to " + std::to_string(f->last_zone));
+}
+
 ZoneChoice choose_zones(const SystemChoice &from, const SystemChoice &to, ZoneChoice given,
                         const ZoneSpelling &spelling) {
     bool moved = false;

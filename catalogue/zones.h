@@ -43,6 +43,13 @@ struct ZoneSpelling {
     const char *zone, *from_zone;
 };
 
+// A zone given for one end ("source" or "target") of a conversion or a
+// measure: the system must have zones, and the zone must be one of them. A
+// family without the prefix and with more than one zone needs its zone;
+// `zone_option` ("--from-zone ") names the option that gives it.
+void check_zone(const SystemInfo &system, std::optional<std::int32_t> zone, const char *end,
+                const char *zone_option = nullptr);
+
 // The zones of a conversion between two systems as named, from the zones
 // the user gave. `zone` is the target's where the target has zones, else
 // the source's (a plane source's zone to a geodetic or geocentric target);

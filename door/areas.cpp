@@ -23,16 +23,7 @@ std::optional<std::int32_t> source_zone(const catalogue::SystemChoice &system, s
     const catalogue::ZoneFamily *f = s.zones;
     std::optional<std::int32_t> zone = from_zone;
     if (f) zone = catalogue::choose_zones(system, {system.system, {}, 0}, {{}, from_zone}, spelling).from_zone;
-    if (!zone) {
-        if (f && !f->prefix && f->first_zone != f->last_zone)
-            throw std::invalid_argument(std::string(s.name) + " needs a zone: its eastings carry no zone number (" +
-                                        spelling.from_zone + "N)");
-        return zone;
-    }
-    if (!f) throw std::invalid_argument(std::string("a zone applies only to a projected system, not to ") + s.name);
-    if (*zone < f->first_zone || *zone > f->last_zone)
-        throw std::invalid_argument(std::string("the zone of ") + s.name + " must be " + std::to_string(f->first_zone) +
-                                    " to " + std::to_string(f->last_zone) + ", not " + std::to_string(*zone));
+    catalogue::check_zone(s, zone, "source", spelling.from_zone);
     return zone;
 }
 
