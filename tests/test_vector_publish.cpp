@@ -174,6 +174,9 @@ void full_disk(const std::string &output) {
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.err.rfind("orvand: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(dir / output), std::string::npos) << "the message names the output: " << r.err;
+    // GDAL's own words name the file the user asked for, not the hidden
+    // directory it was written in before publishing.
+    EXPECT_EQ(r.err.find(".orvand-"), std::string::npos) << r.err;
     // A failed write is the disk's, not a feature's: no feature is named as
     // left out (CSV's driver fails each later feature without a reason).
     EXPECT_EQ(r.err.find("left out"), std::string::npos) << r.err;
