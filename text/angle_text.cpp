@@ -503,4 +503,24 @@ int angle_continuation(std::string_view so_far, std::string_view next, std::stri
     }
     return 0;
 }
+const char *read_error_words(ReadError e, Quantity q) noexcept {
+    switch (e) {
+        case ReadError::none: return "";
+        case ReadError::not_a_number: return "is not a number";
+        case ReadError::minutes_range: return "has 60 or more minutes";
+        case ReadError::seconds_range: return "has 60 or more seconds";
+        case ReadError::misplaced_fraction: return "has a fraction before its minutes or seconds";
+        case ReadError::wrong_hemisphere:
+            switch (q) {
+                case Quantity::latitude: return "has a hemisphere letter that does not fit a latitude";
+                case Quantity::longitude: return "has a hemisphere letter that does not fit a longitude";
+                case Quantity::azimuth: return "has a hemisphere letter that does not fit an azimuth";
+                case Quantity::number: return "has a hemisphere letter that does not fit a number";
+            }
+            break;
+        case ReadError::sign_and_hemisphere: return "has both a sign and a hemisphere letter";
+    }
+    return "is not a number";
+}
+
 }  // namespace orvand::text

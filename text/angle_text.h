@@ -76,6 +76,11 @@ ReadResult read_field(std::string_view text, Quantity q, const TextSyntax &synta
 int angle_continuation(std::string_view so_far, std::string_view next, std::string_view after,
                        bool cp1251) noexcept;
 
+// What is wrong with a text that read as `e`, in the words that follow the
+// quoted text in a message: "has 60 or more minutes", "is not a number".
+// Empty for ReadError::none.
+const char *read_error_words(ReadError e, Quantity q) noexcept;
+
 // The Unicode code point of a byte of Windows-1251 (0xFFFD for 0x98, which
 // the code page leaves undefined).
 char32_t cp1251_code_point(unsigned char byte) noexcept;
