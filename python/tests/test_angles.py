@@ -81,3 +81,22 @@ def test_names_the_first_item_that_does_not_read():
     assert caught.value.index == (1, 0)
     got = orvand.parse_angle(["55°", "55x", "56"], errcheck=False)
     assert got[0] == 55 and np.isnan(got[1]) and got[2] == 56
+
+
+def test_reads_as_the_tool_reads_its_files():
+    """The package and the tool share one reader: the same text gives the
+    same binary64 (a WGS 84 to WGS 84 conversion passes the angles through)."""
+    import subprocess
+
+    from conftest import tool_path
+
+    rows = [(text, latitude) for text, latitude, _ in READ if latitude is not None]
+    lines = "".join((f"{t}\t0\t0\n" if latitude else f"0\t{t}\t0\n") for t, latitude in rows)
+    done = subprocess.run([tool_path(), "convert", "--from", "WGS84", "--to", "WGS84", "-d", "\t", "--precision",
+                           "shortest"], input=lines.encode(), capture_output=True, timeout=60)
+    assert done.returncode == 0, done.stderr.decode()
+    out = done.stdout.decode().splitlines()
+    assert len(out) == len(rows)
+    for (text, latitude), line in zip(rows, out):
+        by_tool = float(line.split("\t")[0 if latitude else 1].replace(",", "."))
+        assert orvand.parse_angle(text, latitude=latitude) == by_tool, text
