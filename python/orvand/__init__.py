@@ -166,6 +166,16 @@ def editions() -> List[Dict[str, Any]]:
 # ---- Angles written as text ---------------------------------------------------
 
 
+def _angle_item(x: Any) -> Any:
+    """An item as the compiled reader takes it: pandas' missing values
+    (pd.NA, pd.NaT) as None; a bool as its text, which is no angle."""
+    if type(x).__name__ in ("NAType", "NaTType"):
+        return None
+    if isinstance(x, (bool, np.bool_)):
+        return str(x)
+    return x
+
+
 def parse_angle(text: Any, *, latitude: Optional[bool] = None, errcheck: bool = True) -> Any:
     """Reads angles written as people write them, into decimal degrees, with
     the reader of the ``orvand`` tool's text files and of Kelmot's entries:
@@ -200,11 +210,15 @@ def parse_angle(text: Any, *, latitude: Optional[bool] = None, errcheck: bool = 
         series_index = text.index
     items = np.asarray(text, dtype=object)
     shape = items.shape
-    values, index, why = _orvand.parse_angles(items.reshape(-1).tolist(), kind)
+    values, index, why = _orvand.parse_angles([_angle_item(x) for x in items.reshape(-1).tolist()], kind)
     if index >= 0 and errcheck:
         where = int(index) if len(shape) <= 1 else tuple(int(i) for i in np.unravel_index(index, shape))
+        if shape == ():
+            raise PointError(why, None, why)
         label = f"row {series_index[index]!r}" if series_index is not None else f"item {where}"
         raise PointError(f"{label}: {why}", where, why)
+    if shape == ():
+        return float(values[0])
     values = values.reshape(shape)
     if series_index is not None:
         import pandas as pd

@@ -51,14 +51,20 @@ REFUSED = [
     ("55 45 30", None, "is not a number"),
     ("север 55°", None, "is not a number"),
     ("", None, "is not a number"),
+    (True, None, '"True" is not a number'),
+    (b"55", None, "is not text"),
 ]
 
 
 @pytest.mark.parametrize("text, latitude, words", REFUSED)
 def test_refuses_with_the_reason(text, latitude, words):
     with pytest.raises(orvand.PointError, match=words):
-        orvand.parse_angle(text, latitude=latitude)
-    assert np.isnan(orvand.parse_angle(text, latitude=latitude, errcheck=False))
+        orvand.parse_angle([text], latitude=latitude)
+    assert np.isnan(orvand.parse_angle([text], latitude=latitude, errcheck=False)[0])
+    if isinstance(text, str):
+        with pytest.raises(orvand.PointError, match=words):
+            orvand.parse_angle(text, latitude=latitude)
+        assert np.isnan(orvand.parse_angle(text, latitude=latitude, errcheck=False))
 
 
 def test_arrays_and_series_keep_their_shape_and_index():
@@ -66,6 +72,8 @@ def test_arrays_and_series_keep_their_shape_and_index():
     assert got.shape == (2, 2)
     np.testing.assert_array_equal(got[0], [55.5, 30.25])
     assert np.isnan(got[1]).all()  # missing values stay missing, without a fault
+    strings = orvand.parse_angle(pd.Series(["55°30' с.ш.", pd.NA], dtype="string"))
+    assert strings[0] == 55.5 and np.isnan(strings[1])  # pandas' own missing value
     column = pd.Series(["55°30' с.ш.", "37°37'12\" В.Д."], index=[7, 9], name="lat")
     read = orvand.parse_angle(column)
     assert list(read.index) == [7, 9] and read.name == "lat"
@@ -81,6 +89,7 @@ def test_names_the_first_item_that_does_not_read():
     assert caught.value.index == (1, 0)
     got = orvand.parse_angle(["55°", "55x", "56"], errcheck=False)
     assert got[0] == 55 and np.isnan(got[1]) and got[2] == 56
+    assert orvand.parse_angle(12.5) == 12.5 and isinstance(orvand.parse_angle(12.5), float)
 
 
 def test_reads_as_the_tool_reads_its_files():
