@@ -347,6 +347,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
         "Out of range: a latitude lies between -90 and 90 degrees, so this is no place on "
         "Earth. It is still calculated as typed.";
     for (FloatSpinEdit *latitude : {se1, se3, se5}) latitude->setExpectedRange(-90, 90, latitude_tip);
+    // The angles also take degrees, minutes and seconds as documents write
+    // them (55°45'20,5" С.Ш.), read as the orvand tool reads its files.
+    for (FloatSpinEdit *latitude : {se1, se3, se5}) latitude->setAngle(orvand::text::Quantity::latitude);
+    for (FloatSpinEdit *longitude : {se2, se4, se6}) longitude->setAngle(orvand::text::Quantity::longitude);
+    se8->setAngle(orvand::text::Quantity::azimuth);
     se7->setExpectedRange(0, std::numeric_limits<FLOAT>::infinity(),
                           "Out of range: a negative distance runs the line backwards from the start point. It is "
                           "still calculated as typed.");

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace kelmot {
 namespace {
@@ -24,6 +26,24 @@ QString in_locale(const QString &text) {
 
 std::optional<FLOAT> parse(const QString &text) {
     return orvand::text::parse(in_locale(text).toStdString(), decimal_separator());
+}
+
+// An angle as the orvand tool reads it in a text file, with either decimal
+// separator.
+std::optional<FLOAT> read_angle(const QString &text, orvand::text::Quantity q) {
+    const std::string utf8 = text.toStdString();
+    const orvand::text::ReadResult r = orvand::text::read_field(utf8, q, orvand::text::TextSyntax{true, true, false});
+    if (r.error != orvand::text::ReadError::none) return std::nullopt;
+    return static_cast<FLOAT>(r.value);
+}
+
+// A character that angles are written with: digits, separators, signs,
+// blanks, the marks of degrees, minutes and seconds, the hemisphere letters
+// and Cyrillic (the Russian hemisphere and unit words).
+bool angle_character(QChar c) {
+    static const QString marks = QString::fromUtf8(
+        "0123456789.,+-:'\" dDNSEW\u00A0\u2009\u202F\u2212\u00B0\u00BA\u2032\u2019\u2033");
+    return marks.contains(c) || (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF);
 }
 
 QString shown(FLOAT value) { return QString::fromStdString(orvand::text::round_trip(value, decimal_separator())); }
@@ -44,6 +64,17 @@ void FloatSpinEdit::setValue(FLOAT value) {
     show_cue();
 }
 
+void FloatSpinEdit::setAngle(orvand::text::Quantity quantity) {
+    angle_ = quantity;
+    take_text(lineEdit()->text());
+}
+
+std::optional<FLOAT> FloatSpinEdit::read(const QString &text) const {
+    if (const std::optional<FLOAT> number = parse(text)) return number;
+    if (angle_) return read_angle(text, *angle_);
+    return std::nullopt;
+}
+
 void FloatSpinEdit::setExpectedRange(FLOAT low, FLOAT high, const QString &tooltip) {
     low_ = low;
     high_ = high;
@@ -55,10 +86,24 @@ QValidator::State FloatSpinEdit::validate(QString &input, int &) const {
     // The other separator is shown as the locale's as soon as it is typed or
     // pasted ("55.75" becomes "55,75" under a comma locale), so the user sees
     // at once how it is read; the length and the cursor stay.
-    input = in_locale(input);
-    if (parse(input)) return QValidator::Acceptable;
+    // An angle's text with its marks stays as typed: its full stops and
+    // commas belong to it ("с. ш.").
+    const QString localised = in_locale(input);
+    if (parse(localised)) {
+        input = localised;
+        return QValidator::Acceptable;
+    }
     // A number on its way: one more digit makes it whole ("-", "1e-", "").
-    if (parse(input + QLatin1Char('0'))) return QValidator::Intermediate;
+    if (parse(localised + QLatin1Char('0'))) {
+        input = localised;
+        return QValidator::Intermediate;
+    }
+    if (angle_) {
+        if (read_angle(input, *angle_)) return QValidator::Acceptable;
+        // An angle on its way ("55°45'2", "55° С."): no value yet, and the
+        // box says so.
+        if (std::all_of(input.begin(), input.end(), angle_character)) return QValidator::Intermediate;
+    }
     return QValidator::Invalid;
 }
 
@@ -77,7 +122,7 @@ void FloatSpinEdit::keyPressEvent(QKeyEvent *event) {
 }
 
 void FloatSpinEdit::take_text(const QString &text) {
-    value_ = parse(text);
+    value_ = read(text);
     show_cue();
 }
 

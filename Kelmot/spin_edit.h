@@ -9,6 +9,7 @@
 #pragma once
 
 #include "orvand.h"
+#include "text/angle_text.h"
 
 #include <QAbstractSpinBox>
 
@@ -46,12 +47,21 @@ public:
 
     Cue cue() const noexcept { return cue_; }
 
+    // Makes the box an angle's (a latitude, a longitude or an azimuth): it
+    // takes decimal degrees as before and also degrees, minutes and seconds
+    // as documents write them, read by the reader of the orvand tool's text
+    // files: 55°45'20,5", 55° 45′ 20.5″, 55:45:20.5, 55 град 45 мин, with a
+    // hemisphere N S E W or С Ю В З ("С.Ш.", "в. д.") that fits the
+    // quantity. The text stays as typed; the value is its decimal degrees.
+    void setAngle(orvand::text::Quantity quantity);
+
     // Acceptable: a finite number (sign, digits, a decimal separator,
     // exponent). Both "." and "," are taken as the decimal separator in every
     // locale and shown as the locale's: the box shows no group separators,
     // so neither is ambiguous.
-    // Intermediate: the beginning of a number ("", "-", "1e"). Invalid:
-    // anything else, so that keystroke is refused.
+    // Intermediate: the beginning of a number ("", "-", "1e"), and in an
+    // angle's box any text of the characters angles are written with.
+    // Invalid: anything else, so that keystroke is refused.
     QValidator::State validate(QString &input, int &pos) const override;
 
     // The arrows, the wheel and Up/Down add or subtract whole units (from 0
@@ -70,6 +80,9 @@ private:
     void take_text(const QString &text);
     void show_cue();
 
+    std::optional<FLOAT> read(const QString &text) const;
+
+    std::optional<orvand::text::Quantity> angle_;
     std::optional<FLOAT> value_;
     FLOAT low_ = -std::numeric_limits<FLOAT>::infinity();
     FLOAT high_ = std::numeric_limits<FLOAT>::infinity();

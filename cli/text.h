@@ -8,6 +8,8 @@
 // and write alike everywhere.
 #pragma once
 
+#include "text/angle_text.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -40,43 +42,23 @@ struct ReadResult {
     bool decimal_comma = false;  // the text has a decimal comma (read_field with a TextSyntax)
 };
 
-// A decimal number: optional sign, digits with an optional decimal point,
-// optional exponent. No blanks, no hexadecimal, nothing non-finite.
+// The reading of numbers and angles is the shared one (text/angle_text.h);
+// the tool adds the checks of its quantities: a latitude within 90 degrees,
+// an easting whose millions figure is a zone 1 to 60.
 ReadResult read_number(std::string_view text) noexcept;
 
-// A field of the given quantity. Angles read as decimal degrees or as
-// degrees, minutes and seconds in any of the forms
-//     55d45'30.5"   55°45′30.5″   55°45'30.5"   55:45:30.5
-// (minutes and seconds may be left out, the last part may have a fraction),
-// with a sign or with a hemisphere letter N S E W before or after.
+// A field of the given quantity: text::read_field() with the checks above.
 ReadResult read_field(std::string_view text, Quantity q) noexcept;
 
 // How the fields of a file are written: which decimal separators a number
 // may have, and whether bytes beyond ASCII are UTF-8 or Windows-1251.
-struct TextSyntax {
-    bool decimal_point = true;
-    bool decimal_comma = false;
-    bool cp1251 = false;
-};
+using TextSyntax = text::TextSyntax;
 
-// A field of the given quantity as the file writes it: as read_field()
-// above, with the decimal separators the syntax allows, and in angles the
-// signs as offices write them in either encoding: the degree sign (byte 0xB0
-// in Windows-1251), the Cyrillic hemisphere letters С Ю В З for N S E W,
-// no-break and thin spaces between the parts, and the minus sign U+2212.
+// A field of the given quantity as the file writes it, in the office forms
+// that text::read_field() reads, with the checks above.
 ReadResult read_field(std::string_view text, Quantity q, const TextSyntax &syntax) noexcept;
 
-// In a line whose fields are separated by blanks, how many of the next
-// blank-free pieces (`next`, then `after`) continue the angle written so far
-// (`so_far`, the pieces already joined): 0, 1 or 2. They continue it when
-// they are the next part of degrees, minutes and seconds written with its
-// mark ("55° 45' 20,5\""), a unit word after its number or a number with
-// its unit word ("55 град 45 мин"), a hemisphere after an angle written
-// with its marks ("55°45'20\" N", "20,5″ с. ш.") or an angle after its
-// hemisphere ("С 55°45'"). Bare numbers never join, so "55 45 30" stays three
-// fields and "55°45' 37.62" two.
-int angle_continuation(std::string_view so_far, std::string_view next, std::string_view after,
-                       bool cp1251) noexcept;
+using text::angle_continuation;
 
 // How numbers are written: decimals for metres, for degrees and for the
 // seconds of an angle written as degrees, minutes and seconds; or the

@@ -29,6 +29,8 @@ private slots:
     void renderings();
     void typed_values_data();
     void typed_values();
+    void typed_angles_data();
+    void typed_angles();
     void cues_data();
     void cues();
     void shown_values_data();
@@ -165,6 +167,77 @@ void KelmotControls::typed_values() {
         QCOMPARE(edit.cue(), FloatSpinEdit::Cue::no_number);
     } else {
         QVERIFY2(edit.value() == value, qPrintable(QString::number(edit.value().value_or(0), 'g', 17)));
+    }
+    QTEST(edit.text(), "shown");
+}
+
+// An angle's box takes degrees, minutes and seconds as Russian documents
+// write them, through the orvand tool's reader, keeps the text as typed, and
+// still refuses what no angle is written with. NaN: no value.
+namespace {
+
+// Types text a key at a time, as QTest::keyClicks does for ASCII, also
+// beyond Latin-1 (a Russian layout's letters, the degree sign).
+void type_keys(QWidget *widget, const QString &keys) {
+    for (const QChar c : keys) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+}  // namespace
+
+void KelmotControls::typed_angles_data() {
+    QTest::addColumn<orvand::text::Quantity>("quantity");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+
+    using Q = orvand::text::Quantity;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const double b = 55 + 45.0 / 60 + 20.5 / 3600, l = 37 + 37.0 / 60 + 12.0 / 3600;
+    const QString b_ru = QString::fromUtf8("55°45'20,5\" С.Ш.");
+    const QString b_wiki = QString::fromUtf8("55°45′20,5″ с. ш.");
+    const QString b_spaced = QString::fromUtf8("55° 45' 20,5\"");
+    const QString b_words = QString::fromUtf8("55 град 45 мин 20,5 сек");
+    const QString l_ru = QString::fromUtf8("37°37'12\" в.д.");
+    const QString l_west = QString::fromUtf8("З 37°37'12\"");
+    const QString b_as_l = QString::fromUtf8("37°37'12\" С.Ш.");
+    QTest::newRow("latitude, С.Ш. (ru)") << Q::latitude << "ru_RU.UTF-8" << b_ru << b << b_ru;
+    QTest::newRow("latitude, primes and с. ш. (en)") << Q::latitude << "en_US.UTF-8" << b_wiki << b << b_wiki;
+    QTest::newRow("latitude, spaces between the parts") << Q::latitude << "C" << b_spaced << b << b_spaced;
+    QTest::newRow("latitude, град мин сек") << Q::latitude << "C" << b_words << b << b_words;
+    QTest::newRow("longitude, в.д.") << Q::longitude << "C" << l_ru << l << l_ru;
+    QTest::newRow("longitude, З before") << Q::longitude << "C" << l_west << -l << l_west;
+    QTest::newRow("azimuth, 12:30") << Q::azimuth << "C" << "12:30" << 12.5 << "12:30";
+    // Decimal degrees read and show as before.
+    QTest::newRow("latitude, decimal comma (en)") << Q::latitude << "en_US.UTF-8" << "55,75" << 55.75 << "55.75";
+    // A hemisphere that does not fit the box is no value, and says so.
+    QTest::newRow("latitude, С.Ш. on a longitude") << Q::longitude << "C" << b_as_l << none << b_as_l;
+    QTest::newRow("60 minutes") << Q::latitude << "C" << "55:60" << none << "55:60";
+    QTest::newRow("letters no angle has are refused") << Q::latitude << "C" << "55xyz" << 55.0 << "55";
+}
+
+void KelmotControls::typed_angles() {
+    QFETCH(orvand::text::Quantity, quantity);
+    QFETCH(QString, locale);
+    QFETCH(QString, keys);
+    QFETCH(double, value);
+    QLocale::setDefault(QLocale(locale));
+    FloatSpinEdit edit;
+    edit.setAngle(quantity);
+    edit.selectAll();
+    type_keys(&edit, keys);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    if (std::isnan(value)) {
+        QVERIFY2(!edit.value(), qPrintable(QString::number(edit.value().value_or(0), 'g', 17)));
+        QCOMPARE(edit.cue(), FloatSpinEdit::Cue::no_number);
+    } else {
+        QVERIFY2(edit.value() && std::fabs(*edit.value() - value) < 1e-12,
+                 qPrintable(QString::number(edit.value().value_or(0), 'g', 17)));
     }
     QTEST(edit.text(), "shown");
 }

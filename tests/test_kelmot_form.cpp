@@ -205,9 +205,16 @@ QStringList list_lines(const QListWidget *list) {
 }
 
 // Selects what the editor shows, types over it, and finishes with Return.
+// Keys beyond ASCII (a Russian layout's letters, the degree sign) are sent
+// with their text, which QTest::keyClicks cannot.
 void type(FloatSpinEdit *editor, const QString &keys) {
     editor->selectAll();
-    QTest::keyClicks(editor, keys);
+    for (const QChar c : keys) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(editor, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
@@ -374,6 +381,11 @@ void KelmotForm::report_tree_data() {
     QTest::newRow("south and west, decimal comma (ru)")
         << QLocale::Russian << QStringList{"-33,51", "-70,65", "-34,6", "-58,38"}
         << QList<double>{-33.51, -70.65, -34.6, -58.38};
+    QTest::newRow("degrees and minutes as Russian documents write them (ru)")
+        << QLocale::Russian
+        << QStringList{QString::fromUtf8("55°45' С.Ш."), QString::fromUtf8("37° 30′ в. д."),
+                       QString::fromUtf8("С 59°30'"), QString::fromUtf8("30 град 15 мин В.Д.")}
+        << QList<double>{55.75, 37.5, 59.5, 30.25};
 }
 
 // The first click is on the editors as they start (two equal points at 0, 0,

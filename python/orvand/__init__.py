@@ -64,6 +64,7 @@ __all__ = [
     "get_num_threads",
     "Transformer",
     "PointError",
+    "parse_angle",
 ]
 
 # The library's version, as include/orvand.h defines it.
@@ -160,6 +161,70 @@ def editions() -> List[Dict[str, Any]]:
     :func:`paths` can prefer (``edition=``, the tool's ``--set``), as dicts:
     ``name``, ``standard`` and ``description``."""
     return _orvand.editions()
+
+
+# ---- Angles written as text ---------------------------------------------------
+
+
+def _angle_item(x: Any) -> Any:
+    """An item as the compiled reader takes it: pandas' missing values
+    (pd.NA, pd.NaT) as None; a bool as its text, which is no angle."""
+    if type(x).__name__ in ("NAType", "NaTType"):
+        return None
+    if isinstance(x, (bool, np.bool_)):
+        return str(x)
+    return x
+
+
+def parse_angle(text: Any, *, latitude: Optional[bool] = None, errcheck: bool = True) -> Any:
+    """Reads angles written as people write them, into decimal degrees, with
+    the reader of the ``orvand`` tool's text files and of Kelmot's entries:
+
+    - decimal degrees, with a decimal point or a decimal comma: ``"55.7558"``,
+      ``"55,7558"``, ``"-37.62"``;
+    - degrees, minutes and seconds with their marks: ``55°45'20.5"``,
+      ``55°45′20,5″``, ``55d45'20.5"``, ``55:45:20.5``, with spaces between
+      the parts (``55° 45' 20,5"``) or the words ``град``, ``мин``, ``сек``;
+    - a sign, or a hemisphere before or after: N S E W, or the Russian
+      С Ю В З and their abbreviations ``с.ш.``, ``С. Ш.``, ``в.д.``, ``з. д.``
+      in any case.
+
+    text: a str, or a sequence, NumPy array or pandas Series of them; None
+    and NaN items are missing values (NaN), a number is decimal degrees as
+    it is. latitude: True reads latitudes (N S, within 90 degrees), False
+    longitudes (E W), None either, as the hemisphere says (an angle without
+    one reads as it is). Returns a float for a str, else a float64 array of
+    the input's shape (a Series with the same index for a Series).
+
+    errcheck: raise :class:`PointError` (a ValueError) naming the first item
+    that does not read and why; False gives such an item NaN instead.
+    """
+    kind = 0 if latitude is None else 1 if latitude else 2
+    if isinstance(text, (str, np.str_)):
+        values, index, why = _orvand.parse_angles([str(text)], kind)
+        if index >= 0 and errcheck:
+            raise PointError(why, None, why)
+        return float(values[0])
+    series_index = None
+    if type(text).__name__ == "Series" and hasattr(text, "index"):
+        series_index = text.index
+    items = np.asarray(text, dtype=object)
+    shape = items.shape
+    values, index, why = _orvand.parse_angles([_angle_item(x) for x in items.reshape(-1).tolist()], kind)
+    if index >= 0 and errcheck:
+        where = int(index) if len(shape) <= 1 else tuple(int(i) for i in np.unravel_index(index, shape))
+        if shape == ():
+            raise PointError(why, None, why)
+        label = f"row {series_index[index]!r}" if series_index is not None else f"item {where}"
+        raise PointError(f"{label}: {why}", where, why)
+    if shape == ():
+        return float(values[0])
+    values = values.reshape(shape)
+    if series_index is not None:
+        import pandas as pd
+
+        return pd.Series(values, index=series_index, name=getattr(text, "name", None))
+    return values
 
 
 # ---- Conversions -------------------------------------------------------------

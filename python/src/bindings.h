@@ -20,6 +20,9 @@ void bind_catalogue(pybind11::module_ &m);
 // The library's C functions, vectorised (exports.cpp).
 void bind_exports(pybind11::module_ &c);
 
+// Angles written as text, read by the tool's reader (angles.cpp).
+void bind_angles(pybind11::module_ &m);
+
 // Karney's geodesics: inverse, direct, waypoints, polygon areas (geodesics.cpp).
 void bind_geodesics(pybind11::module_ &m);
 

@@ -125,6 +125,7 @@ PYBIND11_MODULE(_orvand, m) {
     m.def("gk_inverse", &op::gk_inverse, arg("x"), arg("y"), arg("results"));
     op::bind_catalogue(m);
     op::bind_geodesics(m);
+    op::bind_angles(m);
     op::py::module_ c = m.def_submodule("c", "The library's C functions, one value per point");
     op::bind_exports(c);
 }
