@@ -742,8 +742,9 @@ TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
     const std::string msk1 = "+proj=tmerc +lat_0=0 +lon_0=35.48333333333 +k=1 +x_0=1250000 +y_0=-5712900.566 "
                              "+ellps=krass +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 +units=m +no_defs";
     const std::string family = ::testing::TempDir() + "orvand-cli-msk-family.txt";
-    std::ofstream(family) << "MSK-50 " << msk1 << " zones=1-2 zone_width=3\n"
-                          << "LOCAL-37 proj=tmerc lon_0=37 ellps=krass\n";
+    std::ofstream(family) << "MSK-50 " << msk1 << " zones=1-2 zone_width=3\n";
+    const std::string untied = ::testing::TempDir() + "orvand-cli-untied.txt";
+    std::ofstream(untied) << "LOCAL-37 proj=tmerc lon_0=37 ellps=krass\n";
     const catalogue::SystemInfo &wgs84 = *catalogue::find_system("WGS84");
     const catalogue::SystemInfo &zone1 = catalogue::system_of_proj_string(msk1);
     const catalogue::Triple p1 = catalogue::Conversion(wgs84, zone1).apply({55.5, 36.2, 0});
@@ -779,7 +780,7 @@ TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
          {"convert", "--from", "+proj=longlat +ellps=krass", "--to", krass_tm}, "55.75 37.62\n",
          "6181010.5383\t38933.2267\t0.0000\n", "", 0},
         {"no datum tie: a systems file's entry",
-         {"convert", "--systems", family, "--from", "LOCAL-37", "--to", "+proj=longlat +ellps=krass"},
+         {"convert", "--systems", untied, "--from", "LOCAL-37", "--to", "+proj=longlat +ellps=krass"},
          "6181010.5383 38933.2267\n", "55.750000000\t37.620000000\t0.0000\n", "", 0},
         {"no datum tie to WGS 84", {"convert", "--from", "WGS84", "--to", krass_tm}, "", "", no_tie, 2},
         {"no datum tie to SK-42, though on the same ellipsoid", {"convert", "--from", krass_tm, "--to", "SK42"}, "",
