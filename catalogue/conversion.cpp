@@ -9,6 +9,7 @@
 #include "catalogue/systems.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -56,12 +57,8 @@ Conversion::Conversion(const SystemInfo &from, const SystemInfo &to, const Conve
     std::vector<Path> candidates = paths(from, to, options.edition);
     // A definition without a datum tie reaches only the untied systems of
     // its own ellipsoid: say what it lacks rather than count no paths.
-    if (candidates.empty() && (is_untied_datum(from.datum) || is_untied_datum(to.datum))) {
-        const SystemInfo &untied = is_untied_datum(from.datum) ? from : to;
-        throw std::invalid_argument(std::string("no datum tie: add +towgs84= or datum= to ") + untied.name +
-                                    " (without one it converts only to systems on its own ellipsoid without a "
-                                    "tie either)");
-    }
+    if (candidates.empty())
+        if (const std::optional<std::string> why = no_datum_tie(from, to)) throw std::invalid_argument(*why);
     if (options.path >= candidates.size())
         throw std::invalid_argument("there are only " + std::to_string(candidates.size()) + " paths from " + from.name +
                                     " to " + to.name);

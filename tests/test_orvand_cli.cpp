@@ -843,6 +843,8 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"direct", "--help"}, "Usage: orvand direct", "", 0},
         {{"distance", "--help"}, "haversine|atan|euler", "", 0},
         {{"list", "--help"}, "Usage: orvand list", "", 0},
+        {{"list", "--from", "+proj=tmerc +lon_0=37 +ellps=krass", "--to", "WGS84"},
+         "no path: no datum tie: add +towgs84= or datum= to +proj=tmerc +lon_0=37 +ellps=krass", "", 0},
         {{"list", "systems"}, "SK42-GK         Gauss-Kruger  SK42     krassovsky (17)", "", 0},
         {{"list", "systems"}, "GSK2011         geodetic      GSK2011  gsk2011 (24)", "", 0},
         {{"list", "systems"}, "GSK2011-GK3-CM  projected     GSK2011  gsk2011 (24)", "", 0},
