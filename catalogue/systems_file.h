@@ -12,7 +12,7 @@
 //
 // (written on one line). The first word is the name (no '=' and no
 // leading '+'); the rest is a PROJ string of the subset parse_definition
-// reads, with three keys of the file's own: datum=<catalogue datum>
+// reads, with keys of the file's own: datum=<catalogue datum>
 // (SK42, SK95, PZ90, PZ90.02, PZ90.11, GSK2011, WGS84, ITRF93, ITRF2008)
 // for a system on a datum of the catalogue; position_vector=dx,dy,dz,rx,
 // ry,rz,ds or coordinate_frame=... (metres, seconds of arc, ppm) for a set
