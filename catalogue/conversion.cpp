@@ -9,6 +9,7 @@
 #include "catalogue/systems.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,6 +37,10 @@ Conversion::Conversion(const SystemInfo &from, const SystemInfo &to, const Conve
     check_zone(to, options.zone, "target");
     check_zone(from, options.from_zone, "source");
     std::vector<Path> candidates = paths(from, to, options.edition);
+    // A definition without a datum tie reaches only the untied systems of
+    // its own ellipsoid: say what it lacks rather than count no paths.
+    if (candidates.empty())
+        if (const std::optional<std::string> why = no_datum_tie(from, to)) throw std::invalid_argument(*why);
     if (options.path >= candidates.size())
         throw std::invalid_argument("there are only " + std::to_string(candidates.size()) + " paths from " + from.name +
                                     " to " + to.name);

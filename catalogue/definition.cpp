@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orvand::catalogue {
@@ -218,6 +219,44 @@ Helmert helmert_of(std::string_view key, const std::vector<double> &v) {
     throw std::invalid_argument("+" + std::string(key) + " takes 3 or 7 values, not " + std::to_string(v.size()));
 }
 
+// The zone numbers of zones=FIRST-LAST (or a single number): whole
+// numbers from 1 to 60, the first no greater than the last.
+std::pair<int, int> zone_range(std::string_view v) {
+    const auto whole = [&](std::string_view t) {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (t.empty() || ec != std::errc() || end != t.data() + t.size() || n < 1 || n > 60)
+            throw std::invalid_argument("zones=" + std::string(v) +
+                                        " is no range of zones (FIRST-LAST, whole numbers from 1 to 60)");
+        return n;
+    };
+    const std::size_t dash = v.find('-');
+    const int first = whole(v.substr(0, dash));
+    const int last = dash == std::string_view::npos ? first : whole(v.substr(dash + 1));
+    if (last < first) throw std::invalid_argument("zones=" + std::string(v) + ": the first zone is after the last");
+    return {first, last};
+}
+
+// A systems file's zone family of a transverse Mercator: zones= and
+// zone_width= together. The entry's x_0 is the first zone's, its million
+// that zone's number (as a Gauss-Kruger easting carries it), so that every
+// easting names its zone.
+void read_zones(Reader &r, Definition &d, std::string_view proj) {
+    const std::optional<std::string_view> range = r.text("zones");
+    const std::optional<double> width = r.number("zone_width");
+    if (!range && !width) return;
+    if (proj != "tmerc" && proj != "etmerc")
+        throw std::invalid_argument("zones= and zone_width= are taken by proj=tmerc only");
+    if (!range) throw std::invalid_argument("zone_width= needs zones=FIRST-LAST");
+    if (!width) throw std::invalid_argument("zones= needs zone_width= (degrees from one central meridian to the next)");
+    if (!(*width > 0 && *width <= 6)) throw std::invalid_argument("zone_width= must be above 0 and at most 6 degrees");
+    const auto [first, last] = zone_range(*range);
+    if (!(std::floor(d.false_easting / 1000000) == first))
+        throw std::invalid_argument("x_0= must be the first zone's false easting, its millions the zone's number (" +
+                                    std::to_string(first) + "xxxxxx)");
+    d.zones = Definition::Zones{first, last, *width};
+}
+
 }  // namespace
 
 std::span<const ProjEllipsoid> proj_ellipsoids() noexcept { return proj_ellipsoid_table; }
@@ -336,6 +375,7 @@ Definition parse_definition(std::string_view text, DefinitionSyntax syntax, std:
         for (const char *key : {"lat_0", "lon_0", "k", "k_0", "x_0", "y_0", "zone", "south"})
             r.refuse(key, std::string("is not taken by +proj=") + std::string(*proj));
     }
+    if (syntax == DefinitionSyntax::systems_file) read_zones(r, d, *proj);
 
     if (const std::optional<std::string_view> units = r.text("units"); units && *units != "m")
         throw std::invalid_argument("+units=" + std::string(*units) + " is not supported (only m)");

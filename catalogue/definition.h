@@ -49,7 +49,8 @@ struct Definition {
     DefinedEllipsoid ellipsoid;
     // Where the datum comes from: a catalogue datum by name ("SK42",
     // "WGS84", ...), or a seven-parameter set to one, or neither (a datum of
-    // its own, which converts only to systems of the same definition).
+    // its own ellipsoid without a tie, which converts only to the systems
+    // without a tie on the same ellipsoid).
     std::string datum;
     std::optional<DefinedShift> shift;
     // Transverse Mercator: origin latitude and central meridian (degrees),
@@ -59,11 +60,22 @@ struct Definition {
     // follow from them.
     std::optional<int> utm_zone;
     bool south = false;
+    // A family of zones (a systems file's zones= and zone_width=, for the
+    // MSK zones of a region): lon0 and false_easting above are those of the
+    // first zone, whose easting carries its number in the millions; zone n
+    // has the central meridian lon0 + width (n - first) and the false
+    // easting false_easting + (n - first) 10^6.
+    struct Zones {
+        int first = 1, last = 1;
+        double width = 0;  // degrees
+    };
+    std::optional<Zones> zones;
 };
 
 // What a definition may hold beyond the PROJ subset: the keys of a systems
 // file (datum=<catalogue datum>, position_vector=7 values,
-// coordinate_frame=7 values, to=<catalogue datum>).
+// coordinate_frame=7 values, to=<catalogue datum>, and for proj=tmerc a
+// zone family: zones=FIRST-LAST with zone_width=DEGREES).
 enum class DefinitionSyntax { proj_string, systems_file };
 
 // Reads a PROJ string (or a systems-file entry) of the subset that

@@ -201,6 +201,8 @@ std::string describe(const Path &path) {
 std::string render_paths(const SystemInfo &from, const SystemInfo &to, std::string_view edition, Method method) {
     std::string t;
     const std::vector<Path> all = paths(from, to, edition);
+    if (all.empty())
+        if (const std::optional<std::string> why = no_datum_tie(from, to)) t += "no path: " + *why + "\n";
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Path &p = all[i];
         t += "path " + std::to_string(i) + (i == 0 ? " (the one convert takes)" : "") + ": ";

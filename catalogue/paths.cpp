@@ -87,4 +87,11 @@ std::vector<Path> paths(const SystemInfo &from, const SystemInfo &to, std::strin
     return found;
 }
 
+std::optional<std::string> no_datum_tie(const SystemInfo &from, const SystemInfo &to) {
+    const bool from_untied = is_untied_datum(from.datum);
+    if (!from_untied && !is_untied_datum(to.datum)) return std::nullopt;
+    return std::string("no datum tie: add +towgs84= or datum= to ") + (from_untied ? from.name : to.name) +
+           " (without one it converts only to systems on its own ellipsoid without a tie either)";
+}
+
 }  // namespace orvand::catalogue

@@ -5,6 +5,8 @@
 
 #include "catalogue/model.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +23,10 @@ namespace orvand::catalogue {
 // without steps. Each set is used at most once and no datum is visited
 // twice.
 std::vector<Path> paths(const SystemInfo &from, const SystemInfo &to, std::string_view edition = {});
+
+// Why two systems have no path where one of them is a definition without a
+// datum tie (it reaches only the untied systems of its own ellipsoid): "no
+// datum tie: add +towgs84= or datum= to NAME ..."; nothing otherwise.
+std::optional<std::string> no_datum_tie(const SystemInfo &from, const SystemInfo &to);
 
 }  // namespace orvand::catalogue

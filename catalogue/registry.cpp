@@ -5,6 +5,7 @@
 #include "catalogue/spelling.h"
 #include "catalogue/tables.h"
 
+#include <cstdio>
 #include <deque>
 #include <limits>
 #include <map>
@@ -65,6 +66,8 @@ struct Registry {
     std::unordered_map<const SystemInfo *, std::size_t> by_info;
     std::map<SetKey, std::size_t> sets;                              // the nodes with a set
     std::map<std::pair<double, double>, int> ellipsoid_rows;         // a and f of the user ellipsoids
+    std::map<std::pair<double, double>, std::size_t> untied;         // the nodes without a tie, by a and f
+    std::unordered_map<std::string, std::size_t> untied_names;       // the same, by name
 };
 
 Registry &registry() {
@@ -90,23 +93,44 @@ int ellipsoid_row_for(Registry &r, const Definition &d) {
     return row;
 }
 
+// The name of the node of the definitions without a datum tie on one
+// ellipsoid: its semi-major axis and inverse flattening.
+std::string untied_name(const Definition &d) {
+    char text[96];
+    const double rf = d.ellipsoid.f == 0 ? 0 : 1 / d.ellipsoid.f;
+    std::snprintf(text, sizeof text, "untied a=%.10g 1/f=%.10g", d.ellipsoid.a, rf);
+    return text;
+}
+
 // The datum of a definition: a catalogue datum by name, the node of an
-// identical set registered before, or a new node with its set.
+// identical set registered before, or a new node with its set. A
+// definition without a tie (neither datum nor set) is on the node of its
+// ellipsoid's untied datum, as PROJ takes two such definitions on one
+// ellipsoid to share their datum: a projection converts to its own
+// geographic system, and to any other untied system on that ellipsoid,
+// without a datum step, and to nothing else.
 const char *datum_for(Registry &r, const Definition &d, std::string_view system_name, std::string_view origin,
                       int ellipsoid_row) {
     if (!d.datum.empty()) {
         if (const CatalogueDatum *c = find_catalogue_datum(d.datum)) return c->name;
     }
-    if (d.shift) {
-        if (const auto found = r.sets.find(set_key(d)); found != r.sets.end()) return r.datums[found->second].name.c_str();
+    if (!d.shift) {
+        const std::pair<double, double> key{d.ellipsoid.a, d.ellipsoid.f};
+        if (const auto found = r.untied.find(key); found != r.untied.end()) return r.datums[found->second].name.c_str();
+        r.untied.emplace(key, r.datums.size());
+        UserDatum &u = r.datums.emplace_back();
+        u.name = untied_name(d);
+        u.definition = d;
+        r.untied_names.emplace(u.name, r.datums.size() - 1);
+        return u.name.c_str();
     }
+    if (const auto found = r.sets.find(set_key(d)); found != r.sets.end()) return r.datums[found->second].name.c_str();
     // The set's target first: a node is made only when it is whole.
-    const int target_row = d.shift ? row_of_datum(d.shift->target_datum) : 0;
-    if (d.shift) r.sets.emplace(set_key(d), r.datums.size());
+    const int target_row = row_of_datum(d.shift->target_datum);
+    r.sets.emplace(set_key(d), r.datums.size());
     UserDatum &u = r.datums.emplace_back();
     u.name = system_name;
     u.definition = d;
-    if (!d.shift) return u.name.c_str();  // a datum of its own, without a set
     u.target = d.shift->target_datum;
     u.reference = "user set (" + std::string(origin) + ")";
     // The engine's rows: a user ellipsoid has none that the differential
@@ -146,7 +170,14 @@ const SystemInfo &register_system(const Registration &g) {
     u.text = g.text;
     u.datum = datum;
     u.description = g.description;
-    u.zones = ZoneFamily{1, 1, d.lon0, 0, d.lat0, d.k0, d.false_easting, d.false_northing, false, false, false};
+    if (d.zones) {
+        // The first zone's false easting less its million: the prefix adds
+        // each zone's own.
+        u.zones = ZoneFamily{d.zones->first, d.zones->last, d.lon0, d.zones->width, d.lat0, d.k0,
+                             d.false_easting - 1000000.0 * d.zones->first, d.false_northing, true, false, false};
+    } else {
+        u.zones = ZoneFamily{1, 1, d.lon0, 0, d.lat0, d.k0, d.false_easting, d.false_northing, false, false, false};
+    }
     u.info = SystemInfo{u.name.c_str(), kind_of(d.kind), u.datum.c_str(), row, u.description.c_str(),
                         d.kind == DefinitionKind::transverse_mercator ? &u.zones : nullptr};
     const std::size_t index = r.systems.size() - 1;
@@ -192,6 +223,12 @@ std::string user_definition_text(const SystemInfo &system) {
     const std::lock_guard<std::mutex> lock(r.mutex);
     if (const auto found = r.by_info.find(&system); found != r.by_info.end()) return r.systems[found->second].text;
     return {};
+}
+
+bool is_untied_datum(std::string_view datum) {
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    return r.untied_names.count(std::string(datum)) > 0;
 }
 
 bool is_user_ellipsoid_row(int row) noexcept { return row >= first_user_row; }

@@ -35,11 +35,13 @@ struct Registration {
     bool unique_name;
 };
 
-// Registers a system: a geodetic, geocentric or projected (one-zone
-// transverse Mercator) system on its ellipsoid, on a catalogue datum
+// Registers a system: a geodetic, geocentric or projected (a one-zone
+// transverse Mercator, or a family of zones whose eastings carry their
+// number) system on its ellipsoid, on a catalogue datum
 // (definition.datum) or on the datum node of its set (a node registered
 // before for the same set and ellipsoid, or a new one named after the
-// system), or on a node of its own without a set. Throws
+// system), or, without either, on the untied node of its ellipsoid (shared
+// by every definition without a tie on that ellipsoid). Throws
 // std::invalid_argument as above.
 const SystemInfo &register_system(const Registration &registration);
 
@@ -55,6 +57,10 @@ std::vector<const SystemInfo *> user_systems();
 // text).
 bool is_user_system(const SystemInfo &system) noexcept;
 std::string user_definition_text(const SystemInfo &system);
+
+// Whether a datum is the node of the definitions without a datum tie on one
+// ellipsoid (neither a catalogue datum nor a seven-parameter set).
+bool is_untied_datum(std::string_view datum);
 
 // The seven-parameter sets of the datum nodes, each to a catalogue datum.
 std::vector<const ParameterSet *> user_parameter_sets();

@@ -12,13 +12,25 @@
 //
 // (written on one line). The first word is the name (no '=' and no
 // leading '+'); the rest is a PROJ string of the subset parse_definition
-// reads, with three keys of the file's own: datum=<catalogue datum>
+// reads, with keys of the file's own: datum=<catalogue datum>
 // (SK42, SK95, PZ90, PZ90.02, PZ90.11, GSK2011, WGS84, ITRF93, ITRF2008)
 // for a system on a datum of the catalogue; position_vector=dx,dy,dz,rx,
 // ry,rz,ds or coordinate_frame=... (metres, seconds of arc, ppm) for a set
 // to WGS 84 whose rotation convention is written out, never assumed; and
 // to=<catalogue datum> for a set to another datum than WGS 84. A PROJ
 // towgs84 is taken in PROJ's meaning (position vector).
+//
+// A region's MSK zones are one system: zones=FIRST-LAST and
+// zone_width=DEGREES added to the first zone's string make a family whose
+// zone n has lon_0 + width (n - FIRST) and x_0 + (n - FIRST) 10^6, so
+// that an easting names its zone by its million, as a Gauss-Kruger one
+// does, and a point goes into the zone of its longitude:
+//
+//   MSK-50  proj=tmerc lon_0=35.48333333333 x_0=1250000 y_0=-5712900.566
+//           ellps=krass towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 zones=1-2 zone_width=3
+//
+// An entry with neither datum nor set has no datum tie: it converts only
+// to the systems on its ellipsoid that have none either.
 #pragma once
 
 #include <cstddef>

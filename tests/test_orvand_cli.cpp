@@ -736,7 +736,55 @@ TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
     std::ofstream(cp1251) << "\xCC\xD1\xCA-50-2 " << msk << "\n";  // "МСК-50-2" in Windows-1251
     const std::string lookalike = ::testing::TempDir() + "orvand-cli-lookalike-systems.txt";
     std::ofstream(lookalike) << "+proj=longlat proj=longlat ellps=krass\n";
+    // MSK-50's zones 1 and 2 as one family, with zone 1's string; a list
+    // of points of both zones converts each in its own zone, where zone 1's
+    // string alone put zone 2's points hundreds of kilometres away.
+    const std::string msk1 = "+proj=tmerc +lat_0=0 +lon_0=35.48333333333 +k=1 +x_0=1250000 +y_0=-5712900.566 "
+                             "+ellps=krass +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 +units=m +no_defs";
+    const std::string family = ::testing::TempDir() + "orvand-cli-msk-family.txt";
+    std::ofstream(family) << "MSK-50 " << msk1 << " zones=1-2 zone_width=3\n";
+    const std::string untied = ::testing::TempDir() + "orvand-cli-untied.txt";
+    std::ofstream(untied) << "LOCAL-37 proj=tmerc lon_0=37 ellps=krass\n";
+    const catalogue::SystemInfo &wgs84 = *catalogue::find_system("WGS84");
+    const catalogue::SystemInfo &zone1 = catalogue::system_of_proj_string(msk1);
+    const catalogue::Triple p1 = catalogue::Conversion(wgs84, zone1).apply({55.5, 36.2, 0});
+    // cs2cs +proj=longlat +datum=WGS84 +to each zone's string.
+    EXPECT_NEAR(p1.a, 440334.747673, 1e-4);
+    EXPECT_NEAR(p1.b, 1295409.764209, 1e-4);
+    EXPECT_NEAR(want.a, 468267.261029, 1e-4);
+    EXPECT_NEAR(want.b, 2195904.515326, 1e-4);
+    const std::string mixed_plane = m4(p1.a) + " " + m4(p1.b) + "\n" + m4(want.a) + " " + m4(want.b) + "\n";
+    const auto geodetic = [&](const catalogue::SystemInfo &zone, const catalogue::Triple &p) {
+        const catalogue::Triple g =
+            catalogue::Conversion(zone, wgs84).apply({std::stod(m4(p.a)), std::stod(m4(p.b)), 0});
+        return deg9(g.a) + "\t" + deg9(g.b) + "\t" + m4(g.c) + "\n";
+    };
+    const std::string zone2_back = geodetic(catalogue::system_of_proj_string(msk), want);
+    const std::string krass_tm = "+proj=tmerc +lon_0=37 +ellps=krass";
+    const std::string no_tie = "orvand: no datum tie: add +towgs84= or datum= to " + krass_tm +
+                               " (without one it converts only to systems on its own ellipsoid without a tie "
+                               "either)\n" + usage;
     run_table({
+        {"a mixed-zone MSK list, by the longitude's zone (was zone 1 for all)",
+         {"convert", "--systems", family, "--from", "WGS84", "--to", "MSK-50"}, "55.5 36.2\n55.75 37.62\n",
+         m4(p1.a) + "\t" + m4(p1.b) + "\t" + m4(p1.c) + "\n" + want_line, "", 0},
+        {"and back, by the easting's million",
+         {"convert", "--systems", family, "--from", "MSK-50", "--to", "WGS84"}, mixed_plane,
+         geodetic(zone1, p1) + zone2_back, "", 0},
+        {"an easting of no zone of the family is an error for its line",
+         {"convert", "--systems", family, "--from", "MSK-50", "--to", "WGS84"},
+         m4(want.a) + " 3195904.5153\n" + m4(want.a) + " " + m4(want.b) + "\n",
+         "nan\tnan\tnan\n" + zone2_back, "orvand: line 1: the easting's millions are no zone of the source system\n", 1},
+        // cs2cs +proj=longlat +ellps=krass +to +proj=tmerc +lon_0=37 +ellps=krass: 38933.2267 6181010.5383.
+        {"no datum tie: to its own geographic system (was: there are only 0 paths)",
+         {"convert", "--from", "+proj=longlat +ellps=krass", "--to", krass_tm}, "55.75 37.62\n",
+         "6181010.5383\t38933.2267\t0.0000\n", "", 0},
+        {"no datum tie: a systems file's entry",
+         {"convert", "--systems", untied, "--from", "LOCAL-37", "--to", "+proj=longlat +ellps=krass"},
+         "6181010.5383 38933.2267\n", "55.750000000\t37.620000000\t0.0000\n", "", 0},
+        {"no datum tie to WGS 84", {"convert", "--from", "WGS84", "--to", krass_tm}, "", "", no_tie, 2},
+        {"no datum tie to SK-42, though on the same ellipsoid", {"convert", "--from", krass_tm, "--to", "SK42"}, "",
+         "", no_tie, 2},
         {"a PROJ string as the target", {"convert", "--from", "WGS84", "--to", msk}, "55.75 37.62\n", want_line, "",
          0},
         {"a PROJ string refused by its key", {"convert", "--from", "WGS84", "--to", "+proj=tmerc +ellps=krass +lat_1=3"},
@@ -795,6 +843,8 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"direct", "--help"}, "Usage: orvand direct", "", 0},
         {{"distance", "--help"}, "haversine|atan|euler", "", 0},
         {{"list", "--help"}, "Usage: orvand list", "", 0},
+        {{"list", "--from", "+proj=tmerc +lon_0=37 +ellps=krass", "--to", "WGS84"},
+         "no path: no datum tie: add +towgs84= or datum= to +proj=tmerc +lon_0=37 +ellps=krass", "", 0},
         {{"list", "systems"}, "SK42-GK         Gauss-Kruger  SK42     krassovsky (17)", "", 0},
         {{"list", "systems"}, "GSK2011         geodetic      GSK2011  gsk2011 (24)", "", 0},
         {{"list", "systems"}, "GSK2011-GK3-CM  projected     GSK2011  gsk2011 (24)", "", 0},

@@ -95,6 +95,21 @@ TEST(UserSystems, BadLinesAreRefusedWithFileAndLine) {
         // A file saved in Windows-1251: "МСК-50" is named by its encoding.
         {"\xCC\xD1\xCA-50 proj=longlat ellps=krass\n", "1: the file is not UTF-8: it reads as Windows-1251"},
         {"E proj=longlat ellps=krass # \x80\n", "1: the file is not UTF-8 text"},
+        // A zone family: both keys, a range of whole zones, the first zone's
+        // million in x_0, a transverse Mercator only.
+        {"F proj=tmerc lon_0=35.5 x_0=1250000 ellps=krass zones=1-2\n", "1: zones= needs zone_width="},
+        {"F proj=tmerc lon_0=35.5 x_0=1250000 ellps=krass zone_width=3\n", "1: zone_width= needs zones=FIRST-LAST"},
+        {"F proj=tmerc lon_0=35.5 x_0=250000 ellps=krass zones=1-2 zone_width=3\n",
+         "1: x_0= must be the first zone's false easting"},
+        {"F proj=tmerc lon_0=35.5 x_0=2250000 ellps=krass zones=1-2 zone_width=3\n",
+         "1: x_0= must be the first zone's false easting"},
+        {"F proj=tmerc lon_0=35.5 x_0=1250000 ellps=krass zones=2-1 zone_width=3\n",
+         "1: zones=2-1: the first zone is after the last"},
+        {"F proj=tmerc lon_0=35.5 x_0=250000 ellps=krass zones=0-2 zone_width=3\n", "1: zones=0-2 is no range"},
+        {"F proj=tmerc lon_0=35.5 x_0=1250000 ellps=krass zones=1-x zone_width=3\n", "1: zones=1-x is no range"},
+        {"F proj=tmerc lon_0=35.5 x_0=1250000 ellps=krass zones=1-2 zone_width=0\n", "1: zone_width= must be above 0"},
+        {"F proj=longlat ellps=krass zones=1-2 zone_width=3\n", "1: zones= and zone_width= are taken by proj=tmerc only"},
+        {"F proj=utm zone=37 ellps=krass zones=1-2 zone_width=3\n", "1: zones= and zone_width= are taken by proj=tmerc"},
     };
     int n = 0;
     for (const Row &row : rows) {
@@ -188,6 +203,91 @@ TEST(UserSystems, OnlyTheExplicitCallRegisters) {
     const std::size_t before = catalogue::user_systems().size();
     EXPECT_THROW(catalogue::resolve_or_register_system("+proj=tmerc +ellps=krassowsky"), std::invalid_argument);
     EXPECT_EQ(catalogue::user_systems().size(), before);
+}
+
+// An MSK zone family gives each point the numbers of its own zone's
+// string, bit for bit: forward by the longitude's zone, back by the
+// easting's million, whichever zone the point before it was in; an easting
+// of no zone of the family is refused, not read in the first zone.
+TEST(UserSystems, AZoneFamilyConvertsEachPointInItsOwnZone) {
+    const std::string tail = " y_0=-5712900.566 ellps=krass towgs84=" + std::string(msk50_set);
+    const std::string path =
+        written("orvand_zone_family.txt", "MSK-50-FAMILY proj=tmerc lon_0=35.48333333333 x_0=1250000" + tail +
+                                              " zones=1-2 zone_width=3\n");
+    ASSERT_EQ(catalogue::load_systems_file(path), 1u);
+    const catalogue::SystemInfo &family = *catalogue::resolve_system("MSK-50-FAMILY").system;
+    const catalogue::SystemInfo &wgs84 = *catalogue::find_system("WGS84");
+    const catalogue::SystemInfo *zone[] = {
+        &catalogue::system_of_proj_string("proj=tmerc lon_0=35.48333333333 x_0=1250000" + tail),
+        &catalogue::system_of_proj_string("proj=tmerc lon_0=38.48333333333 x_0=2250000" + tail)};
+    const catalogue::Conversion forward(wgs84, family), back(family, wgs84);
+    struct Row {
+        double lat, lon;
+        int zone;
+    };
+    // Each side of the boundary between zones 1 and 2 (36.98333 E), and
+    // inside each zone.
+    const Row rows[] = {{55.5, 36.2, 1}, {55.75, 37.62, 2}, {55.9, 36.98, 1}, {54.9, 36.99, 2}, {56.1, 39.5, 2}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.lon);
+        const catalogue::Triple in{r.lat, r.lon, 120};
+        const catalogue::Triple got = forward.apply(in);
+        const catalogue::Triple want = catalogue::Conversion(wgs84, *zone[r.zone - 1]).apply(in);
+        EXPECT_EQ(got.a, want.a);
+        EXPECT_EQ(got.b, want.b);
+        EXPECT_EQ(got.c, want.c);
+        const catalogue::Triple again = back.apply(got);
+        const catalogue::Triple own = catalogue::Conversion(*zone[r.zone - 1], wgs84).apply(got);
+        EXPECT_EQ(again.a, own.a);
+        EXPECT_EQ(again.b, own.b);
+        EXPECT_EQ(again.c, own.c);
+    }
+    // Zone 3's million and one below the first zone: no zone of the family.
+    for (const double y : {3195904.5153, 468267.261}) {
+        const catalogue::ConversionOutcome o = back.apply_checked({468267.261, y, 0});
+        EXPECT_EQ(o.fault, catalogue::PointFault::no_zone_in_easting) << y;
+        EXPECT_TRUE(std::isnan(o.point.a));
+    }
+}
+
+// A definition without a datum tie (no towgs84, no datum) converts to and
+// from the other untied definitions on its ellipsoid, as cs2cs converts
+// them, with no datum step; to anything else, a catalogue datum on the same
+// ellipsoid among them, the conversion says what the definition lacks.
+TEST(UserSystems, WithoutADatumTieOnlyTheEllipsoidsOwnSystemsConvert) {
+    const std::string path = written("orvand_untied.txt", "UNTIED-TM proj=tmerc lon_0=37 ellps=krass\n");
+    ASSERT_EQ(catalogue::load_systems_file(path), 1u);
+    const catalogue::SystemInfo &file_tm = *catalogue::resolve_system("untied-tm").system;
+    const catalogue::SystemInfo &tm = catalogue::system_of_proj_string("+proj=tmerc +lon_0=37 +ellps=krass");
+    const catalogue::SystemInfo &geo = catalogue::system_of_proj_string("+proj=longlat +ellps=krass");
+    // cs2cs +proj=longlat +ellps=krass +to +proj=tmerc +lon_0=37 +ellps=krass: 38933.226715 6181010.538340.
+    for (const catalogue::SystemInfo *to : {&tm, &file_tm}) {
+        ASSERT_EQ(catalogue::paths(geo, *to).size(), 1u);
+        EXPECT_TRUE(catalogue::paths(geo, *to).front().steps.empty());
+        const catalogue::Triple p = catalogue::Conversion(geo, *to).apply({55.75, 37.62, 10});
+        EXPECT_NEAR(p.a, 6181010.538340, 1e-4);
+        EXPECT_NEAR(p.b, 38933.226715, 1e-4);
+        EXPECT_EQ(p.c, 10);
+        const catalogue::Triple q = catalogue::Conversion(*to, geo).apply(p);
+        EXPECT_NEAR(q.a, 55.75, 1e-10);
+        EXPECT_NEAR(q.b, 37.62, 1e-10);
+    }
+    const catalogue::SystemInfo &wgs_untied = catalogue::system_of_proj_string("+proj=longlat +ellps=WGS84");
+    const catalogue::SystemInfo *others[] = {catalogue::find_system("SK42"), catalogue::find_system("WGS84"),
+                                             &wgs_untied};
+    for (const catalogue::SystemInfo *other : others) {
+        for (const bool outward : {true, false}) {
+            SCOPED_TRACE(std::string(other->name) + (outward ? " as target" : " as source"));
+            try {
+                if (outward) catalogue::Conversion(tm, *other);
+                else catalogue::Conversion(*other, tm);
+                ADD_FAILURE() << "converted without a tie";
+            } catch (const std::invalid_argument &e) {
+                EXPECT_NE(std::string(e.what()).find("no datum tie: add +towgs84= or datum="), std::string::npos)
+                    << e.what();
+            }
+        }
+    }
 }
 
 TEST(UserSystems, DefaultFileFollowsXdgConfigHome) {

@@ -11,7 +11,9 @@ method, exact on both sides up to round-off). And a source whose eastings
 carry no zone number, UTM zone 37N named by its EPSG code 32637, to WGS 84
 (EPSG:4326): the zone comes from the code, on the way back too. EPSG gives
 32637 easting first, orvand's projected systems northing first, so that
-one is compared with always_xy=True only, where both take x, y."""
+one is compared with always_xy=True only, where both take x, y. And a
+transverse Mercator without a datum tie from its own geographic system,
+on the ellipsoid's own datum as PROJ takes two such strings."""
 
 import itertools
 
@@ -69,6 +71,14 @@ OPERATIONS = {
         pyproj=lambda xy: pyproj.Transformer.from_crs("EPSG:32637", "EPSG:4326", always_xy=xy),
         # Krueger's series on both sides: degrees (1e-11 is about 1 micrometre); metres
         dims=2, forward=(1e-11, 1e-11), inverse=(1e-6, 1e-6), points=(NORTHING, EASTING), xy_only=True),
+    # Without a datum tie, on the ellipsoid's own datum as PROJ takes it
+    # (was refused: no path between the two strings).
+    "untied longlat -> tmerc": dict(
+        orvand=lambda xy: orvand.Transformer("+proj=longlat +ellps=krass", "+proj=tmerc +lon_0=37 +ellps=krass",
+                                             always_xy=xy),
+        pyproj=lambda xy: pyproj.Transformer.from_crs("+proj=longlat +ellps=krass",
+                                                      "+proj=tmerc +lon_0=37 +ellps=krass", always_xy=xy),
+        dims=2, forward=(1e-4, 1e-4), inverse=(1e-9, 1e-9), xy_only=True),
 }
 
 
@@ -184,3 +194,29 @@ BAD_USES = [
 def test_bad_uses_raise_clear_errors(call, error, words):
     with pytest.raises(error, match=words):
         call(orvand.Transformer("SK42", "WGS84"), (LAT.copy(), LON.copy()))
+
+
+def test_an_msk_zone_family_takes_each_points_own_zone(tmp_path):
+    """A systems file's MSK-50 zones 1 and 2 as one family, declared with
+    zone 1's string: in a mixed list each point is pyproj's with its own
+    zone's string, forward by its longitude and back by its easting's
+    million (zone 1's string alone put zone 2's points 800 km away)."""
+    tie = "+ellps=krass +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22"
+    zone = {n: f"+proj=tmerc +lat_0=0 +lon_0={lon0} +k=1 +x_0={n}250000 +y_0=-5712900.566 {tie}"
+            for n, lon0 in ((1, "35.48333333333"), (2, "38.48333333333"))}
+    path = tmp_path / "systems"
+    path.write_text(f"MSK-50-PY {zone[1]} zones=1-2 zone_width=3\n")
+    assert orvand.load_systems_file(str(path)) == 1
+    lat = np.array([55.5, 55.75, 55.9, 54.9, 56.1])
+    lon = np.array([36.2, 37.62, 36.98, 36.99, 39.5])  # the zones meet at 36.98333 E
+    own = np.where(lon < 35.48333333333 + 1.5, 1, 2)
+    want = np.empty((2, lat.size))
+    for n in (1, 2):
+        e, north = pyproj.Transformer.from_crs("+proj=longlat +datum=WGS84", zone[n], always_xy=True).transform(lon, lat)
+        want[:, own == n] = np.array([north, e])[:, own == n]
+    x, y = orvand.Transformer("WGS84", "MSK-50-PY").transform(lat, lon)
+    assert np.max(np.abs(x - want[0])) < 1e-4 and np.max(np.abs(y - want[1])) < 1e-4
+    back_lat, back_lon = orvand.Transformer("MSK-50-PY", "WGS84").transform(want[0], want[1])
+    metres = np.pi / 180 * 6378245  # a degree of arc, near enough for a tolerance
+    assert np.max(np.abs(back_lat - lat)) * metres < 1e-4
+    assert np.max(np.abs(back_lon - lon) * np.cos(np.radians(lat))) * metres < 1e-4
