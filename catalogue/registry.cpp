@@ -102,9 +102,22 @@ const char *datum_for(Registry &r, const Definition &d, std::string_view system_
     }
     // The set's target first: a node is made only when it is whole.
     const int target_row = d.shift ? row_of_datum(d.shift->target_datum) : 0;
+    // A node with a set is shared by every later system of the same set, so
+    // it is named for the set ("user set 1", "user set 2", ... in the order
+    // the sets came), not for the first system: that name would be shown as
+    // the datum of its siblings, as if they lay on the first system's datum.
+    // The space keeps it apart from every system's name (a name in a
+    // systems file ends at its first blank). A node without a set is its one
+    // system's own, and keeps its name.
+    const std::size_t set_number = r.sets.size() + 1;
     if (d.shift) r.sets.emplace(set_key(d), r.datums.size());
     UserDatum &u = r.datums.emplace_back();
-    u.name = system_name;
+    if (d.shift) {
+        u.name = "user set ";
+        u.name += std::to_string(set_number);
+    } else {
+        u.name = system_name;
+    }
     u.definition = d;
     if (!d.shift) return u.name.c_str();  // a datum of its own, without a set
     u.target = d.shift->target_datum;
