@@ -128,7 +128,8 @@ const Option options[] = {
          if (std::find(s.layers.begin(), s.layers.end(), v) == s.layers.end()) s.layers.emplace_back(v);
      }},
     {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance | cmd_line | cmd_area,
-     "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
+     "the ellipsoid by name (also PROJ's: krass, intl; Russian: Красовский) or row 0 to 23 (see `orvand list "
+     "ellipsoids`); default wgs84",
      [](Settings &s, std::string_view v) {
          const std::optional<int> row = find_ellipsoid(v);
          if (!row) {
@@ -310,7 +311,9 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
     while (!text.empty()) {
         const std::size_t space = text.find(' ');
         const std::string_view word = text.substr(0, space);
-        if (column > indent && column + 1 + word.size() > width) {
+        // Columns in characters: a Cyrillic letter is two bytes.
+        const std::size_t length = catalogue::character_count(word);
+        if (column > indent && column + 1 + length > width) {
             out += "\n" + std::string(indent, ' ');
             column = indent;
         } else if (column > indent) {
@@ -318,7 +321,7 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
             ++column;
         }
         out += word;
-        column += word.size();
+        column += length;
         text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
     }
     return out;

@@ -7,6 +7,8 @@
 // of the tool's own number formatting.
 
 #include "catalogue/conversion.h"
+#include "catalogue/epsg.h"
+#include "catalogue/lookup.h"
 #include "catalogue/systems.h"
 #include "catalogue/user_systems.h"
 #include "orvand.h"
@@ -739,6 +741,38 @@ TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
          "orvand: unknown system \"MSK-50\": MSK systems are regional, in no catalogue: define them in a systems file "
          "(--systems FILE; see `orvand list systems`)\n" + usage, 2},
     });
+}
+
+// EPSG's names as PROJ reads them (projinfo, where PROJ is installed): a
+// name the catalogue takes names the code that PROJ's database gives it.
+// Names written by hand in other cases, and every 20th projection of the
+// table.
+TEST(OrvandCli, EpsgNamesAreReadAsProjReadsThem) {
+    const std::string projinfo = "/usr/bin/projinfo";
+    if (!std::filesystem::exists(projinfo)) GTEST_SKIP() << "PROJ's projinfo is not installed";
+    std::vector<std::string> names = {"WGS 84 / UTM zone 37N", "wgs 84 / utm zone 37s",
+                                      "Pulkovo 1942 / Gauss-Kruger zone 7", "PULKOVO 1942 / GAUSS-KRUGER ZONE 7",
+                                      "Pulkovo 1995 / Gauss-Kruger CM 39E", "GSK-2011 / GSK 3GK zone 40"};
+    std::size_t n = 0;
+    for (const catalogue::EpsgSystem &e : catalogue::epsg_systems())
+        if (e.kind == catalogue::EpsgKind::projected && n++ % 20 == 0) names.emplace_back(e.name);
+    for (const std::string &name : names) {
+        const std::optional<catalogue::SystemChoice> ours = catalogue::find_system_choice(name);
+        const ProcessResult theirs = run_process(projinfo, {"-q", "-o", "WKT2:2019", name});
+        ASSERT_EQ(theirs.status, 0) << name << theirs.err;
+        const std::size_t id = theirs.out.rfind("ID[\"EPSG\",");
+        ASSERT_NE(id, std::string::npos) << name << theirs.out;
+        const int code = std::stoi(theirs.out.substr(id + 10));
+        // A projection of no family is registered by its code before it
+        // is named; the others name their family's zone at once.
+        if (!ours) {
+            const catalogue::EpsgSystem *e = catalogue::find_epsg(code);
+            ASSERT_NE(e, nullptr) << name;
+            EXPECT_FALSE(catalogue::epsg_family_zone(*e)) << name;
+            continue;
+        }
+        EXPECT_EQ(ours->epsg, code) << name;
+    }
 }
 
 // The ellipsoids by the names PROJ (+ellps=) and Russian give them: each
