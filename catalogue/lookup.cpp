@@ -13,6 +13,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace orvand::catalogue {
@@ -68,13 +69,14 @@ std::optional<SystemChoice> epsg_choice(const EpsgSystem &e) {
 // rows in the order a name shared by several is read: "WGS 84" is the
 // geographic 2D system (4326) before the 3D (4979) and the geocentric
 // (4978), as cs2cs reads it.
-const std::vector<std::pair<std::u32string, const EpsgSystem *>> &epsg_names_folded() {
-    static const std::vector<std::pair<std::u32string, const EpsgSystem *>> names = [] {
-        std::vector<std::pair<std::u32string, const EpsgSystem *>> out;
+// Indexed, as a systems file asks for each of its names.
+const std::unordered_map<std::u32string, const EpsgSystem *> &epsg_names_folded() {
+    static const std::unordered_map<std::u32string, const EpsgSystem *> names = [] {
+        std::unordered_map<std::u32string, const EpsgSystem *> out;
         for (const EpsgKind kind :
              {EpsgKind::geographic_2d, EpsgKind::geographic_3d, EpsgKind::projected, EpsgKind::geocentric})
             for (const EpsgSystem &e : epsg_systems())
-                if (e.kind == kind) out.emplace_back(folded_name(e.name), &e);
+                if (e.kind == kind) out.emplace(folded_name(e.name), &e);  // the first of a name stays
         return out;
     }();
     return names;
@@ -115,9 +117,8 @@ std::optional<SystemChoice> utm_short_form(std::u32string key, std::optional<int
 const EpsgSystem *epsg_system_named(std::string_view text) {
     const std::u32string key = folded_name(text);
     if (key.empty()) return nullptr;
-    for (const auto &[folded, e] : epsg_names_folded())
-        if (folded == key) return e;
-    return nullptr;
+    const auto found = epsg_names_folded().find(key);
+    return found != epsg_names_folded().end() ? found->second : nullptr;
 }
 
 bool is_regional_system_name(std::string_view text) {
