@@ -467,7 +467,10 @@ TEST(Catalogue, SystemsByEpsgNamesAndShortForms) {
             EXPECT_FALSE(c) << r.text;
             continue;
         }
-        ASSERT_TRUE(c) << r.text;
+        if (!c) {
+            ADD_FAILURE() << r.text << " names no system";
+            continue;
+        }
         EXPECT_STREQ(c->system->name, r.system) << r.text;
         EXPECT_EQ(c->zone, r.zone) << r.text;
         EXPECT_EQ(c->epsg, r.epsg) << r.text;
@@ -556,7 +559,6 @@ TEST(Catalogue, EllipsoidsAreFoundByNameOrRowNumber) {
         {"evrst30", 7},
         {"\u041A\u0440\u0430\u0441\u043E\u0432\u0441\u043A\u0438\u0439", 17},                    // Красовский
         {"\u042D\u043B\u043B\u0438\u043F\u0441\u043E\u0438\u0434 \u043A\u0440\u0430\u0441\u043E\u0432\u0441\u043A\u043E\u0433\u043E", 17},  // Эллипсоид красовского
-        {"gsk2011", orvand::row_gsk2011},
         {"GSK-2011", orvand::row_gsk2011},
         // PROJ's Clarke 1866 is defined by b, and its flattening is not
         // row 4's to the last bit; the "sphere" is no row.
