@@ -133,7 +133,9 @@ const Option options[] = {
      [](Settings &s, std::string_view v) {
          const std::optional<int> row = find_ellipsoid(v);
          if (!row) {
-             std::string message = "unknown ellipsoid \"" + std::string(v) + "\"";
+             std::string message = "unknown ellipsoid \"";
+             message += v;
+             message += '"';
              const std::vector<std::string> near = catalogue::nearest_ellipsoid_names(v);
              if (!near.empty()) message += "; did you mean " + joined(near) + "?";
              throw UsageError(message + " (see `orvand list ellipsoids`)");
