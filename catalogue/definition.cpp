@@ -261,6 +261,10 @@ void read_zones(Reader &r, Definition &d, std::string_view proj) {
 
 std::span<const ProjEllipsoid> proj_ellipsoids() noexcept { return proj_ellipsoid_table; }
 
+std::optional<int> proj_ellipsoid_row(const ProjEllipsoid &ellipsoid) noexcept {
+    return ellipsoid_of_proj(ellipsoid).row;
+}
+
 bool looks_like_proj_string(std::string_view text) noexcept { return text.find("proj=") != std::string_view::npos; }
 
 Definition parse_definition(std::string_view text, DefinitionSyntax syntax, std::span<const CatalogueDatum> datums) {

@@ -113,5 +113,8 @@ struct ProjEllipsoid {
     double b;      // semi-minor axis where it defines the ellipsoid, else 0
 };
 std::span<const ProjEllipsoid> proj_ellipsoids() noexcept;
+// The row of the ellipsoid table (or row_gsk2011) with exactly the values
+// of a PROJ ellipsoid, or nothing.
+std::optional<int> proj_ellipsoid_row(const ProjEllipsoid &ellipsoid) noexcept;
 
 }  // namespace orvand::catalogue

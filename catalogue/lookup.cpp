@@ -4,6 +4,7 @@
 #include "catalogue/lookup.h"
 #include "catalogue/definition.h"
 #include "catalogue/names.h"
+#include "catalogue/epsg.h"
 #include "catalogue/spelling.h"
 #include "catalogue/systems.h"
 #include "catalogue/zones.h"
@@ -12,26 +13,11 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace orvand::catalogue {
 namespace {
-
-// Levenshtein's edit distance (insertions, deletions and substitutions of
-// one code point each), by the two-row dynamic programme.
-std::size_t edit_distance(const std::u32string &x, const std::u32string &y) {
-    std::vector<std::size_t> previous(y.size() + 1), current(y.size() + 1);
-    for (std::size_t j = 0; j <= y.size(); ++j) previous[j] = j;
-    for (std::size_t i = 1; i <= x.size(); ++i) {
-        current[0] = i;
-        for (std::size_t j = 1; j <= y.size(); ++j) {
-            const std::size_t substitution = previous[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
-        }
-        std::swap(previous, current);
-    }
-    return previous[y.size()];
-}
 
 // Every name a user may write for a catalogue system, with the system.
 std::vector<std::pair<std::string, const SystemInfo *>> known_names() {
@@ -79,7 +65,66 @@ std::optional<SystemChoice> epsg_choice(const EpsgSystem &e) {
     return std::nullopt;
 }
 
+// The EPSG dataset's names of the table's rows, folded once, with the
+// rows in the order a name shared by several is read: "WGS 84" is the
+// geographic 2D system (4326) before the 3D (4979) and the geocentric
+// (4978), as cs2cs reads it.
+// Indexed, as a systems file asks for each of its names.
+const std::unordered_map<std::u32string, const EpsgSystem *> &epsg_names_folded() {
+    static const std::unordered_map<std::u32string, const EpsgSystem *> names = [] {
+        std::unordered_map<std::u32string, const EpsgSystem *> out;
+        for (const EpsgKind kind :
+             {EpsgKind::geographic_2d, EpsgKind::geographic_3d, EpsgKind::projected, EpsgKind::geocentric})
+            for (const EpsgSystem &e : epsg_systems())
+                if (e.kind == kind) out.emplace(folded_name(e.name), &e);  // the first of a name stays
+        return out;
+    }();
+    return names;
+}
+
+// UTM's short forms on WGS 84, read from a folded name: "utm37n",
+// "utmzone37s", "wgs84utm37n" (zone 1 to 60 and the hemisphere's letter).
+// The zone's number alone ("utm37") is no system: its hemisphere is
+// unknown. *zone is the zone read, also then.
+std::optional<SystemChoice> utm_short_form(std::u32string key, std::optional<int> *zone_without_hemisphere) {
+    const auto take = [&key](std::u32string_view prefix) {
+        if (key.compare(0, prefix.size(), prefix) != 0) return false;
+        key.erase(0, prefix.size());
+        return true;
+    };
+    take(U"wgs84");
+    if (!take(U"utm")) return std::nullopt;
+    take(U"zone");
+    int zone = 0;
+    std::size_t digits = 0;
+    while (digits < key.size() && digits < 3 && key[digits] >= U'0' && key[digits] <= U'9')
+        zone = zone * 10 + static_cast<int>(key[digits++] - U'0');
+    if (digits == 0 || digits > 2 || zone < 1 || zone > 60) return std::nullopt;
+    key.erase(0, digits);
+    if (key.empty()) {
+        if (zone_without_hemisphere) *zone_without_hemisphere = zone;
+        return std::nullopt;
+    }
+    if (key != U"n" && key != U"s") return std::nullopt;
+    const bool north = key == U"n";
+    const SystemInfo *s = find_system(north ? "WGS84-UTM-N" : "WGS84-UTM-S");
+    if (!s) return std::nullopt;
+    return SystemChoice{s, zone, (north ? 32600 : 32700) + zone};
+}
+
 }  // namespace
+
+const EpsgSystem *epsg_system_named(std::string_view text) {
+    const std::u32string key = folded_name(text);
+    if (key.empty()) return nullptr;
+    const auto found = epsg_names_folded().find(key);
+    return found != epsg_names_folded().end() ? found->second : nullptr;
+}
+
+bool is_regional_system_name(std::string_view text) {
+    const std::u32string key = folded_name(text);
+    return key.compare(0, 3, U"msk") == 0 || key.compare(0, 3, U"\u043C\u0441\u043A") == 0;  // "мск"
+}
 
 // The catalogue's system and zone of an EPSG projected system: the zone of
 // a family on the datum whose projection is the same (the parameters equal
@@ -124,6 +169,9 @@ std::optional<SystemChoice> find_system_choice(std::string_view text) {
         for (const auto &[folded, system] : fixed_names_folded())
             if (folded == key) return SystemChoice{system, {}, 0};
         if (const SystemInfo *s = registered_system_folded(key)) return SystemChoice{s, {}, 0};
+        // EPSG's own names, as cs2cs takes them, then UTM's short forms.
+        if (const EpsgSystem *e = epsg_system_named(text)) return epsg_choice(*e);
+        if (std::optional<SystemChoice> c = utm_short_form(key, nullptr)) return c;
     }
     return std::nullopt;
 }
@@ -147,8 +195,28 @@ SystemChoice resolve_system(std::string_view text) {
                                     ") has no system of the catalogue's");
     }
     std::string message = "unknown system \"" + std::string(text) + "\"";
+    if (const EpsgSystem *e = epsg_system_named(text))
+        throw std::invalid_argument(message + ": EPSG " + std::to_string(e->code) +
+                                    " is a projection of none of the catalogue's families and names no registered "
+                                    "system");
+    // A zone without its hemisphere: a southern point read as northern
+    // would be 10,000 km off with no error, so the reading is the user's.
+    std::optional<int> zone;
+    utm_short_form(folded_name(text), &zone);
+    if (zone) {
+        message += "; did you mean UTM ";
+        message += std::to_string(*zone);
+        message += "N or UTM ";
+        message += std::to_string(*zone);
+        message += "S? (a UTM zone needs its hemisphere)";
+        throw std::invalid_argument(message);
+    }
     const std::vector<std::string> near = nearest_system_names(text);
-    if (!near.empty()) message += "; did you mean " + joined(near) + "?";
+    if (!near.empty()) {
+        message += "; did you mean " + joined(near) + "?";
+    } else if (is_regional_system_name(text)) {
+        message += ": MSK systems are regional, in no catalogue: define them in a systems file";
+    }
     throw std::invalid_argument(message);
 }
 

@@ -32,6 +32,18 @@ std::optional<SystemChoice> find_system_choice(std::string_view text);
 // unknown name with "did you mean ..." and up to three nearest names.
 SystemChoice resolve_system(std::string_view text);
 
+// The row of the EPSG table whose dataset name the text is, compared
+// folded ("WGS 84 / UTM zone 37N", "Pulkovo 1942 / Gauss-Kruger zone 7");
+// of rows that share a name, the geographic 2D one first. find_system_choice
+// takes these names, and UTM's short forms: "UTM 37N", "UTM zone 37S",
+// "WGS 84 UTM 37N" (a zone's number without its hemisphere is refused,
+// with both readings in the message).
+const EpsgSystem *epsg_system_named(std::string_view text);
+
+// Whether a name is of a regional system (MSK, МСК), which no catalogue
+// holds: the user defines it in a systems file.
+bool is_regional_system_name(std::string_view text);
+
 // The catalogue's names and aliases nearest to a text by edit distance on
 // the folded names, nearest first, at most `count`, and none farther than
 // half the text's length.

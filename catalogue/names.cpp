@@ -44,7 +44,7 @@ constexpr std::array<DistanceMethodName, 4> distance_method_table = {{
      "the haversine angle times Euler's radius of curvature in the line's azimuth on the ellipsoid", false},
 }};
 
-constexpr std::array<SystemAlias, 20> system_alias_table = {{
+constexpr std::array<SystemAlias, 22> system_alias_table = {{
     {"СК-42", "SK42"},
     {"Pulkovo 1942", "SK42"},
     {"СК-95", "SK95"},
@@ -56,6 +56,8 @@ constexpr std::array<SystemAlias, 20> system_alias_table = {{
     {"ПЗ-90.11", "PZ90.11"},
     {"Parametry Zemli 1990.11", "PZ90.11"},
     {"ГСК-2011", "GSK2011"},
+    {"ГСК", "GSK2011"},
+    {"GSK", "GSK2011"},
     {"Geodezicheskaya Sistema Koordinat 2011", "GSK2011"},
     {"WGS 1984", "WGS84"},
     {"World Geodetic System 1984", "WGS84"},

@@ -109,7 +109,7 @@ std::string untied_name(const Definition &d) {
 // ellipsoid to share their datum: a projection converts to its own
 // geographic system, and to any other untied system on that ellipsoid,
 // without a datum step, and to nothing else.
-const char *datum_for(Registry &r, const Definition &d, std::string_view system_name, std::string_view origin,
+const char *datum_for(Registry &r, const Definition &d, std::string_view origin,
                       int ellipsoid_row) {
     if (!d.datum.empty()) {
         if (const CatalogueDatum *c = find_catalogue_datum(d.datum)) return c->name;
@@ -127,9 +127,17 @@ const char *datum_for(Registry &r, const Definition &d, std::string_view system_
     if (const auto found = r.sets.find(set_key(d)); found != r.sets.end()) return r.datums[found->second].name.c_str();
     // The set's target first: a node is made only when it is whole.
     const int target_row = row_of_datum(d.shift->target_datum);
+    // A node with a set is shared by every later system of the same set, so
+    // it is named for the set ("user set 1", "user set 2", ... in the order
+    // the sets came), not for the first system: that name would be shown as
+    // the datum of its siblings, as if they lay on the first system's datum.
+    // The space keeps it apart from every system's name (a name in a
+    // systems file ends at its first blank).
+    const std::size_t set_number = r.sets.size() + 1;
     r.sets.emplace(set_key(d), r.datums.size());
     UserDatum &u = r.datums.emplace_back();
-    u.name = system_name;
+    u.name = "user set ";
+    u.name += std::to_string(set_number);
     u.definition = d;
     u.target = d.shift->target_datum;
     u.reference = "user set (" + std::string(origin) + ")";
@@ -164,7 +172,7 @@ const SystemInfo &register_system(const Registration &g) {
         return r.systems[found->second].info;
     }
     const int row = ellipsoid_row_for(r, d);
-    const char *datum = datum_for(r, d, g.name, g.origin, row);
+    const char *datum = datum_for(r, d, g.origin, row);
     UserSystem &u = r.systems.emplace_back();
     u.name = g.name;
     u.text = g.text;

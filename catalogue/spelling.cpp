@@ -2,7 +2,9 @@
 
 #include "catalogue/spelling.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace orvand::catalogue {
 namespace {
@@ -59,6 +61,45 @@ std::u32string folded_name(std::string_view name) {
         const char32_t c = lower(next_code_point(name, i));
         if (c == U' ' || c == U'-' || c == U'_') continue;
         out.push_back(c);
+    }
+    return out;
+}
+
+std::size_t character_count(std::string_view text) noexcept {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++n) next_code_point(text, i);
+    return n;
+}
+
+// The two-row dynamic programme: row i holds the distances of x's first i
+// code points to each prefix of y.
+std::size_t edit_distance(const std::u32string &x, const std::u32string &y) {
+    std::vector<std::size_t> previous(y.size() + 1), current(y.size() + 1);
+    for (std::size_t j = 0; j <= y.size(); ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= y.size(); ++j) {
+            const std::size_t substitution = previous[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+        }
+        std::swap(previous, current);
+    }
+    return previous[y.size()];
+}
+
+std::vector<std::string> nearest_names(std::string_view text, const std::vector<std::string> &candidates,
+                                       std::size_t count) {
+    const std::u32string key = folded_name(text);
+    std::vector<std::pair<std::size_t, const std::string *>> scored;
+    for (const std::string &name : candidates) {
+        const std::size_t d = edit_distance(key, folded_name(name));
+        if (d <= std::max<std::size_t>(1, key.size() / 2)) scored.emplace_back(d, &name);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    std::vector<std::string> out;
+    for (const auto &[d, name] : scored) {
+        if (out.size() == count) break;
+        if (std::find(out.begin(), out.end(), *name) == out.end()) out.push_back(*name);
     }
     return out;
 }

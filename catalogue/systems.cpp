@@ -2,6 +2,7 @@
 // ellipsoids.
 
 #include "catalogue/systems.h"
+#include "catalogue/definition.h"
 #include "catalogue/spelling.h"
 
 #include <charconv>
@@ -38,7 +39,28 @@ const EllipsoidInfo &ellipsoid_of(const SystemInfo &system) noexcept {
     return ellipsoids()[static_cast<std::size_t>(system.ellipsoid_row)];
 }
 
-std::optional<int> find_ellipsoid(std::string_view name_or_index) noexcept {
+std::vector<EllipsoidInfo> listed_ellipsoids() {
+    std::vector<EllipsoidInfo> out(ellipsoids().begin(), ellipsoids().end());
+    out.push_back(ellipsoid_of(*find_system("GSK2011")));
+    return out;
+}
+
+namespace {
+
+// Every name find_ellipsoid takes, with its row: the listed names first,
+// then PROJ's that fall on a row, then the aliases.
+std::vector<std::pair<std::string, int>> ellipsoid_names() {
+    std::vector<std::pair<std::string, int>> out;
+    for (const EllipsoidInfo &e : listed_ellipsoids()) out.emplace_back(e.name, e.row);
+    for (const ProjEllipsoid &p : proj_ellipsoids())
+        if (const std::optional<int> row = proj_ellipsoid_row(p)) out.emplace_back(p.name, *row);
+    for (const EllipsoidAlias &a : ellipsoid_aliases()) out.emplace_back(a.alias, a.row);
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> find_ellipsoid(std::string_view name_or_index) {
     int row = -1;
     const char *first = name_or_index.data();
     const char *last = first + name_or_index.size();
@@ -47,13 +69,17 @@ std::optional<int> find_ellipsoid(std::string_view name_or_index) noexcept {
         if (row >= 0 && row < ellipsoid_count) return row;
         return std::nullopt;
     }
-    for (const EllipsoidInfo &e : ellipsoids()) {
-        if (equal_ignoring_case(e.name, name_or_index)) return e.row;
-    }
-    // GSK-2011's own ellipsoid, which `orvand list systems` shows with its
-    // systems, by its name only (no index of the exports reaches it).
-    if (equal_ignoring_case(ellipsoid_of(*find_system("GSK2011")).name, name_or_index)) return row_gsk2011;
+    const std::u32string key = folded_name(name_or_index);
+    if (key.empty()) return std::nullopt;
+    for (const auto &[name, r] : ellipsoid_names())
+        if (folded_name(name) == key) return r;
     return std::nullopt;
+}
+
+std::vector<std::string> nearest_ellipsoid_names(std::string_view text) {
+    std::vector<std::string> names;
+    for (const auto &[name, r] : ellipsoid_names()) names.push_back(name);
+    return nearest_names(text, names);
 }
 
 }  // namespace orvand::catalogue

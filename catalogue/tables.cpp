@@ -152,6 +152,21 @@ constexpr std::array<EllipsoidName, ellipsoid_count> ellipsoid_names = {{
     {"pz90", "PZ-90"},
 }};
 
+// Russian writes the ellipsoid by its author in the nominative or, as in
+// "эллипсоид Красовского", the genitive; English and German spell him
+// with one s or with a w.
+constexpr std::array<EllipsoidAlias, 9> ellipsoid_alias_table = {{
+    {"Красовский", row_krassovsky},
+    {"Красовского", row_krassovsky},
+    {"эллипсоид Красовского", row_krassovsky},
+    {"Krasovsky", row_krassovsky},
+    {"Krassowsky", row_krassovsky},
+    {"ПЗ-90", row_pz90},
+    {"ГСК-2011", row_gsk2011},
+    {"GRS 1980", row_grs80},
+    {"WGS 1984", row_wgs84},
+}};
+
 // Whether the system at index i of the table is the first on its datum.
 constexpr bool first_on_its_datum(std::size_t i) noexcept {
     for (std::size_t j = 0; j < i; ++j)
@@ -207,5 +222,7 @@ std::span<const EllipsoidInfo> ellipsoids() noexcept {
     }();
     return table;
 }
+
+std::span<const EllipsoidAlias> ellipsoid_aliases() noexcept { return ellipsoid_alias_table; }
 
 }  // namespace orvand::catalogue

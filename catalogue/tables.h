@@ -27,4 +27,13 @@ const EditionInfo *find_edition(std::string_view name) noexcept;  // compared wi
 // ellipsoid is no row of it: systems.h's ellipsoid_of gives it).
 std::span<const EllipsoidInfo> ellipsoids() noexcept;
 
+// Names people write for the ellipsoids beyond the rows' own and PROJ's
+// (+ellps=): Russian ones and other transliterations. Matched folded
+// (folded_name), so case, spaces and hyphens need no row.
+struct EllipsoidAlias {
+    const char *alias;  // "Красовского"
+    int row;            // a row of ellipsoids(), or row_gsk2011
+};
+std::span<const EllipsoidAlias> ellipsoid_aliases() noexcept;
+
 }  // namespace orvand::catalogue

@@ -23,6 +23,10 @@ SystemChoice resolve_or_register_system(std::string_view text) {
     } else if (const std::optional<int> code = epsg_code_in(text)) {
         const EpsgSystem *e = find_epsg(*code);
         if (e && e->kind == EpsgKind::projected && !epsg_family_zone(*e)) epsg_projection_system(*e);
+    } else if (!find_system_choice(text)) {
+        // EPSG's name of a projection of no family, registered as its code.
+        const EpsgSystem *e = epsg_system_named(text);
+        if (e && e->kind == EpsgKind::projected && !epsg_family_zone(*e)) epsg_projection_system(*e);
     }
     return resolve_system(text);
 }

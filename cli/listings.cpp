@@ -1,6 +1,7 @@
 #include "cli/listings.h"
 
 #include "catalogue/names.h"
+#include "catalogue/spelling.h"
 #include "catalogue/systems.h"
 
 #include <algorithm>
@@ -11,12 +12,15 @@
 namespace orvand::cli {
 
 using catalogue::EditionInfo, catalogue::EllipsoidInfo, catalogue::SystemInfo, catalogue::accuracy_text,
-    catalogue::editions, catalogue::ellipsoids, catalogue::render_paths, catalogue::systems, catalogue::user_systems;
+    catalogue::character_count, catalogue::editions, catalogue::find_ellipsoid, catalogue::listed_ellipsoids, catalogue::render_paths, catalogue::systems, catalogue::user_systems;
 
 namespace {
 
+// A column's text and the blanks to its width, counted in characters, not
+// bytes: a Cyrillic letter is two bytes of UTF-8 and one place on screen.
 std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
+    const std::size_t characters = character_count(text);
+    if (characters < width) text.append(width - characters, ' ');
     return text;
 }
 
@@ -27,12 +31,16 @@ std::string list_systems() {
     for (const SystemInfo &s : systems()) all.push_back(&s);
     const std::vector<const SystemInfo *> user = user_systems();
     all.insert(all.end(), user.begin(), user.end());
-    std::size_t width = 0;
-    for (const SystemInfo *s : all) width = std::max(width, std::string_view(s->name).size() + 2);
-    std::string t = padded("SYSTEM", width) + "KIND          DATUM    ELLIPSOID (ROW)    DESCRIPTION\n";
+    std::size_t width = 0, datum_width = 9;
+    for (const SystemInfo *s : all) {
+        width = std::max(width, character_count(s->name) + 2);
+        datum_width = std::max(datum_width, character_count(s->datum) + 1);
+    }
+    std::string t = padded("SYSTEM", width) + "KIND          " + padded("DATUM", datum_width) +
+                    "ELLIPSOID (ROW)    DESCRIPTION\n";
     for (const SystemInfo *s : all) {
         const EllipsoidInfo &e = ellipsoid_of(*s);
-        t += padded(s->name, width) + padded(kind_label(s->kind), 14) + padded(s->datum, 9) +
+        t += padded(s->name, width) + padded(kind_label(s->kind), 14) + padded(s->datum, datum_width) +
              padded(std::string(e.name) + " (" + std::to_string(e.row) + ")", 19) + s->description + "\n";
         if (is_user_system(*s)) t += padded("", width) + user_definition_text(*s) + "\n";
     }
@@ -41,14 +49,17 @@ std::string list_systems() {
 
 std::string list_ellipsoids() {
     std::string t = "ROW  NAME                   a (m)        b (m)            1/f             PUBLISHED NAME\n";
-    for (const EllipsoidInfo &e : ellipsoids()) {
+    for (const EllipsoidInfo &e : listed_ellipsoids()) {
         // a and b as published; 1/f to 12 digits, which shows each published
         // inverse flattening (the table keeps f).
         char a[32], b[32], inverse_f[32];
         std::snprintf(a, sizeof a, "%.3f", e.a);
         *std::to_chars(b, b + sizeof b - 1, e.b).ptr = 0;
         std::snprintf(inverse_f, sizeof inverse_f, "%.12g", 1 / e.f);
-        t += padded(std::to_string(e.row), 5) + padded(e.name, 23) + padded(a, 13) + padded(b, 17) +
+        // GSK-2011's ellipsoid is chosen by its name only: no row number
+        // reaches it.
+        const std::string row = std::to_string(e.row);
+        t += padded(find_ellipsoid(row) == e.row ? row : "-", 5) + padded(e.name, 23) + padded(a, 13) + padded(b, 17) +
              padded(inverse_f, 16) + e.description + "\n";
     }
     return t;

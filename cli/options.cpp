@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "catalogue/lookup.h"
+#include "catalogue/spelling.h"
 #include "catalogue/systems.h"
 #include "catalogue/user_systems.h"
 
@@ -126,10 +128,18 @@ const Option options[] = {
          if (std::find(s.layers.begin(), s.layers.end(), v) == s.layers.end()) s.layers.emplace_back(v);
      }},
     {"ellipsoid", 'e', "NAME|ROW", cmd_inverse | cmd_direct | cmd_distance | cmd_line | cmd_area,
-     "the ellipsoid by name or row 0 to 23 (see `orvand list ellipsoids`); default wgs84",
+     "the ellipsoid by name (also PROJ's: krass, intl; Russian: Красовский) or row 0 to 23 (see `orvand list "
+     "ellipsoids`); default wgs84",
      [](Settings &s, std::string_view v) {
          const std::optional<int> row = find_ellipsoid(v);
-         if (!row) throw UsageError("unknown ellipsoid \"" + std::string(v) + "\" (see `orvand list ellipsoids`)");
+         if (!row) {
+             std::string message = "unknown ellipsoid \"";
+             message += v;
+             message += '"';
+             const std::vector<std::string> near = catalogue::nearest_ellipsoid_names(v);
+             if (!near.empty()) message += "; did you mean " + joined(near) + "?";
+             throw UsageError(message + " (see `orvand list ellipsoids`)");
+         }
          s.ellipsoid_row = *row;
          s.ellipsoid_given = true;
      }},
@@ -303,7 +313,9 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
     while (!text.empty()) {
         const std::size_t space = text.find(' ');
         const std::string_view word = text.substr(0, space);
-        if (column > indent && column + 1 + word.size() > width) {
+        // Columns in characters: a Cyrillic letter is two bytes.
+        const std::size_t length = catalogue::character_count(word);
+        if (column > indent && column + 1 + length > width) {
             out += "\n" + std::string(indent, ' ');
             column = indent;
         } else if (column > indent) {
@@ -311,7 +323,7 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
             ++column;
         }
         out += word;
-        column += word.size();
+        column += length;
         text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
     }
     return out;
@@ -342,7 +354,11 @@ SystemChoice system_named(const std::string &name) {
     try {
         return resolve_or_register_system(name);
     } catch (const std::invalid_argument &e) {
-        throw UsageError(std::string(e.what()) + " (see `orvand list systems`)");
+        // A regional system's name is for a systems file; any other, the
+        // listing.
+        throw UsageError(std::string(e.what()) + (catalogue::is_regional_system_name(name) && !catalogue::find_system_choice(name)
+                                                      ? " (--systems FILE; see `orvand list systems`)"
+                                                      : " (see `orvand list systems`)"));
     }
 }
 
@@ -357,6 +373,24 @@ const char *command_name(Command command) noexcept {
 }
 
 namespace {
+
+// An option the subcommand does not take; a long name that is no option
+// of any subcommand gets the subcommand's nearest ones ("--form": did you
+// mean --from?).
+std::string unknown_option(const std::string &shown, Command command) {
+    std::string message = "unknown option " + shown + " for " + command_name(command);
+    if (shown.size() < 3 || shown[1] != '-') return message;
+    const std::string_view name = std::string_view(shown).substr(2);
+    std::vector<std::string> taken;
+    for (const Option &o : options) {
+        if (o.name == name) return message;  // another subcommand's option
+        if (o.commands & command) taken.emplace_back(o.name);
+    }
+    std::vector<std::string> near = catalogue::nearest_names(name, taken);
+    if (near.empty()) return message;
+    for (std::string &n : near) n.insert(0, "--");
+    return message + "; did you mean " + joined(near) + "?";
+}
 
 Settings parse(int argc, const char *const *argv, Settings &s) {
     if (argc < 2) throw UsageError("a subcommand is needed: convert, inverse, direct, distance, line, area or list");
@@ -400,7 +434,7 @@ Settings parse(int argc, const char *const *argv, Settings &s) {
             if (arg.size() > 2) value = arg.substr(2);
             shown = std::string(arg.substr(0, 2));
         }
-        if (!o) throw UsageError("unknown option " + shown + " for " + command_name(s.command));
+        if (!o) throw UsageError(unknown_option(shown, s.command));
         if (!o->value) {
             if (value) throw UsageError(shown + " takes no value");
             o->apply(s, {});

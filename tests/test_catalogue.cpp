@@ -5,6 +5,8 @@
 // the published axes and flattenings.
 
 #include "catalogue/conversion.h"
+#include "catalogue/epsg.h"
+#include "catalogue/lookup.h"
 #include "catalogue/names.h"
 #include "catalogue/paths.h"
 #include "catalogue/systems.h"
@@ -433,6 +435,60 @@ TEST(Catalogue, SystemsAreFoundByNameWithoutRegardToCase) {
 
 // Each name against the published semi-major axis and inverse flattening of
 // the ellipsoid it names, so that a name table shifted by a row fails.
+// EPSG's names of the table's codes and UTM's short forms name the system
+// and zone that the code names; a UTM zone without its hemisphere names
+// nothing.
+TEST(Catalogue, SystemsByEpsgNamesAndShortForms) {
+    struct Row {
+        const char *text;
+        const char *system;  // nullptr: no system
+        std::optional<int> zone;
+        int epsg;
+    };
+    const Row rows[] = {
+        {"WGS 84 / UTM zone 37N", "WGS84-UTM-N", 37, 32637},
+        {"wgs 84 / utm zone 1s", "WGS84-UTM-S", 1, 32701},
+        {"Pulkovo 1942 / Gauss-Kruger zone 7", "SK42-GK", 7, 28407},
+        {"GSK-2011 / GSK 3GK zone 40", "GSK2011-GK3", 40, 21240},
+        {"UTM 37N", "WGS84-UTM-N", 37, 32637},
+        {"UTM37S", "WGS84-UTM-S", 37, 32737},
+        {"utm zone 60n", "WGS84-UTM-N", 60, 32660},
+        {"UTM37", nullptr, std::nullopt, 0},
+        {"UTM 61N", nullptr, std::nullopt, 0},
+        {"UTM 0N", nullptr, std::nullopt, 0},
+        {"UTM 37X", nullptr, std::nullopt, 0},
+        {"GSK", "GSK2011", std::nullopt, 0},
+        {"\u0413\u0421\u041A", "GSK2011", std::nullopt, 0},
+        {"\u041C\u0421\u041A-50", nullptr, std::nullopt, 0},
+    };
+    for (const Row &r : rows) {
+        const std::optional<catalogue::SystemChoice> c = catalogue::find_system_choice(r.text);
+        if (!r.system) {
+            EXPECT_FALSE(c) << r.text;
+            continue;
+        }
+        if (!c) {
+            ADD_FAILURE() << r.text << " names no system";
+            continue;
+        }
+        EXPECT_STREQ(c->system->name, r.system) << r.text;
+        EXPECT_EQ(c->zone, r.zone) << r.text;
+        EXPECT_EQ(c->epsg, r.epsg) << r.text;
+    }
+    // Every projected name of the table names its own code's system, as
+    // the code does.
+    for (const catalogue::EpsgSystem &e : catalogue::epsg_systems()) {
+        if (e.kind != catalogue::EpsgKind::projected) continue;
+        const std::optional<catalogue::SystemChoice> by_code = catalogue::find_system_choice(std::to_string(e.code));
+        const std::optional<catalogue::SystemChoice> by_name = catalogue::find_system_choice(e.name);
+        ASSERT_EQ(by_code.has_value(), by_name.has_value()) << e.name;
+        if (!by_code) continue;
+        EXPECT_EQ(by_name->system, by_code->system) << e.name;
+        EXPECT_EQ(by_name->zone, by_code->zone) << e.name;
+        EXPECT_EQ(by_name->epsg, e.code) << e.name;
+    }
+}
+
 TEST(Catalogue, EllipsoidNamesMatchThePublishedEllipsoids) {
     struct Row {
         const char *name;
@@ -495,6 +551,19 @@ TEST(Catalogue, EllipsoidsAreFoundByNameOrRowNumber) {
         {" 17", std::nullopt},
         {"+17", std::nullopt},
         {"krassovsky1940", std::nullopt},
+        // PROJ's names (+ellps=) of ellipsoids with a row's values, and
+        // Russian and other spellings, folded; GSK-2011's by name.
+        {"krass", 17},
+        {"intl", 16},
+        {"bessel", 2},
+        {"evrst30", 7},
+        {"\u041A\u0440\u0430\u0441\u043E\u0432\u0441\u043A\u0438\u0439", 17},                    // Красовский
+        {"\u042D\u043B\u043B\u0438\u043F\u0441\u043E\u0438\u0434 \u043A\u0440\u0430\u0441\u043E\u0432\u0441\u043A\u043E\u0433\u043E", 17},  // Эллипсоид красовского
+        {"GSK-2011", orvand::row_gsk2011},
+        // PROJ's Clarke 1866 is defined by b, and its flattening is not
+        // row 4's to the last bit; the "sphere" is no row.
+        {"clrk66", std::nullopt},
+        {"sphere", std::nullopt},
     };
     for (const Row &r : rows) EXPECT_EQ(catalogue::find_ellipsoid(r.text), r.row) << '"' << r.text << '"';
 }

@@ -7,6 +7,8 @@
 // of the tool's own number formatting.
 
 #include "catalogue/conversion.h"
+#include "catalogue/epsg.h"
+#include "catalogue/lookup.h"
 #include "catalogue/systems.h"
 #include "catalogue/user_systems.h"
 #include "orvand.h"
@@ -710,7 +712,95 @@ TEST(OrvandCli, SystemsByNamesPeopleWriteAndByEpsgCode) {
         {"did you mean, in Cyrillic", {"convert", "--from", "\u0413\u0421\u041A-2012", "--to", "WGS 84"}, "", "",
          "orvand: unknown system \"\u0413\u0421\u041A-2012\"; did you mean \u0413\u0421\u041A-2011? (see `orvand list "
          "systems`)\n" + usage, 2},
+        // EPSG's own names, as cs2cs takes them (were unknown systems).
+        {"EPSG's name of a Gauss-Kruger zone", {"convert", "--from", "SK-42", "--to", "Pulkovo 1942 / Gauss-Kruger zone 7"},
+         "55.75 41.9\n", m4(in7.x) + "\t" + m4(in7.y) + "\t0.0000\n", "", 0},
+        {"EPSG's name in any case, as the source", {"convert", "--from", "pulkovo 1942 / GAUSS-KRUGER zone 7", "--to", "SK-42"},
+         m4(in7.x) + "\t" + m4(in7.y) + "\n", deg9(gauss_kruger_latitude(std::stod(m4(in7.x)), std::stod(m4(in7.y)))) +
+             "\t" + deg9(gauss_kruger_longitude(std::stod(m4(in7.x)), std::stod(m4(in7.y)))) + "\t0.0000\n", "", 0},
+        {"EPSG's name of a UTM zone", {"convert", "--from", "EPSG:4326", "--to", "WGS 84 / UTM zone 37N"}, "55.75 37.62\n",
+         utm37 + "\n", "", 0},
+        {"--zone against the zone of EPSG's name", {"convert", "--from", "WGS84", "--to", "WGS 84 / UTM zone 37N", "--zone", "36"},
+         "", "", "orvand: --zone 36 contradicts EPSG 32637, zone 37\n" + usage, 2},
+        // UTM's short forms; a zone without its hemisphere is refused, as a
+        // southern point read as northern lies 10,000 km off.
+        {"UTM 37N", {"convert", "--from", "WGS84", "--to", "UTM 37N"}, "55.75 37.62\n", utm37 + "\n", "", 0},
+        {"utm37n, back", {"convert", "--from", "utm37n", "--to", "WGS84"}, utm37 + "\n",
+         deg9(back.a) + "\t" + deg9(back.b) + "\t0.0000\n", "", 0},
+        {"UTM37 without its hemisphere", {"convert", "--from", "WGS84", "--to", "UTM37"}, "", "",
+         "orvand: unknown system \"UTM37\"; did you mean UTM 37N or UTM 37S? (a UTM zone needs its hemisphere) (see "
+         "`orvand list systems`)\n" + usage, 2},
+        {"GSK is GSK-2011", {"convert", "--from", "GSK", "--to", "GSK2011"}, "55.75 37.62\n",
+         "55.750000000\t37.620000000\t0.0000\n", "", 0},
+        {"\u0413\u0421\u041A is GSK-2011", {"convert", "--from", "GSK2011", "--to", "\u0413\u0421\u041A"}, "55.75 37.62\n",
+         "55.750000000\t37.620000000\t0.0000\n", "", 0},
+        {"an MSK name points to systems files", {"convert", "--from", "\u041C\u0421\u041A-50", "--to", "WGS84"}, "", "",
+         "orvand: unknown system \"\u041C\u0421\u041A-50\": MSK systems are regional, in no catalogue: define them in "
+         "a systems file (--systems FILE; see `orvand list systems`)\n" + usage, 2},
+        {"MSK in Latin letters too", {"convert", "--from", "WGS84", "--to", "MSK-50"}, "", "",
+         "orvand: unknown system \"MSK-50\": MSK systems are regional, in no catalogue: define them in a systems file "
+         "(--systems FILE; see `orvand list systems`)\n" + usage, 2},
     });
+}
+
+// EPSG's names as PROJ reads them (projinfo, where PROJ is installed): a
+// name the catalogue takes names the code that PROJ's database gives it.
+// Names written by hand in other cases, and every 20th projection of the
+// table.
+TEST(OrvandCli, EpsgNamesAreReadAsProjReadsThem) {
+    const std::string projinfo = "/usr/bin/projinfo";
+    if (!std::filesystem::exists(projinfo)) GTEST_SKIP() << "PROJ's projinfo is not installed";
+    std::vector<std::string> names = {"WGS 84 / UTM zone 37N", "wgs 84 / utm zone 37s",
+                                      "Pulkovo 1942 / Gauss-Kruger zone 7", "PULKOVO 1942 / GAUSS-KRUGER ZONE 7",
+                                      "Pulkovo 1995 / Gauss-Kruger CM 39E", "GSK-2011 / GSK 3GK zone 40"};
+    std::size_t n = 0;
+    for (const catalogue::EpsgSystem &e : catalogue::epsg_systems())
+        if (e.kind == catalogue::EpsgKind::projected && n++ % 20 == 0) names.emplace_back(e.name);
+    for (const std::string &name : names) {
+        const std::optional<catalogue::SystemChoice> ours = catalogue::find_system_choice(name);
+        const ProcessResult theirs = run_process(projinfo, {"-q", "-o", "WKT2:2019", name});
+        ASSERT_EQ(theirs.status, 0) << name << theirs.err;
+        const std::size_t id = theirs.out.rfind("ID[\"EPSG\",");
+        ASSERT_NE(id, std::string::npos) << name << theirs.out;
+        const int code = std::stoi(theirs.out.substr(id + 10));
+        // A projection of no family is registered by its code before it
+        // is named; the others name their family's zone at once.
+        if (!ours) {
+            const catalogue::EpsgSystem *e = catalogue::find_epsg(code);
+            ASSERT_NE(e, nullptr) << name;
+            EXPECT_FALSE(catalogue::epsg_family_zone(*e)) << name;
+            continue;
+        }
+        EXPECT_EQ(ours->epsg, code) << name;
+    }
+}
+
+// The ellipsoids by the names PROJ (+ellps=) and Russian give them: each
+// gives what the catalogue's own name gives (were unknown ellipsoids).
+TEST(OrvandCli, EllipsoidsByTheNamesPeopleWrite) {
+    const std::string line = "55.75 37.62 59.93 30.31\n";
+    const std::pair<const char *, const char *> names[] = {
+        {"krass", "krassovsky"},
+        {"\u041A\u0440\u0430\u0441\u043E\u0432\u0441\u043A\u0438\u0439", "krassovsky"},            // Красовский
+        {"\u043A\u0440\u0430\u0441\u043E\u0432\u0441\u043A\u043E\u0433\u043E", "krassovsky"},     // красовского
+        {"intl", "international1924"},
+        {"bessel", "bessel1841"},
+        {"evrst30", "everest1830"},
+        {"fschr60m", "fischer1960-modified"},
+        {"\u0413\u0421\u041A-2011", "gsk2011"},
+    };
+    for (const auto &[alias, own] : names) {
+        const ProcessResult want = orvand_run({"inverse", "-e", own}, line);
+        const ProcessResult got = orvand_run({"inverse", "-e", alias}, line);
+        EXPECT_EQ(want.status, 0) << own << want.err;
+        EXPECT_FALSE(want.out.empty()) << own;
+        EXPECT_EQ(got.out, want.out) << alias;
+        EXPECT_EQ(got.err, "") << alias;
+        EXPECT_EQ(got.status, 0) << alias;
+    }
+    // Different ellipsoids give different answers: the names are not all
+    // read as the default.
+    EXPECT_NE(orvand_run({"inverse", "-e", "krass"}, line).out, orvand_run({"inverse", "-e", "intl"}, line).out);
 }
 
 // User systems: a PROJ string where a system is named, a systems file by
@@ -816,6 +906,20 @@ TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
          "", "", "orvand: " + lookalike + ":1: \"+proj=longlat\" is no name (a name has no '=' and no leading '+')\n" + usage,
          2},
     });
+    // Two zones of one MSK on one set share a datum, which is the set's, not
+    // the first zone's (MSK-50-2 was listed on datum "MSK-50-1"); a
+    // Cyrillic name takes as many places as a Latin one (was padded by
+    // bytes, which shifted its columns).
+    const std::string zones = ::testing::TempDir() + "orvand-cli-zones-systems.txt";
+    std::ofstream(zones) << "MSK-50-1 +proj=tmerc +lat_0=0 +lon_0=35.48333333333 +k=1 +x_0=1250000 "
+                            "+y_0=-5712900.566 +ellps=krass +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22\n"
+                         << "MSK-50-2 " << msk << "\n\u041C\u0421\u041A-50-2 " << msk << "\n";
+    const ProcessResult zone_list = orvand_run({"list", "systems", "--systems", zones});
+    EXPECT_EQ(zone_list.status, 0) << zone_list.err;
+    for (const std::string name : {"MSK-50-1", "MSK-50-2", "\u041C\u0421\u041A-50-2"})
+        EXPECT_NE(zone_list.out.find("\n" + name + "        projected     user set 1 krassovsky (17)    user system"),
+                  std::string::npos)
+            << name << "\n" << zone_list.out;
     const ProcessResult listed = orvand_run({"list", "systems", "--systems", file});
     EXPECT_NE(listed.out.find("MSK-50-2"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("user system (" + file + ":2)"), std::string::npos) << listed.out;
@@ -855,6 +959,8 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
          0},
         {{"list"}, "  gost2008  GOST R 51794-2008\n", "", 0},
         {{"list", "ellipsoids"}, "22   wgs84                  6378137.000  6356752.31414091 298.257223563", "", 0},
+        // GSK-2011's ellipsoid, which -e takes by name (was not listed).
+        {{"list", "ellipsoids"}, "-    gsk2011                6378136.500  6356751.758      298.2564151     GSK-2011\n", "", 0},
         {{"list", "--from", "WGS84", "--to", "SK42", "--set", "gost2001", "--method", "differential"},
          "path 0 (the one convert takes): WGS84 -> PZ90 -> SK42  (2 steps, oldest source 2001, accuracy 4.03 m)\n"
          "  WGS84 -> PZ90: GOST R 51794-2001, PZ-90 -> WGS-84, EPSG 1244, accuracy 0.5 m [gost2001], reversed\n",
@@ -928,6 +1034,19 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"inverse", "-e", "24"},
          "",
          "orvand: unknown ellipsoid \"24\" (see `orvand list ellipsoids`)\nTry `orvand inverse --help`.\n",
+         2},
+        {{"inverse", "-e", "krasovski"},
+         "",
+         "orvand: unknown ellipsoid \"krasovski\"; did you mean Krasovsky, krassovsky or Krassowsky? (see `orvand list "
+         "ellipsoids`)\nTry `orvand inverse --help`.\n",
+         2},
+        {{"convert", "--form", "SK42"},
+         "",
+         "orvand: unknown option --form for convert; did you mean --from or --format?\nTry `orvand convert --help`.\n",
+         2},
+        {{"inverse", "--precison", "3"},
+         "",
+         "orvand: unknown option --precison for inverse; did you mean --precision?\nTry `orvand inverse --help`.\n",
          2},
         {{"distance", "--method", "vincenty"},
          "",

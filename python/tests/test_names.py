@@ -27,6 +27,14 @@ SPELLINGS = [
     ("ГСК-2011", "GSK2011", None),
     ("GSK-2011", "GSK2011", None),
     ("EPSG:28407", "SK42-GK", 7),
+    # EPSG's own names and the short forms (were unknown systems).
+    ("Pulkovo 1942 / Gauss-Kruger zone 7", "SK42-GK", 7),
+    ("pulkovo 1942 / gauss-kruger zone 8", "SK42-GK", 8),
+    ("WGS 84 / UTM zone 37N", "WGS84-UTM-N", 37),
+    ("UTM 37N", "WGS84-UTM-N", 37),
+    ("UTM38S", "WGS84-UTM-S", 38),
+    ("GSK", "GSK2011", None),
+    ("ГСК", "GSK2011", None),
 ]
 
 
@@ -48,6 +56,22 @@ def test_pandas_takes_epsg_codes():
     got = orvand.pandas.convert(df, "EPSG:4284", "EPSG:28407", out=["x", "y", "h"])
     x, y, _ = orvand.convert("SK42", "SK42-GK", 55.75, 37.62)
     assert got["x"].iloc[0] == x and got["y"].iloc[0] == y
+
+
+def test_a_utm_zone_without_its_hemisphere_is_refused():
+    with pytest.raises(ValueError, match=r'unknown system "UTM37"; did you mean UTM 37N or UTM 37S\?'):
+        orvand.convert("WGS84", "UTM37", 55.0, 37.0)
+
+
+# PROJ's (+ellps=) and Russian names of the ellipsoids give the rows' own
+# results (were unknown ellipsoids).
+@pytest.mark.parametrize("alias,own", [("krass", "krassovsky"), ("Красовского", "krassovsky"),
+                                       ("intl", "international1924"), ("bessel", "bessel1841")])
+def test_ellipsoids_by_proj_and_russian_names(alias, own):
+    got = orvand.inverse(55.75, 37.62, 59.93, 30.31, ellipsoid=alias)
+    want = orvand.inverse(55.75, 37.62, 59.93, 30.31, ellipsoid=own)
+    for g, w in zip(got, want):
+        assert np.array_equal(bits(g), bits(w))
 
 
 def test_an_unknown_name_gets_the_nearest():
