@@ -187,7 +187,8 @@ const Option options[] = {
     {"columns", 0, "N,N[,N]...", reader_commands,
      "the fields (from 1) that hold the coordinates, in their order (a split angle: its first field); the "
      "results take their places and every other field stays where it is, results the input has no field for "
-     "(a height) are added at the end",
+     "(a height) are added at the end; area writes a polygon's results first, then the other fields of its first "
+     "vertex line",
      [](Settings &s, std::string_view v) {
          s.run.columns.clear();
          while (true) {

@@ -161,7 +161,11 @@ bool Loop::in_columns(std::string_view line) {
     } rows(*this, line, found);
     job_.compute_rows(in.data(), rows);
     bool finite = rows.finite;
-    if (rows.have) finite = write_columns(line, found, rows.pending.data(), rows.rest) && finite;
+    // A job gives at least one row; a record without one is marked, so that
+    // it still has its line.
+    finite = (rows.have ? write_columns(line, found, rows.pending.data(), rows.rest)
+                        : (write_columns(line, found, nullptr), false)) &&
+             finite;
     if (rows.rest != Rest::read) spool_.clear();
     if (!finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite());
     return finite;

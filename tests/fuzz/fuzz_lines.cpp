@@ -49,6 +49,42 @@ std::uint64_t lines_in(std::string_view input) {
     return ends + (tail ? 1 : 0);
 }
 
+// The lines `area` writes for a text none of whose lines the reader cuts
+// and none of which is quoted across a line end: one for the header, each
+// blank line (or row of empty fields) and each comment, and one for each
+// polygon, a run of vertex lines that a blank line or the end closes.
+// `unknown` when a line is too long, or may be joined, for that count to
+// hold.
+constexpr std::uint64_t unknown = ~std::uint64_t(0);
+std::uint64_t area_lines(std::string_view text, char delimiter, bool header, std::size_t capacity) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (delimiter == ',' || delimiter == ';') return unknown;  // quoted fields may join lines
+    std::uint64_t out = 0, number = 0;
+    bool open = false;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.find('\r'));
+        const std::string_view line = text.substr(0, end);
+        if (line.size() >= capacity) return unknown;  // a line the reader cuts
+        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+        text.remove_prefix(next);
+        ++number;
+        const std::size_t first = line.find_first_not_of(std::string(" \t") + (delimiter ? delimiter : ' '));
+        if (header && number == 1) {
+            ++out;
+        } else if (first == std::string_view::npos) {
+            out += open ? 2 : 1;  // a blank line, after the polygon it ends
+            open = false;
+        } else if (line.find_first_not_of(" \t") != std::string_view::npos &&
+                   line[line.find_first_not_of(" \t")] == '#') {
+            ++out;
+        } else {
+            open = true;
+        }
+    }
+    return out + (open ? 1 : 0);
+}
+
 const catalogue::SystemInfo &sys(const char *name) { return *catalogue::find_system(name); }
 
 // The whole text a TextSource gives for the input (UTF-16 decoded).
@@ -131,8 +167,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (summary.lines != expected || !ends_whole || messages.count != summary.failed) std::abort();
     if (polygons) {
         // One line per polygon, blank line, comment or header: never more
-        // lines than the input's.
-        if (out_lines > expected) std::abort();
+        // lines than the input's, and exactly as many as those where that
+        // count is known.
+        const std::size_t capacity = small ? 16 : std::size_t(1) << 16;
+        const std::uint64_t known =
+            summary.stopped ? unknown : area_lines(text, options.delimiter, options.header, capacity);
+        if (out_lines > expected || (known != unknown && out_lines != known)) std::abort();
     } else if (&job == &line) {
         // A line that is read gives its two waypoints, any other one line.
         if (out_lines < expected || out_lines - expected > expected - summary.failed) std::abort();
