@@ -5,13 +5,13 @@
 #include "cli/records_fields.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-#include <array>
 
 namespace orvand::cli {
 namespace {
@@ -141,14 +141,14 @@ private:
         const Split fields = split(line, first_vertex ? &label_ : nullptr);
         if (failed_) return;
         if (!fields.complete) {
-            fail("the coordinates do not end within the first " + std::to_string(reader_.capacity()) +
+            fail(std::string("the coordinates do not end within the first ") + std::to_string(reader_.capacity()) +
                  " bytes of the line");
             return;
         }
         if (fields.found < 2 * width_) {
-            fail(roles_.empty() ? "too few fields: " + std::to_string(2 * width_) + " needed, " +
+            fail(roles_.empty() ? std::string("too few fields: ") + std::to_string(2 * width_) + " needed, " +
                                       std::to_string(fields.found) + " found"
-                                : "too few fields: column " + std::to_string(roles_.size()) + " needed");
+                                : std::string("too few fields: column ") + std::to_string(roles_.size()) + " needed");
             return;
         }
         const Quantity q[2] = {Quantity::latitude, Quantity::longitude};
@@ -238,7 +238,7 @@ private:
     RunSummary summary_;
     TextSyntax syntax_;
     bool open_ = false, failed_ = false, comma_ = false;
-    Spool label_;  // the further fields of the polygon's first vertex line
+    Spool label_;    // the further fields of the polygon's first vertex line
     int width_ = 1;  // the fields an angle spreads over (--angle-fields)
     struct Role {
         int slot = -1;  // 0 latitude, 1 longitude, -1 a further field

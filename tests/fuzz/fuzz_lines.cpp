@@ -116,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const DirectJob direct(catalogue::GeodesicMethod::vincenty, 17);
     static const DistanceJob distance(catalogue::DistanceMethod::euler, 17);
     static const LineJob line(22, 2, 0);
-    const Job *const jobs[] = {&convert_from_gk, &convert_to_gk, &convert_from_xyz, &inverse, &direct, &distance,
-                               &line};
+    const Job *const jobs[] = {&convert_from_gk, &convert_to_gk, &convert_from_xyz, &inverse, &direct,
+                               &distance,        &line};
     // 0 to 6 a job of one record a line, 7 the polygons of `area`.
     const bool polygons = (control & 7u) == 7;
     const Job &job = *jobs[polygons ? 6 : (control & 7u)];
