@@ -126,9 +126,11 @@ int process(const Settings &s) {
         default: return usage;
     }
 
-    if (job) {
-        if (const std::string why = check_columns(job->layout(), s.run); !why.empty()) throw UsageError(why);
-    }
+    // The vertices of `area` are read as the records of the others are: a
+    // latitude and a longitude, where --columns says.
+    static const Layout vertex_layout = {{Quantity::latitude, Quantity::longitude}, 2, false, {}, 0, {}};
+    if (const std::string why = check_columns(job ? job->layout() : vertex_layout, s.run); !why.empty())
+        throw UsageError(why);
     if (s.run.decimal == ',' && s.run.delimiter == ',')
         throw UsageError("a decimal comma needs a delimiter other than the comma (-d ';' or -d tab)");
 

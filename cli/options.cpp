@@ -20,11 +20,12 @@ using catalogue::DatumMethodName, catalogue::DistanceMethodName, catalogue::Edit
 
 namespace {
 
-constexpr unsigned record_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance;
-// `line` (several output lines a record) and `area` (a record of several
-// lines) take the options of plain text files, not those of columns and
-// headers, which assume one output line per input line.
-constexpr unsigned waypoint_commands = cmd_line | cmd_area;
+// Every subcommand that reads records from text takes the same reader
+// options, with the same meaning: `line` (several output lines a record)
+// and `area` (a record of several lines) as well as the one-line records.
+// The rows of those options name this one set, so the subcommands cannot
+// drift apart.
+constexpr unsigned reader_commands = cmd_convert | cmd_inverse | cmd_direct | cmd_distance | cmd_line | cmd_area;
 
 struct Option {
     const char *name;   // long name, without "--"
@@ -172,7 +173,7 @@ const Option options[] = {
              throw UsageError("--step must be a positive number of metres, not \"" + std::string(v) + "\"");
          s.waypoint_step = r.value;
      }},
-    {"delimiter", 'd', "CHAR", record_commands | waypoint_commands,
+    {"delimiter", 'd', "CHAR", reader_commands,
      "fields are separated by CHAR: , ; | or tab (default: runs of blanks); results are written with the same "
      "delimiter, or tab",
      [](Settings &s, std::string_view v) {
@@ -181,7 +182,7 @@ const Option options[] = {
              throw UsageError("the delimiter must be , ; | or tab, not \"" + std::string(v) + "\"");
          s.run.delimiter = v[0];
      }},
-    {"decimal", 0, ", or .", record_commands | cmd_area,
+    {"decimal", 0, ", or .", reader_commands,
      "the decimal separator of the input, used for the results too (default: the point, and the comma as "
      "well unless the delimiter is a comma; the results take the one the input's numbers have)",
      [](Settings &s, std::string_view v) {
@@ -189,14 +190,15 @@ const Option options[] = {
              throw UsageError("the decimal separator must be , or ., not \"" + std::string(v) + "\"");
          s.run.decimal = v[0];
      }},
-    {"header", 0, nullptr, record_commands,
+    {"header", 0, nullptr, reader_commands,
      "the first line of each file names the fields: the first file's is passed through with the names of the "
      "results, the others' are dropped",
      [](Settings &s, std::string_view) { s.run.header = true; }},
-    {"columns", 0, "N,N[,N]...", record_commands,
+    {"columns", 0, "N,N[,N]...", reader_commands,
      "the fields (from 1) that hold the coordinates, in their order (a split angle: its first field); the "
      "results take their places and every other field stays where it is, results the input has no field for "
-     "(a height) are added at the end",
+     "(a height) are added at the end; area writes a polygon's results first, then the other fields of its first "
+     "vertex line",
      [](Settings &s, std::string_view v) {
          s.run.columns.clear();
          while (true) {
@@ -206,10 +208,10 @@ const Option options[] = {
              v.remove_prefix(comma + 1);
          }
      }},
-    {"angle-fields", 0, "1|2|3", record_commands,
+    {"angle-fields", 0, "1|2|3", reader_commands,
      "each angle is spread over 2 fields (degrees, minutes) or 3 (degrees, minutes, seconds); default 1",
      [](Settings &s, std::string_view v) { s.run.angle_fields = read_int(v, "--angle-fields", 1, 3); }},
-    {"encoding", 0, "utf-8|cp1251", record_commands | waypoint_commands,
+    {"encoding", 0, "utf-8|cp1251", reader_commands,
      "the input's encoding: UTF-8 (the default; a byte-order mark is skipped) or Windows-1251, whose "
      "passthrough bytes are written unchanged; UTF-16 files with a byte-order mark are read whatever this "
      "says, and written as UTF-8. For a vector output (MapInfo, Shapefile, CSV): the charset of its text, "
@@ -226,7 +228,7 @@ const Option options[] = {
                               "\": utf-8 or cp1251 (UTF-16 with a byte-order mark is found by itself)");
          s.encoding_given = true;
      }},
-    {"precision", 'p', "N|shortest", record_commands | waypoint_commands,
+    {"precision", 'p', "N|shortest", reader_commands,
      "N decimals for metres, N+5 for degrees, N+2 for seconds of arc (default 4: 0.1 mm); shortest: the "
      "fewest digits that read back as the same binary64 value",
      [](Settings &s, std::string_view v) {
@@ -237,13 +239,13 @@ const Option options[] = {
          const int n = read_int(v, "--precision", 0, 12);
          s.run.format = {n, n + 5, n + 2, false, s.run.format.dms};
      }},
-    {"dms", 0, nullptr, record_commands | waypoint_commands,
+    {"dms", 0, nullptr, reader_commands,
      "write angles as degrees:minutes:seconds with a hemisphere letter (55:45:30.500000N)",
      [](Settings &s, std::string_view) { s.run.format.dms = true; }},
-    {"strict", 0, nullptr, record_commands | waypoint_commands,
+    {"strict", 0, nullptr, reader_commands,
      "stop at the first line that fails (exit status 1; a file of -o keeps its earlier contents)",
      [](Settings &s, std::string_view) { s.run.strict = true; }},
-    {"output", 'o', "FILE", record_commands | waypoint_commands,
+    {"output", 'o', "FILE", reader_commands,
      "write to FILE instead of standard output, through a temporary file that replaces FILE when the run ends; FILE "
      "may not be an input",
      [](Settings &s, std::string_view v) { s.output = v; }},
@@ -495,16 +497,12 @@ std::string help_text(Command command) {
              "decimal degrees or degrees, minutes and seconds (55d45'30.5\", 55\u00B045\u203230,5\u2033, 55:45:30.5,\n"
              "55 \u0433\u0440\u0430\u0434 45 \u043C\u0438\u043D 30,5 \u0441\u0435\u043A) with N S E W (or \u0421 \u042E \u0412 \u0417, \u0441. \u0448., \u0432. \u0434.) before or after.\n"
              "A decimal comma is read unless the delimiter is a comma; with it, digits may be grouped by\n"
-             "threes (7 396 284,78). Further fields pass through unchanged";
-        // Only the subcommands that take --angle-fields say how it changes that.
-        if (command & record_commands)
-            h += ": so do the extra numbers of a line\n"
-                 "whose angles are split over fields, unless --angle-fields says so";
-        h += ". Blank lines, rows of empty fields (;;;)\n"
-             "and # comments pass through. A line that cannot be read gives * for each result and a message\n"
-             "on standard error. Lines may end in LF, CRLF or CR: the output takes the first file's line end\n"
-             "and its UTF-8 byte-order mark. Several files are read one after the other; -o FILE is replaced\n"
-             "only by a whole run.\n";
+             "threes (7 396 284,78). Further fields pass through unchanged: so do the extra numbers of a line\n"
+             "whose angles are split over fields, unless --angle-fields says so. Blank lines, rows of empty\n"
+             "fields (;;;) and # comments pass through. A line that cannot be read gives * for each result\n"
+             "(area: for its polygon) and a message on standard error. Lines may end in LF, CRLF or CR: the\n"
+             "output takes the first file's line end and its UTF-8 byte-order mark. Several files are read\n"
+             "one after the other; -o FILE is replaced only by a whole run.\n";
     }
     h += "\nOptions:\n";
     for (const Option &o : options) {

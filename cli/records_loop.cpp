@@ -135,9 +135,38 @@ bool Loop::in_columns(std::string_view line) {
         diagnostics_.line_failed(reader_.line_number(), message + header_hint());
         return false;
     }
-    std::array<double, 4> out{};
-    job_.compute(in.data(), out.data());
-    const bool finite = write_columns(line, found, out.data());
+    // One output line per result row (several for the waypoints of
+    // `line`), each the record's line with that row in place of the
+    // coordinates. A row is written when the next one comes, so that only a
+    // record of several rows keeps the rest of a cut line aside, to write it
+    // whole after every row.
+    struct Rows final : RowSink {
+        Loop &loop;
+        std::string_view line;
+        int found;
+        std::array<double, 4> pending{};
+        bool have = false, finite = true;
+        Rest rest = Rest::read;
+        Rows(Loop &l, std::string_view text, int n) : loop(l), line(text), found(n) {}
+        void row(const double *out) override {
+            if (have) {
+                if (rest == Rest::read) rest = Rest::keep;
+                finite = loop.write_columns(line, found, pending.data(), rest) && finite;
+                rest = Rest::spooled;
+            }
+            for (std::size_t j = 0; j < pending.size(); ++j)
+                pending[j] = static_cast<int>(j) < loop.layout_.output_count ? out[j] : 0;
+            have = true;
+        }
+    } rows(*this, line, found);
+    job_.compute_rows(in.data(), rows);
+    bool finite = rows.finite;
+    // A job gives at least one row; a record without one is marked, so that
+    // it still has its line.
+    finite = (rows.have ? write_columns(line, found, rows.pending.data(), rows.rest)
+                        : (write_columns(line, found, nullptr), false)) &&
+             finite;
+    if (rows.rest != Rest::read) spool_.clear();
     if (!finite) diagnostics_.line_failed(reader_.line_number(), job_.why_not_finite());
     return finite;
 }

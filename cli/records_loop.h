@@ -74,7 +74,10 @@ private:
     // The line with the results (or "*" for a line that failed, when out is
     // null) in place of the first `found` fields' coordinates; false if a
     // result is not finite.
-    bool write_columns(std::string_view line, int found, const double *out);
+    // The rest of a cut line: read from the reader, read and also kept in
+    // spool_ (for a record of several rows), or written from spool_.
+    enum class Rest { read, keep, spooled };
+    bool write_columns(std::string_view line, int found, const double *out, Rest rest = Rest::read);
 
     // A result of slot j at the writer, in the input's decimal separator;
     // false if it is not finite.

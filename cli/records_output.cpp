@@ -90,7 +90,7 @@ void Loop::finish_line() {
     writer_.end_line();
 }
 
-bool Loop::write_columns(std::string_view line, int found, const double *out) {
+bool Loop::write_columns(std::string_view line, int found, const double *out, Rest rest) {
     bool finite = true;
     std::size_t pos = 0;
     const std::size_t n = std::min(roles_.size(), static_cast<std::size_t>(found));
@@ -111,8 +111,15 @@ bool Loop::write_columns(std::string_view line, int found, const double *out) {
         }
     }
     writer_.append(line.substr(pos));
-    std::string_view piece;
-    while (reader_.next_piece(piece)) writer_.append(piece);
+    if (rest == Rest::spooled) {
+        spool_.write_to(writer_);
+    } else {
+        std::string_view piece;
+        while (reader_.next_piece(piece)) {
+            writer_.append(piece);
+            if (rest == Rest::keep) spool_.append(piece);
+        }
+    }
     for (int j = named_; j < layout_.output_count; ++j) {
         writer_.put(out_delimiter_);
         if (out)

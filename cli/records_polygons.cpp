@@ -5,11 +5,13 @@
 #include "cli/records_fields.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvand::cli {
 namespace {
@@ -28,12 +30,25 @@ public:
         syntax_.decimal_point = options.decimal != ',';
         syntax_.decimal_comma = options.decimal == ',' || (options.decimal == 0 && options.delimiter != ',');
         syntax_.cp1251 = options.encoding == Encoding::cp1251;
+        width_ = options.angle_fields;
+        // With --columns, each field up to the last named one is a part of
+        // the latitude (slot 0) or the longitude (slot 1), or a further field.
+        for (std::size_t j = 0; j < options.columns.size() && j < 2; ++j)
+            for (int k = 0; k < width_; ++k) {
+                const auto i = static_cast<std::size_t>(options.columns[j] - 1 + k);
+                if (roles_.size() <= i) roles_.resize(i + 1);
+                roles_[i] = {static_cast<int>(j), k};
+            }
     }
 
     RunSummary run() {
         std::string_view line;
         while (reader_.next(line)) {
             ++summary_.lines;
+            if (options_.header && reader_.line_number() == 1) {
+                header(line);
+                continue;
+            }
             const std::size_t first = skip_blanks(line, 0);
             if (!reader_.cut() && (first == line.size() || empty_row(line, options_.delimiter))) {
                 // A blank line ends the polygon; it follows the result.
@@ -55,38 +70,103 @@ public:
     }
 
 private:
+    // The coordinate fields of a line into fields_ (a split angle's parts
+    // one after another), and its further fields, in their order, to
+    // `further` if it is given: those after the coordinates, or with
+    // --columns every field not named. The whole line is read, a cut line's
+    // rest included. The number of coordinate fields found, and whether
+    // they end within the part of the line at hand.
+    struct Split {
+        int found = 0;
+        bool complete = true;
+    };
+    Split split(std::string_view line, Spool *further) {
+        Splitter split(line, options_.delimiter, syntax_.cp1251);
+        const int wanted = 2 * width_;
+        Split r;
+        Field f;
+        std::size_t rest = npos;
+        if (roles_.empty()) {
+            while (r.found < wanted && split.next(fields_[static_cast<std::size_t>(r.found)])) ++r.found;
+            rest = split.position();
+        } else {
+            bool first_further = true;
+            for (std::size_t i = 0; i < roles_.size() && split.next(f); ++i) {
+                if (roles_[i].slot >= 0) {
+                    fields_[static_cast<std::size_t>(roles_[i].slot * width_ + roles_[i].part)] = f;
+                    ++r.found;
+                } else if (further) {
+                    if (!first_further) further->append(std::string_view(&out_delimiter_, 1));
+                    further->append(line.substr(f.begin, f.end - f.begin));
+                    first_further = false;
+                }
+            }
+            rest = split.position();
+            if (further && rest != npos && !first_further) further->append(std::string_view(&out_delimiter_, 1));
+        }
+        if (further && rest != npos) further->append(line.substr(rest));
+        r.complete = !(reader_.cut() && rest == npos);
+        std::string_view piece;
+        while (reader_.next_piece(piece))
+            if (further && rest != npos) further->append(piece);
+        return r;
+    }
+
+    // The first line with --header: the results' names, then the names of
+    // the further fields; an input after the first has its header dropped.
+    void header(std::string_view line) {
+        if (options_.header_done) {
+            split(line, nullptr);
+            return;
+        }
+        split(line, &label_);
+        static constexpr const char *names[] = {"vertices", "perimeter", "area"};
+        for (std::size_t j = 0; j < 3; ++j) {
+            if (j > 0) writer_.put(out_delimiter_);
+            writer_.append(names[j]);
+        }
+        if (!label_.empty()) {
+            writer_.put(out_delimiter_);
+            label_.write_to(writer_);
+            label_.clear();
+        }
+        writer_.end_line();
+    }
+
     void vertex(std::string_view line) {
         const bool first_vertex = !open_;
         open_ = true;
-        Splitter split(line, options_.delimiter);
-        Field fields[2];
-        int count = 0;
-        while (count < 2 && split.next(fields[count])) ++count;
-        const std::size_t rest = split.position();
         // The fields stay valid while the rest of a long line is read; the
         // label goes to the spool, not into memory whole.
-        const bool keep = first_vertex && rest != npos;
-        if (keep) label_.append(line.substr(rest));
-        const bool cut = reader_.cut();
-        std::string_view piece;
-        while (reader_.next_piece(piece))
-            if (keep) label_.append(piece);
+        const Split fields = split(line, first_vertex ? &label_ : nullptr);
         if (failed_) return;
-        if (cut && rest == npos) {
-            fail("the coordinates do not end within the first " + std::to_string(reader_.capacity()) +
+        if (!fields.complete) {
+            fail(std::string("the coordinates do not end within the first ") + std::to_string(reader_.capacity()) +
                  " bytes of the line");
             return;
         }
-        if (count < 2) {
-            fail("too few fields: 2 needed, " + std::to_string(count) + " found");
+        if (fields.found < 2 * width_) {
+            fail(roles_.empty() ? std::string("too few fields: ") + std::to_string(2 * width_) + " needed, " +
+                                      std::to_string(fields.found) + " found"
+                                : std::string("too few fields: column ") + std::to_string(roles_.size()) + " needed");
             return;
         }
         const Quantity q[2] = {Quantity::latitude, Quantity::longitude};
         double v[2];
         for (std::size_t i = 0; i < 2; ++i) {
-            const ReadResult r = read_field(fields[i].text, q[i], syntax_);
+            std::string_view text = fields_[i * static_cast<std::size_t>(width_)].text;
+            if (width_ > 1) {
+                // A split angle as degrees:minutes[:seconds], read as any other.
+                joined_.clear();
+                for (int k = 0; k < width_; ++k) {
+                    if (k > 0) joined_ += ':';
+                    joined_ += fields_[i * static_cast<std::size_t>(width_) + static_cast<std::size_t>(k)].text;
+                }
+                text = joined_;
+            }
+            const ReadResult r = read_field(text, q[i], syntax_);
             if (r.error != ReadError::none) {
-                fail(read_message(quoted(to_utf8(fields[i].text, options_.encoding)), q[i], r.error));
+                fail(read_message(quoted(to_utf8(text, options_.encoding)), q[i], r.error));
                 return;
             }
             v[i] = r.value;
@@ -158,7 +238,15 @@ private:
     RunSummary summary_;
     TextSyntax syntax_;
     bool open_ = false, failed_ = false, comma_ = false;
-    Spool label_;  // the further fields of the polygon's first vertex line
+    Spool label_;    // the further fields of the polygon's first vertex line
+    int width_ = 1;  // the fields an angle spreads over (--angle-fields)
+    struct Role {
+        int slot = -1;  // 0 latitude, 1 longitude, -1 a further field
+        int part = 0;
+    };
+    std::vector<Role> roles_;  // by field index, up to the last named field (--columns)
+    std::array<Field, 6> fields_{};
+    std::string joined_;
 };
 
 }  // namespace

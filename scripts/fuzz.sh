@@ -34,7 +34,8 @@ mkdir -p "$fuzz_build/corpus" "$fuzz_build/findings"
   -artifact_prefix="$fuzz_build/findings/" -print_final_stats=1 \
   "$fuzz_build/corpus" "$fuzz_build/seed-corpus"
 
-# The orvand tool's line reader and record loop: its own entry, corpus and
+# The orvand tool's line reader and record loops (every text subcommand, line and
+# area included): its own entry, corpus and
 # seeds (tests/fuzz/lines_seeds), for the same time. Inputs up to 4 KiB: the
 # entry's small-buffer mode cuts lines at 16 bytes, so long lines, cut CRLF
 # pairs, cut quoted fields and byte-order marks are all within reach; the

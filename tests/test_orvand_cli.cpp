@@ -932,6 +932,27 @@ TEST(OrvandCli, UserSystemsByProjStringAndSystemsFile) {
     EXPECT_EQ(home.status, 0);
 }
 
+// Each subcommand's help speaks only of options that subcommand takes:
+// every --NAME in its text, given to it, is not refused as unknown.
+TEST(OrvandCli, EveryOptionAHelpNamesIsTaken) {
+    for (const char *command : {"convert", "inverse", "direct", "distance", "line", "area", "list"}) {
+        const std::string help = orvand_run({command, "--help"}).out;
+        std::vector<std::string> named;
+        for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+            std::size_t end = at + 2;
+            while (end < help.size() && ((help[end] >= 'a' && help[end] <= 'z') || help[end] == '-')) ++end;
+            const std::string name = help.substr(at, end - at);
+            if (name.size() > 2 && std::find(named.begin(), named.end(), name) == named.end()) named.push_back(name);
+        }
+        EXPECT_GE(named.size(), 3u) << command;  // --help and more
+        for (const std::string &name : named) {
+            const ProcessResult r = orvand_run({command, name});
+            EXPECT_EQ(r.err.find("unknown option " + name), std::string::npos)
+                << command << "'s help names " << name << ", which it refuses: " << r.err;
+        }
+    }
+}
+
 TEST(OrvandCli, HelpVersionListAndUsageErrors) {
     struct Row {
         std::vector<std::string> args;
@@ -1625,6 +1646,10 @@ TEST(OrvandCli, LineWritesWaypoints) {
         return deg9(lat) + "\t" + deg9(lon) + "\t" + deg9(azimuth_360(azi)) + "\t" + m4(s);
     };
     const double s13 = l.Distance();
+    const auto semicolons = [](std::string t) {
+        std::replace(t.begin(), t.end(), '\t', ';');
+        return t;
+    };
     run_table({
         {"--count 3: both ends and the middle, further fields on each",
          {"line", "--count", "3"},
@@ -1645,6 +1670,37 @@ TEST(OrvandCli, LineWritesWaypoints) {
          waypoint(0) + "\t" + std::string(3 << 20, 'b') + "\n" + waypoint(s13 / 2) + "\t" + std::string(3 << 20, 'b') +
              "\n" + waypoint(s13) + "\t" + std::string(3 << 20, 'b') + "\n" + waypoint(0) + "\tc\n" +
              waypoint(s13 / 2) + "\tc\n" + waypoint(s13) + "\tc\n",
+         "",
+         0},
+        // The reader options every subcommand takes.
+        {"--header: the waypoints' names in place of the points' names",
+         {"line", "--count", "3", "--header"},
+         "lat1 lon1 lat2 lon2 name\n55.75 37.62 43.12 131.9 M-V\n",
+         "lat\tlon\tazi\ts\tname\n" + waypoint(0) + "\tM-V\n" + waypoint(s13 / 2) + "\tM-V\n" + waypoint(s13) +
+             "\tM-V\n",
+         "",
+         0},
+        {"--columns: each waypoint in place of the points, the other fields where they are",
+         {"line", "--count", "3", "-d", ";", "--columns", "2,3,4,5"},
+         "M-V;55.75;37.62;43.12;131.9;x\n",
+         "M-V;" + semicolons(waypoint(0)) + ";x\nM-V;" + semicolons(waypoint(s13 / 2)) + ";x\nM-V;" +
+             semicolons(waypoint(s13)) + ";x\n",
+         "",
+         0},
+        {"--columns: further fields over 1 MiB come whole after every row",
+         {"line", "--count", "3", "-d", ";", "--columns", "1,2,3,4"},
+         "55.75;37.62;43.12;131.9;" + std::string(3 << 20, 'b') + "\n55.75;37.62;43.12;131.9;c\n",
+         semicolons(waypoint(0)) + ";" + std::string(3 << 20, 'b') + "\n" + semicolons(waypoint(s13 / 2)) + ";" +
+             std::string(3 << 20, 'b') + "\n" + semicolons(waypoint(s13)) + ";" + std::string(3 << 20, 'b') + "\n" +
+             semicolons(waypoint(0)) + ";c\n" + semicolons(waypoint(s13 / 2)) + ";c\n" + semicolons(waypoint(s13)) +
+             ";c\n",
+         "",
+         0},
+        {"--decimal ,: commas read and written",
+         {"line", "--count", "3", "-d", ";", "--decimal", ","},
+         "55,75;37,62;43,12;131,9;M-V\n",
+         comma(semicolons(waypoint(0))) + ";M-V\n" + comma(semicolons(waypoint(s13 / 2))) + ";M-V\n" +
+             comma(semicolons(waypoint(s13))) + ";M-V\n",
          "",
          0},
         {"a bad line gives stars once",
@@ -1734,6 +1790,32 @@ TEST(OrvandCli, AreaOfPolygonsAgreesWithPlanimeter) {
              "\tarctic\n",
          "",
          0},
+        // The reader options every subcommand takes.
+        {"--header: the results' names in place of the coordinates' names",
+         {"area", "-d", ";", "--header"},
+         "lat;lon;name\n55.75;37.62;p\n55.75;37.62016\n55.75009;37.62016\n55.75009;37.62\n",
+         "vertices;perimeter;area;name\n" + semicolons(planimeter(parcel)) + ";p\n",
+         "",
+         0},
+        {"--columns: the vertices where they are named, the other fields of the first vertex line after the results",
+         {"area", "-d", ";", "--columns", "3,2", "--header"},
+         "name;lon;lat;id\np;37.62;55.75;7\n;37.62016;55.75;8\n;37.62016;55.75009\n;37.62;55.75009\n\n"
+         "q;10;10\n;10\n",
+         "vertices;perimeter;area;name;id\n" + semicolons(planimeter(parcel)) + ";p;7\n\n*;*;*;q\n",
+         "orvand: line 8: too few fields: column 3 needed\n",
+         1},
+        {"--angle-fields 2: degrees and minutes in fields of their own",
+         {"area", "--angle-fields", "2"},
+         "55 45 37 30 p\n55 45 37 45\n56 15 37 45\n",
+         planimeter({{55.75, 37.5}, {55.75, 37.75}, {56.25, 37.75}}) + "\tp\n",
+         "",
+         0},
+        {"--columns names one field for two coordinates",
+         {"area", "--columns", "2"},
+         "",
+         "",
+         "orvand: --columns names 1 field, not 2 (one for each coordinate)\nTry `orvand area --help`.\n",
+         2},
         {"a bad vertex: stars for its polygon, the next polygon computed",
          {"area"},
          "10 10 a\n1O 11\n11 11\n\n10 10\n11 10\n11 11\n",
