@@ -169,7 +169,7 @@ const Option options[] = {
     {"step", 0, "METRES", cmd_line, step_help.c_str(),
      [](Settings &s, std::string_view v) {
          const ReadResult r = read_number(v);
-         if (r.error != ReadError::none || !(r.value > 0))
+         if (!r.ok() || !(r.value > 0))
              throw UsageError("--step must be a positive number of metres, not \"" + std::string(v) + "\"");
          s.waypoint_step = r.value;
      }},

@@ -17,21 +17,6 @@
 namespace orvand::cli {
 
 using catalogue::Verdict, catalogue::verdict_reason;
-namespace {
-
-const char *quantity_name(Quantity q) noexcept {
-    switch (q) {
-        case Quantity::latitude: return "latitude";
-        case Quantity::longitude: return "longitude";
-        case Quantity::azimuth: return "azimuth";
-        case Quantity::metres: return "length";
-        case Quantity::easting: return "easting";
-    }
-    return "field";
-}
-
-}  // namespace
-
 bool looks_numeric(std::string_view s) noexcept {
     return !s.empty() && ((s[0] >= '0' && s[0] <= '9') || s[0] == '.' || s[0] == ',' || s[0] == '-' || s[0] == '+' ||
                           s.substr(0, 3) == "\xE2\x88\x92");
@@ -57,50 +42,15 @@ namespace {
 // The first character in a quoted field (UTF-8) that a terminal does not
 // show, named, so that a message about "\xEF\xBB\xBF55.76" does not read as
 // one about "55.76"; empty if there is none.
-std::string invisible_named(std::string_view f) {
-    static constexpr struct {
-        std::string_view bytes, name;
-    } invisible[] = {
-        {"\xEF\xBB\xBF", "a byte-order mark (U+FEFF)"},
-        {"\xE2\x80\x8B", "a zero-width space (U+200B)"},
-        {"\xE2\x80\x8C", "a zero-width non-joiner (U+200C)"},
-        {"\xE2\x80\x8D", "a zero-width joiner (U+200D)"},
-        {"\xE2\x80\x8E", "a left-to-right mark (U+200E)"},
-        {"\xE2\x80\x8F", "a right-to-left mark (U+200F)"},
-        {"\xE2\x81\xA0", "a word joiner (U+2060)"},
-        {"\xC2\xAD", "a soft hyphen (U+00AD)"},
-    };
-    std::size_t first = npos;
-    std::string_view name;
-    for (const auto &c : invisible) {
-        const std::size_t at = f.find(c.bytes);
-        if (at < first) {
-            first = at;
-            name = c.name;
-        }
-    }
-    return first == npos ? std::string() : std::string(name);
-}
-
 }  // namespace
 
-std::string read_message(const std::string &f, Quantity q, ReadError e) {
-    switch (e) {
-        case ReadError::none: break;
-        case ReadError::not_a_number: {
-            const std::string invisible = invisible_named(f);
-            if (!invisible.empty()) return f + " is not a number: it holds " + invisible + ", which does not show";
-            return f + " is not a number";
-        }
-        case ReadError::minutes_range: return f + " has 60 or more minutes";
-        case ReadError::seconds_range: return f + " has 60 or more seconds";
-        case ReadError::misplaced_fraction: return f + " has a fraction before its minutes or seconds";
-        case ReadError::wrong_hemisphere: return f + " has a hemisphere letter that does not fit a " + quantity_name(q);
-        case ReadError::sign_and_hemisphere: return f + " has both a sign and a hemisphere letter";
-        case ReadError::latitude_range: return "latitude " + f + " " + verdict_reason(Verdict::latitude_range);
-        case ReadError::no_zone: return "easting " + f + " " + verdict_reason(Verdict::no_zone);
+std::string read_message(const std::string &f, Quantity q, const ReadResult &r) {
+    switch (r.fault) {
+        case ValueFault::none: break;
+        case ValueFault::latitude_range: return "latitude " + f + " " + verdict_reason(Verdict::latitude_range);
+        case ValueFault::no_zone: return "easting " + f + " " + verdict_reason(Verdict::no_zone);
     }
-    return f + " cannot be read";
+    return f + " " + text::read_error_words(f, r.error, shared_quantity(q));
 }
 
 bool Loop::read_slots(int count, std::array<double, 4> &in, std::string &message) {
@@ -116,8 +66,8 @@ bool Loop::read_slots(int count, std::array<double, 4> &in, std::string &message
         i += width;
         if (j >= layout_.required && text.empty()) continue;  // an empty height
         const ReadResult r = read_field(text, q, syntax_);
-        if (r.error != ReadError::none) {
-            message = read_message(quoted(to_utf8(text, options_.encoding)), q, r.error);
+        if (!r.ok()) {
+            message = read_message(quoted(to_utf8(text, options_.encoding)), q, r);
             return false;
         }
         in[slot] = r.value;

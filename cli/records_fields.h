@@ -163,6 +163,6 @@ bool has_digit(std::string_view s) noexcept;
 std::string quoted(std::string_view field);
 
 // Why a field (as quoted()) of quantity q cannot be read.
-std::string read_message(const std::string &f, Quantity q, ReadError e);
+std::string read_message(const std::string &f, Quantity q, const ReadResult &r);
 
 }  // namespace orvand::cli

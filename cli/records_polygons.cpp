@@ -165,8 +165,8 @@ private:
                 text = joined_;
             }
             const ReadResult r = read_field(text, q[i], syntax_);
-            if (r.error != ReadError::none) {
-                fail(read_message(quoted(to_utf8(text, options_.encoding)), q[i], r.error));
+            if (!r.ok()) {
+                fail(read_message(quoted(to_utf8(text, options_.encoding)), q[i], r));
                 return;
             }
             v[i] = r.value;

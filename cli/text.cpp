@@ -15,8 +15,6 @@ namespace orvand::cli {
 
 using catalogue::easting_has_zone, catalogue::latitude_in_range;
 
-namespace {
-
 text::Quantity shared_quantity(Quantity q) noexcept {
     switch (q) {
         case Quantity::latitude: return text::Quantity::latitude;
@@ -28,37 +26,25 @@ text::Quantity shared_quantity(Quantity q) noexcept {
     return text::Quantity::number;
 }
 
-ReadError tool_error(text::ReadError e) noexcept {
-    switch (e) {
-        case text::ReadError::none: return ReadError::none;
-        case text::ReadError::not_a_number: return ReadError::not_a_number;
-        case text::ReadError::minutes_range: return ReadError::minutes_range;
-        case text::ReadError::seconds_range: return ReadError::seconds_range;
-        case text::ReadError::misplaced_fraction: return ReadError::misplaced_fraction;
-        case text::ReadError::wrong_hemisphere: return ReadError::wrong_hemisphere;
-        case text::ReadError::sign_and_hemisphere: return ReadError::sign_and_hemisphere;
-    }
-    return ReadError::not_a_number;
-}
+namespace {
 
 // The text as read, with the checks of the tool's quantity: a latitude
 // within 90 degrees; an easting whose millions figure is its zone (1 to 60).
 ReadResult checked(const text::ReadResult &r, Quantity q) noexcept {
-    ReadResult out{r.value, tool_error(r.error), r.decimal_comma};
+    ReadResult out{r};
     if (out.error != ReadError::none) {
         out.value = 0;
         return out;
     }
-    if (q == Quantity::latitude && !latitude_in_range(out.value)) out.error = ReadError::latitude_range;
-    if (q == Quantity::easting && !easting_has_zone(out.value)) out.error = ReadError::no_zone;
+    if (q == Quantity::latitude && !latitude_in_range(out.value)) out.fault = ValueFault::latitude_range;
+    if (q == Quantity::easting && !easting_has_zone(out.value)) out.fault = ValueFault::no_zone;
     return out;
 }
 
 }  // namespace
 
 ReadResult read_number(std::string_view field) noexcept {
-    const text::ReadResult r = text::read_number(field);
-    return {r.value, tool_error(r.error)};
+    return ReadResult{text::read_number(field)};
 }
 
 ReadResult read_field(std::string_view field, Quantity q) noexcept {

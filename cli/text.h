@@ -24,23 +24,19 @@ inline bool is_angle(Quantity q) noexcept {
     return q == Quantity::latitude || q == Quantity::longitude || q == Quantity::azimuth;
 }
 
-enum class ReadError : unsigned char {
-    none,
-    not_a_number,         // "55,7x"
-    minutes_range,        // 60 or more minutes
-    seconds_range,        // 60 or more seconds
-    misplaced_fraction,   // degrees with a fraction before minutes, or minutes before seconds
-    wrong_hemisphere,     // N or S on a longitude, E or W on a latitude, any letter on an azimuth
-    sign_and_hemisphere,  // both a sign and a hemisphere letter
-    latitude_range,       // beyond 90 degrees north or south
-    no_zone,              // an easting without a zone prefix 1 to 60
+using text::ReadError;
+
+// The tool's checks of a value that reads: a latitude within 90 degrees, an
+// easting whose millions figure is a zone 1 to 60.
+enum class ValueFault : unsigned char { none, latitude_range, no_zone };
+
+struct ReadResult : text::ReadResult {
+    ValueFault fault = ValueFault::none;
+    bool ok() const noexcept { return error == ReadError::none && fault == ValueFault::none; }
 };
 
-struct ReadResult {
-    double value;
-    ReadError error;
-    bool decimal_comma = false;  // the text has a decimal comma (read_field with a TextSyntax)
-};
+// The shared reader's quantity for one of the tool's.
+text::Quantity shared_quantity(Quantity q) noexcept;
 
 // The reading of numbers and angles is the shared one (text/angle_text.h);
 // the tool adds the checks of its quantities: a latitude within 90 degrees,

@@ -303,6 +303,8 @@ TEST(OrvandCli, ReadsTheFilesOfficesHave) {
          0},
         {"a Cyrillic letter that does not fit", to_gk, "37\xC2\xB0\xD0\x92 55\n", "*\t*\t*\n",
          "orvand: line 1: \"37\xC2\xB0\xD0\x92\" has a hemisphere letter that does not fit a latitude\n", 1},
+        {"a hemisphere letter on an azimuth", {"direct"}, "55 37 45N 1000\n", "*\t*\t*\n",
+         "orvand: line 1: \"45N\" has a hemisphere letter that does not fit an azimuth\n", 1},
         {"UTF-16LE with a mark: decoded, written as UTF-8, with a note", with(to_gk, {"-d", "tab", "--header"}),
          utf16le(u"lat\tlon\tname\r\n55,75\t37,62\t\u041C\u043E\u0441\u043A\u0432\u0430\r\n"),
          "x\ty\th\tname\r\n" + tab_comma + "\t\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n",

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace orvand::text {
 
@@ -503,10 +504,47 @@ int angle_continuation(std::string_view so_far, std::string_view next, std::stri
     }
     return 0;
 }
-const char *read_error_words(ReadError e, Quantity q) noexcept {
+namespace {
+
+// The first character of a text that no one sees in a cell or a terminal,
+// by name; empty if there is none. A field copied from a web page or saved
+// by an editor with a byte-order mark reads as "not a number" for no
+// visible reason without it.
+std::string_view invisible_named(std::string_view text) noexcept {
+    static constexpr struct {
+        std::string_view bytes, name;
+    } invisible[] = {
+        {"\xEF\xBB\xBF", "a byte-order mark (U+FEFF)"},
+        {"\xE2\x80\x8B", "a zero-width space (U+200B)"},
+        {"\xE2\x80\x8C", "a zero-width non-joiner (U+200C)"},
+        {"\xE2\x80\x8D", "a zero-width joiner (U+200D)"},
+        {"\xE2\x80\x8E", "a left-to-right mark (U+200E)"},
+        {"\xE2\x80\x8F", "a right-to-left mark (U+200F)"},
+        {"\xE2\x81\xA0", "a word joiner (U+2060)"},
+        {"\xC2\xAD", "a soft hyphen (U+00AD)"},
+    };
+    std::size_t first = std::string_view::npos;
+    std::string_view name;
+    for (const auto &c : invisible) {
+        const std::size_t at = text.find(c.bytes);
+        if (at < first) {
+            first = at;
+            name = c.name;
+        }
+    }
+    return name;
+}
+
+}  // namespace
+
+std::string read_error_words(std::string_view text, ReadError e, Quantity q) {
     switch (e) {
-        case ReadError::none: return "";
-        case ReadError::not_a_number: return "is not a number";
+        case ReadError::none: return {};
+        case ReadError::not_a_number: {
+            const std::string_view invisible = invisible_named(text);
+            if (invisible.empty()) return "is not a number";
+            return "is not a number: it holds " + std::string(invisible) + ", which does not show";
+        }
         case ReadError::minutes_range: return "has 60 or more minutes";
         case ReadError::seconds_range: return "has 60 or more seconds";
         case ReadError::misplaced_fraction: return "has a fraction before its minutes or seconds";

@@ -8,6 +8,7 @@
 // 90 degrees, an easting with its zone) is the caller's check.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace orvand::text {
@@ -77,9 +78,10 @@ int angle_continuation(std::string_view so_far, std::string_view next, std::stri
                        bool cp1251) noexcept;
 
 // What is wrong with a text that read as `e`, in the words that follow the
-// quoted text in a message: "has 60 or more minutes", "is not a number".
-// Empty for ReadError::none.
-const char *read_error_words(ReadError e, Quantity q) noexcept;
+// quoted text in a message: "has 60 or more minutes", "is not a number"
+// (naming a character the text holds that does not show, such as a
+// byte-order mark). Empty for ReadError::none.
+std::string read_error_words(std::string_view text, ReadError e, Quantity q);
 
 // The Unicode code point of a byte of Windows-1251 (0xFFFD for 0x98, which
 // the code page leaves undefined).

@@ -41,7 +41,7 @@ Reading latitude_checked(double value, const std::string &quoted) {
 Reading read_text(const std::string &s, AngleKind kind) {
     const std::string quoted = "\"" + s + "\"";
     const auto failed = [&](const ReadResult &r, Quantity q) {
-        return Reading{std::numeric_limits<double>::quiet_NaN(), quoted + " " + text::read_error_words(r.error, q)};
+        return Reading{std::numeric_limits<double>::quiet_NaN(), quoted + " " + text::read_error_words(s, r.error, q)};
     };
     if (kind == AngleKind::latitude) {
         const ReadResult r = text::read_field(s, Quantity::latitude, syntax);

@@ -51,6 +51,7 @@ REFUSED = [
     ("55 45 30", None, "is not a number"),
     ("север 55°", None, "is not a number"),
     ("", None, "is not a number"),
+    ("\ufeff55.76", True, r"byte-order mark \(U\+FEFF\), which does not show"),
     (True, None, '"True" is not a number'),
     (b"55", None, "is not text"),
 ]
