@@ -4,6 +4,7 @@
 #include "heights/isg.h"
 #include "heights/pgm.h"
 
+#include <cpl_error.h>
 #include <gdal.h>
 
 #include <array>
@@ -46,13 +47,14 @@ const BuiltInModel *find_built_in_model(const std::string &name) noexcept {
 std::unique_ptr<GeoidModel> open_gdal_grid_model(const std::string &path, Interpolation interpolation) {
     static std::once_flag registered;
     std::call_once(registered, [] { GDALAllRegister(); });
-    const char *const raster_only[] = {nullptr};
+    // GDAL's messages go into the ModelError, not to the standard error.
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    CPLErrorReset();
     std::unique_ptr<void, DatasetCloser> dataset(
-        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, raster_only, nullptr));
-    if (!dataset) {
-        const char *why = CPLGetLastErrorMsg();
-        throw ModelError(path + ": GDAL cannot read it as a raster" + (why && *why ? std::string(": ") + why : ""));
-    }
+        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    const std::string why = CPLGetLastErrorMsg();
+    CPLPopErrorHandler();
+    if (!dataset) throw ModelError(path + ": GDAL cannot read it as a raster" + (why.empty() ? "" : ": " + why));
     GDALDatasetH ds = dataset.get();
     if (GDALGetRasterCount(ds) < 1) throw ModelError(path + ": the raster has no band");
     std::array<double, 6> gt{};
@@ -77,8 +79,12 @@ std::unique_ptr<GeoidModel> open_gdal_grid_model(const std::string &path, Interp
     const double first_lat = gt[3] + 0.5 * gt[5];
     nodes.lat_south = north_first ? first_lat + static_cast<double>(height - 1) * gt[5] : first_lat;
     std::vector<double> raster(nodes.rows * nodes.cols);
-    if (GDALRasterIO(band, GF_Read, 0, 0, width, height, raster.data(), width, height, GDT_Float64, 0, 0) != CE_None)
-        throw ModelError(path + ": GDAL cannot read the band: " + CPLGetLastErrorMsg());
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    CPLErrorReset();
+    const CPLErr read = GDALRasterIO(band, GF_Read, 0, 0, width, height, raster.data(), width, height, GDT_Float64, 0, 0);
+    const std::string read_error = CPLGetLastErrorMsg();
+    CPLPopErrorHandler();
+    if (read != CE_None) throw ModelError(path + ": GDAL cannot read the band: " + read_error);
     int has_nodata = 0, has_scale = 0, has_offset = 0;
     const double nodata = GDALGetRasterNoDataValue(band, &has_nodata);
     const double scale = GDALGetRasterScale(band, &has_scale);

@@ -2,6 +2,7 @@
 
 #include "heights/grid.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <map>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orvand::heights {
 
@@ -194,9 +196,14 @@ private:
 
     void read_grid(GridNodes &nodes) {
         const double nodata = number("nodata");
+        if (nodes.rows > std::numeric_limits<std::size_t>::max() / nodes.cols)
+            fail(header_end_, "the header's " + std::to_string(nodes.rows) + " x " + std::to_string(nodes.cols) +
+                                  " nodes are more than this machine can count");
         const std::size_t total = nodes.rows * nodes.cols;
-        nodes.values.assign(total, std::numeric_limits<double>::quiet_NaN());
-        std::size_t k = 0;  // values read, in the file's order: north to south, west to east
+        // The values in the file's order, north to south and west to east,
+        // kept as they come: a header's counts alone reserve no memory.
+        std::vector<double> read;
+        std::size_t k = 0;
         std::string line;
         while (next_line(line)) {
             std::string_view rest(line);
@@ -212,14 +219,18 @@ private:
                                     std::to_string(nodes.cols));
                 double x = 0;
                 if (!parse_number(token, x)) fail(line_, "\"" + std::string(token) + "\" is not a number");
-                const std::size_t file_row = k / nodes.cols, col = k % nodes.cols;
-                if (x != nodata) nodes.values[(nodes.rows - 1 - file_row) * nodes.cols + col] = x;
+                read.push_back(x == nodata ? std::numeric_limits<double>::quiet_NaN() : x);
                 ++k;
             }
         }
         if (k < total)
             fail(line_, "the grid ends after " + std::to_string(k) + " of the header's " + std::to_string(nodes.rows) +
                             " x " + std::to_string(nodes.cols) + " values");
+        // The grid's rows from the south.
+        nodes.values.resize(total);
+        for (std::size_t file_row = 0; file_row < nodes.rows; ++file_row)
+            std::copy_n(read.begin() + static_cast<std::ptrdiff_t>(file_row * nodes.cols), nodes.cols,
+                        nodes.values.begin() + static_cast<std::ptrdiff_t>((nodes.rows - 1 - file_row) * nodes.cols));
     }
 
     std::istream &in_;
