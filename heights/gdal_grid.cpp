@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <limits>
 #include <mutex>
 #include <utility>
@@ -111,8 +113,11 @@ std::unique_ptr<GeoidModel> open_gdal_grid_model(const std::string &path, Interp
 
 std::unique_ptr<GeoidModel> open_geoid_model(const std::string &name_or_path, Interpolation interpolation) {
     if (const BuiltInModel *built_in = find_built_in_model(name_or_path)) {
-        auto model = open_gdal_grid_model(built_in->path, interpolation);
-        return model;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(built_in->path, error))
+            throw ModelError(name_or_path + ": its grid " + built_in->path +
+                             " is not installed (Debian's package proj-data)");
+        return open_gdal_grid_model(built_in->path, interpolation);
     }
     if (ends_with(name_or_path, ".pgm")) return open_pgm_model(name_or_path, interpolation);
     if (ends_with(name_or_path, ".isg")) return open_isg_model(name_or_path, interpolation);
