@@ -91,14 +91,18 @@ std::unique_ptr<GeoidModel> open_gdal_grid_model(const std::string &path, Interp
     const double nodata = GDALGetRasterNoDataValue(band, &has_nodata);
     const double scale = GDALGetRasterScale(band, &has_scale);
     const double offset = GDALGetRasterOffset(band, &has_offset);
+    const bool float_band = GDALGetRasterDataType(band) == GDT_Float32;
     nodes.values.resize(raster.size());
     for (std::size_t r = 0; r < nodes.rows; ++r) {
         const std::size_t row = north_first ? nodes.rows - 1 - r : r;
         for (std::size_t c = 0; c < nodes.cols; ++c) {
             double v = raster[r * nodes.cols + c];
             // The nodata value is a raw value, compared before the scale and
-            // offset (a Float32 band's nodata is compared as a float).
-            if ((has_nodata && (v == nodata || (std::isnan(nodata) && std::isnan(v)))) || !std::isfinite(v)) {
+            // offset; a Float32 band's as a float, since its pixels hold the
+            // nodata value only rounded to float (GTX writes -88.8888).
+            const bool is_nodata = has_nodata && (float_band ? static_cast<float>(v) == static_cast<float>(nodata)
+                                                             : v == nodata || (std::isnan(nodata) && std::isnan(v)));
+            if (is_nodata || !std::isfinite(v)) {
                 v = std::numeric_limits<double>::quiet_NaN();
             } else {
                 if (has_scale && scale != 1) v = v * scale;

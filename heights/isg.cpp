@@ -197,7 +197,7 @@ private:
     void read_grid(GridNodes &nodes) {
         const double nodata = number("nodata");
         if (nodes.rows > std::numeric_limits<std::size_t>::max() / nodes.cols)
-            fail(header_end_, "the header's " + std::to_string(nodes.rows) + " x " + std::to_string(nodes.cols) +
+            fail(header_end_, std::string("the header's ") + std::to_string(nodes.rows) + " x " + std::to_string(nodes.cols) +
                                   " nodes are more than this machine can count");
         const std::size_t total = nodes.rows * nodes.cols;
         // The values in the file's order, north to south and west to east,
@@ -215,16 +215,16 @@ private:
                 const std::string_view token = rest.substr(0, len);
                 rest.remove_prefix(len);
                 if (k == total)
-                    fail(line_, "more values than the header's " + std::to_string(nodes.rows) + " x " +
+                    fail(line_, std::string("more values than the header's ") + std::to_string(nodes.rows) + " x " +
                                     std::to_string(nodes.cols));
                 double x = 0;
-                if (!parse_number(token, x)) fail(line_, "\"" + std::string(token) + "\" is not a number");
+                if (!parse_number(token, x)) fail(line_, std::string("\"") + std::string(token) + "\" is not a number");
                 read.push_back(x == nodata ? std::numeric_limits<double>::quiet_NaN() : x);
                 ++k;
             }
         }
         if (k < total)
-            fail(line_, "the grid ends after " + std::to_string(k) + " of the header's " + std::to_string(nodes.rows) +
+            fail(line_, std::string("the grid ends after ") + std::to_string(k) + " of the header's " + std::to_string(nodes.rows) +
                             " x " + std::to_string(nodes.cols) + " values");
         // The grid's rows from the south.
         nodes.values.resize(total);

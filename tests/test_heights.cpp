@@ -273,7 +273,7 @@ TEST(HeightsModel, CorrectionPlaneAddsWhereTheModelHasAHeight) {
 // column 0 at longitude 0.
 void write_pgm(const std::filesystem::path &path, int step_degrees) {
     const int width = 360 / step_degrees, height = 180 / step_degrees + 1;
-    std::string data = "P5\n# Description orvand test geoid\n# Offset -108\n# Scale 0.003\n" + std::to_string(width) +
+    std::string data = std::string("P5\n# Description orvand test geoid\n# Offset -108\n# Scale 0.003\n") + std::to_string(width) +
                        " " + std::to_string(height) + "\n65535\n";
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {

@@ -90,12 +90,13 @@ struct TiffGrid {
     double lat_south = 54, lon_west = 36;  // the south-west node
     int rows = 5, cols = 6;
     double step = 0.25;
-    float nodata = -32768;
+    // GTX's nodata value, which a Float32 band holds only rounded to float.
+    double nodata = -88.8888;
     Point hole{55, 37};  // the node without data
 
     float value(int row, int col) const {  // row 0 the southern
         const double lat = lat_south + row * step, lon = lon_west + col * step;
-        if (lat == hole.lat && lon == hole.lon) return nodata;
+        if (lat == hole.lat && lon == hole.lon) return static_cast<float>(nodata);
         return static_cast<float>(14.25 + 0.5 * row - 0.375 * col + 0.0625 * row * col + 0.125 * ((row * 3 + col) % 4));
     }
 
@@ -121,7 +122,8 @@ struct TiffGrid {
 
     // The same grid as ISG text (the float values written exactly).
     std::string isg() const {
-        orvand_test::IsgGrid grid{lat_south, lon_west, step, step, rows, cols, nullptr, nodata};
+        orvand_test::IsgGrid grid{lat_south, lon_west, step, step, rows, cols, nullptr,
+                                  static_cast<double>(static_cast<float>(nodata))};
         grid.f = [this](double lat, double lon) {
             return static_cast<double>(value(static_cast<int>(std::lround((lat - lat_south) / step)),
                                              static_cast<int>(std::lround((lon - lon_west) / step))));
