@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -319,6 +320,40 @@ TEST(HeightsPgm, AgreesWithGeoidEvalBilinearAndCubic) {
             // GeoidEval prints 4 decimals.
             EXPECT_NEAR(h.value, expected, 0.6e-4) << lat[i] << " " << lon[i];
         }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A model is const once opened: threads that share it get what one thread
+// gets (GeographicLib's Geoid is asked for its thread-safe mode; the grids
+// hold no state beyond their nodes).
+TEST(HeightsModel, ThreadsShareAModel) {
+    const auto dir = orvand_test::scratch_directory("threads");
+    write_pgm(dir / "threads.pgm", 5);
+    const std::shared_ptr<GeoidModel> models[] = {
+        orvand::heights::open_pgm_model((dir / "threads.pgm").string(), Interpolation::cubic),
+        isg_model(IsgGrid{-90, 0, 10, 10, 19, 36, quadratic_f}.text(), Interpolation::cubic),
+    };
+    orvand_test::Uniform uniform(1942);
+    std::vector<double> lat(20000), lon(20000);
+    for (std::size_t i = 0; i < lat.size(); ++i) {
+        lat[i] = uniform(-90, 90);
+        lon[i] = uniform(-180, 180);
+    }
+    for (const auto &model : models) {
+        std::vector<double> alone(lat.size());
+        std::vector<HeightStatus> status(lat.size());
+        ASSERT_EQ(model->heights(lat, lon, alone, status), 0u);
+        std::vector<std::vector<double>> shared(4, std::vector<double>(lat.size()));
+        std::vector<std::thread> threads;
+        for (auto &out : shared)
+            threads.emplace_back([&model, &lat, &lon, &out] {
+                std::vector<HeightStatus> s(lat.size());
+                model->heights(lat, lon, out, s);
+            });
+        for (auto &t : threads) t.join();
+        for (const auto &out : shared)
+            for (std::size_t i = 0; i < lat.size(); ++i) ASSERT_EQ(out[i], alone[i]) << model->info().format << " " << i;
     }
     std::filesystem::remove_all(dir);
 }
