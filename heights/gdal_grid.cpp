@@ -6,6 +6,7 @@
 
 #include <cpl_error.h>
 #include <gdal.h>
+#include <ogr_srs_api.h>
 
 #include <array>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace orvand::heights {
@@ -58,7 +60,21 @@ std::unique_ptr<GeoidModel> open_gdal_grid_model(const std::string &path, Interp
     CPLPopErrorHandler();
     if (!dataset) throw ModelError(path + ": GDAL cannot read it as a raster" + (why.empty() ? "" : ": " + why));
     GDALDatasetH ds = dataset.get();
-    if (GDALGetRasterCount(ds) < 1) throw ModelError(path + ": the raster has no band");
+    if (GDALGetRasterCount(ds) != 1)
+        throw ModelError(path + ": the raster has " + std::to_string(GDALGetRasterCount(ds)) +
+                         " bands; a geoid grid has one");
+    // The grid's axes must be latitude and longitude in degrees. A raster
+    // that names no system (GTX names WGS 84 itself) is taken as degrees,
+    // and its extent must fit the globe.
+    if (OGRSpatialReferenceH srs = GDALGetSpatialRef(ds)) {
+        if (!OSRIsGeographic(srs))
+            throw ModelError(path + ": the raster's system is not geographic (latitude and longitude)");
+        char *unit_name = nullptr;
+        const double radians = OSRGetAngularUnits(srs, &unit_name);
+        if (std::fabs(radians - 3.14159265358979323846 / 180) > 1e-12)
+            throw ModelError(path + ": the raster's angles are in " + (unit_name ? unit_name : "an unknown unit") +
+                             ", not degrees");
+    }
     std::array<double, 6> gt{};
     if (GDALGetGeoTransform(ds, gt.data()) != CE_None) throw ModelError(path + ": the raster has no georeferencing");
     if (gt[2] != 0 || gt[4] != 0) throw ModelError(path + ": the raster is rotated (not north-up)");

@@ -28,7 +28,7 @@ struct BuiltInModel {
 const BuiltInModel *find_built_in_model(const std::string &name) noexcept;
 
 // A model by a built-in name or a file's path: ".pgm" through GeographicLib,
-// ".isg" (or ".txt" with an ISG header) by orvand's reader, anything else
+// ".isg" by orvand's own reader, anything else
 // through GDAL.
 std::unique_ptr<GeoidModel> open_geoid_model(const std::string &name_or_path, Interpolation interpolation);
 

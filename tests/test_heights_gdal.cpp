@@ -7,6 +7,7 @@
 #include "tests/run_process.h"
 
 #include <gdal.h>
+#include <ogr_srs_api.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -93,6 +94,8 @@ struct TiffGrid {
     // GTX's nodata value, which a Float32 band holds only rounded to float.
     double nodata = -88.8888;
     Point hole{55, 37};  // the node without data
+    const char *srs = "EPSG:4326";
+    int bands = 1;
 
     float value(int row, int col) const {  // row 0 the southern
         const double lat = lat_south + row * step, lon = lon_west + col * step;
@@ -104,12 +107,15 @@ struct TiffGrid {
         GDALAllRegister();
         GDALDriverH driver = GDALGetDriverByName("GTiff");
         EXPECT_NE(driver, nullptr);
-        GDALDatasetH ds = GDALCreate(driver, path.c_str(), cols, rows, 1, GDT_Float32, nullptr);
+        GDALDatasetH ds = GDALCreate(driver, path.c_str(), cols, rows, bands, GDT_Float32, nullptr);
         EXPECT_NE(ds, nullptr);
         // GDAL's geotransform is to the corner of the north-west pixel.
         double gt[6] = {lon_west - step / 2, step, 0, lat_south + (rows - 1) * step + step / 2, 0, -step};
         GDALSetGeoTransform(ds, gt);
-        GDALSetProjection(ds, "EPSG:4326");
+        OGRSpatialReferenceH system = OSRNewSpatialReference(nullptr);
+        EXPECT_EQ(OSRSetFromUserInput(system, srs), OGRERR_NONE);
+        GDALSetSpatialRef(ds, system);
+        OSRDestroySpatialReference(system);
         GDALRasterBandH band = GDALGetRasterBand(ds, 1);
         GDALSetRasterNoDataValue(band, nodata);
         std::vector<float> data;
@@ -210,6 +216,11 @@ TEST(HeightsGdal, OutsideTheRasterIsAnErrorAtEveryEdge) {
 TEST(HeightsGdal, UnreadableRastersAreErrors) {
     const auto dir = orvand_test::scratch_directory("gtiff_bad");
     orvand_test::write_file(dir / "not_a_raster.tif", "this is text\n");
+    TiffGrid projected, two_bands;
+    projected.srs = "EPSG:32637";  // UTM metres read as degrees would be nonsense
+    two_bands.bands = 2;
+    projected.write(dir / "projected.tif");
+    two_bands.write(dir / "two_bands.tif");
     const struct {
         std::string path;
         const char *message;
@@ -218,6 +229,8 @@ TEST(HeightsGdal, UnreadableRastersAreErrors) {
         {(dir / "not_a_raster.tif").string(), "GDAL cannot read it as a raster"},
         {(dir / "missing.isg").string(), "cannot be opened"},
         {(dir / "missing.pgm").string(), "missing.pgm"},
+        {(dir / "projected.tif").string(), "the raster's system is not geographic"},
+        {(dir / "two_bands.tif").string(), "the raster has 2 bands; a geoid grid has one"},
     };
     for (const auto &r : rows) {
         try {
