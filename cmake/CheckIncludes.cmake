@@ -18,8 +18,9 @@
 #    conversions they share (text/) include orvand.h, text/ and their own
 #    room only.
 # 5. The geodesics (geodesics/, the adapter over GeographicLib) include the
-#    core and themselves; the door (door/) the core, the catalogue, the
-#    geodesics and itself; the tool (cli/) and the Python module
+#    core and themselves; the geoid models (heights/) only themselves; the
+#    door (door/) the core, the catalogue, the geodesics, the geoid models
+#    and itself; the tool (cli/) and the Python module
 #    (python/src/) everything below them, never each other.
 
 if(NOT ROOT)
@@ -65,7 +66,7 @@ if(position LESS 2)
 endif()
 
 # The rooms whose files are checked, and every file name in them.
-set(rooms orvand catalogue geodesics door text cli python/src Kelmot orvandTest tests bench include)
+set(rooms orvand catalogue geodesics heights door text cli python/src Kelmot orvandTest tests bench include)
 set(sources "")
 foreach(room IN LISTS rooms)
   file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${room}/*.h ${ROOT}/${room}/*.c ${ROOT}/${room}/*.cpp
@@ -117,9 +118,13 @@ foreach(source IN LISTS sources)
       if(name MATCHES "/" AND NOT name MATCHES "^(orvand|geodesics)/")
         include_fault("${source}: includes \"${name}\"; geodesics/ may include only orvand/ and geodesics/")
       endif()
+    elseif(room STREQUAL "heights")
+      if(name MATCHES "/" AND NOT name MATCHES "^heights/")
+        include_fault("${source}: includes \"${name}\"; heights/ may include only heights/")
+      endif()
     elseif(room STREQUAL "door")
-      if(name MATCHES "/" AND NOT name MATCHES "^(orvand|catalogue|geodesics|door)/")
-        include_fault("${source}: includes \"${name}\"; door/ may include only orvand/, catalogue/, geodesics/ and door/")
+      if(name MATCHES "/" AND NOT name MATCHES "^(orvand|catalogue|geodesics|heights|door)/")
+        include_fault("${source}: includes \"${name}\"; door/ may include only orvand/, catalogue/, geodesics/, heights/ and door/")
       endif()
     elseif(room STREQUAL "cli" AND name MATCHES "^python/")
       include_fault("${source}: includes \"${name}\"; the tool does not include the Python module")

@@ -17,7 +17,8 @@ orvand_packages=(
   "${orvand_main_packages[@]}"
   libgtest-dev libgeographiclib-dev
   libbenchmark-dev libproj-dev
-  proj-bin geographiclib-tools  # the orvand tool's benchmark peers: cs2cs, cct, GeodSolve, CartConvert, TransverseMercatorProj
+  proj-bin geographiclib-tools  # the orvand tool's benchmark peers: cs2cs, cct, GeodSolve, CartConvert, TransverseMercatorProj; cct and GeoidEval for the heights tests
+  proj-data  # egm96_15.gtx, the built-in egm96 geoid model and the reference of the heights tests (with cct)
   libgdal-dev gdal-bin python3-gdal  # vector files in the tool; ogr2ogr and the bindings for its benchmark
   qt6-base-dev
   dpkg-dev file   # cpack -G DEB: dpkg-shlibdeps, and file to find the programs and libraries
