@@ -32,9 +32,12 @@ ConvertJob::ConvertJob(const Conversion &conversion) : conversion_(conversion) {
     const bool geocentric = conversion.from().kind == SystemKind::geocentric;
     const std::array<Quantity, 3> out = fields_of(conversion.to().kind, false);
     const auto names = coordinate_names(conversion.to().kind);
+    // A geocentric result has no height of its own: its X, Y and Z all take
+    // the input's height.
+    const bool height_out = !geocentric && conversion.to().kind != SystemKind::geocentric;
     layout_ = {
-        {in[0], in[1], in[2], Q::metres},  geocentric ? 3 : 2, !geocentric, {out[0], out[1], out[2], Q::metres}, 3,
-        {names[0], names[1], names[2], ""}};
+        {in[0], in[1], in[2], Q::metres},   geocentric ? 3 : 2, !geocentric, {out[0], out[1], out[2], Q::metres}, 3,
+        {names[0], names[1], names[2], ""}, height_out ? 2 : -1};
     why_ = std::string("the point ") + verdict_reason(Verdict::no_result);
 }
 
@@ -59,7 +62,8 @@ const Layout &InverseJob::layout() const noexcept {
                                   false,
                                   {Q::metres, Q::azimuth, Q::azimuth},
                                   3,
-                                  {"s12", "azi1", "azi2", ""}};
+                                  {"s12", "azi1", "azi2", ""},
+                                  -1};
     return layout;
 }
 
@@ -76,7 +80,8 @@ const Layout &DirectJob::layout() const noexcept {
                                   false,
                                   {Q::latitude, Q::longitude, Q::azimuth},
                                   3,
-                                  {"lat2", "lon2", "azi2", ""}};
+                                  {"lat2", "lon2", "azi2", ""},
+                                  -1};
     return layout;
 }
 
@@ -88,9 +93,13 @@ void DirectJob::compute(const double *in, double *out) const noexcept {
 std::string_view DirectJob::why_not_finite() const noexcept { return door::no_direct_reason(method_); }
 
 const Layout &LineJob::layout() const noexcept {
-    static const Layout layout = {
-        {Q::latitude, Q::longitude, Q::latitude, Q::longitude}, 4, false,
-        {Q::latitude, Q::longitude, Q::azimuth, Q::metres},     4, {"lat", "lon", "azi", "s"}};
+    static const Layout layout = {{Q::latitude, Q::longitude, Q::latitude, Q::longitude},
+                                  4,
+                                  false,
+                                  {Q::latitude, Q::longitude, Q::azimuth, Q::metres},
+                                  4,
+                                  {"lat", "lon", "azi", "s"},
+                                  -1};
     return layout;
 }
 
@@ -138,7 +147,8 @@ const Layout &DistanceJob::layout() const noexcept {
                                   false,
                                   {Q::metres, Q::metres, Q::metres},
                                   1,
-                                  {"s12", "", "", ""}};
+                                  {"s12", "", "", ""},
+                                  -1};
     return layout;
 }
 

@@ -91,7 +91,12 @@ std::string list_sets() {
 }  // namespace
 
 std::string listing(const Settings &s) {
-    if (!s.from.empty()) return render_paths(*system_named(s.from).system, *system_named(s.to).system, s.edition, s.datum_method);
+    // Neither system has a height system: a height is ellipsoidal on each
+    // end's datum, so a datum shift changes it.
+    if (!s.from.empty())
+        return render_paths(*system_named(s.from).system, *system_named(s.to).system, s.edition, s.datum_method) +
+               "Heights: ellipsoidal, changed with the datum; `convert --height keep` keeps the third field as it is "
+               "(a normal height, for 2D work).\n";
     if (s.positional.empty()) return list_systems() + "\n" + list_ellipsoids() + "\n" + list_sets();
     if (s.positional[0] == "systems") return list_systems();
     return s.positional[0] == "sets" ? list_sets() : list_ellipsoids();

@@ -96,7 +96,13 @@ int process(const Settings &s) {
     switch (s.command) {
         case cmd_convert: {
             if constexpr (vector_executable) {
-                if (vector_requested(s)) return convert_vector(s);
+                if (vector_requested(s)) {
+                    // A vector file's Z is converted with its point; keeping it
+                    // is done for text only so far.
+                    if (s.run.keep_height)
+                        throw UsageError("--height keep is for text input; a vector file's Z is an ellipsoidal height");
+                    return convert_vector(s);
+                }
             }
             if (s.from.empty()) throw UsageError("convert needs --from and --to");
             const door::ConversionRequest request = conversion_request(s, system_named(s.from), system_named(s.to));
@@ -105,8 +111,15 @@ int process(const Settings &s) {
             } catch (const std::invalid_argument &e) {
                 throw UsageError(e.what());
             }
-            if (s.verbose) say("orvand: " + door::summary(*conversion, s.path) + "\n");
             job = std::make_unique<ConvertJob>(*conversion);
+            if (s.run.keep_height && job->layout().height_output < 0)
+                throw UsageError("--height keep needs a height field: a geocentric system has none");
+            if (s.verbose) {
+                say("orvand: " + door::summary(*conversion, s.path) + "\n");
+                say(s.run.keep_height ? "orvand: heights: the third field is kept as it is (--height keep)\n"
+                                      : "orvand: heights: ellipsoidal, changed with the datum (--height keep keeps "
+                                        "them)\n");
+            }
             break;
         }
         case cmd_inverse: job = std::make_unique<InverseJob>(s.geodesic_method, s.ellipsoid_row); break;
@@ -128,7 +141,7 @@ int process(const Settings &s) {
 
     // The vertices of `area` are read as the records of the others are: a
     // latitude and a longitude, where --columns says.
-    static const Layout vertex_layout = {{Quantity::latitude, Quantity::longitude}, 2, false, {}, 0, {}};
+    static const Layout vertex_layout = {{Quantity::latitude, Quantity::longitude}, 2, false, {}, 0, {}, -1};
     if (const std::string why = check_columns(job ? job->layout() : vertex_layout, s.run); !why.empty())
         throw UsageError(why);
     if (s.run.decimal == ',' && s.run.delimiter == ',')

@@ -105,6 +105,15 @@ const Option options[] = {
      [](Settings &s, std::string_view v) { s.path = static_cast<std::size_t>(read_int(v, "--path", 0, 999)); }},
     {"verbose", 'v', nullptr, cmd_convert, "write the method and the datum path taken to standard error, once",
      [](Settings &s, std::string_view) { s.verbose = true; }},
+    {"height", 0, "ellipsoidal|keep", cmd_convert,
+     "the third field: an ellipsoidal height, which changes with the datum (the default; an empty one stays "
+     "empty), or keep it byte for byte (a normal height, for 2D work) while the horizontal coordinates are "
+     "converted",
+     [](Settings &s, std::string_view v) {
+         if (v != "ellipsoidal" && v != "keep")
+             throw UsageError("--height must be ellipsoidal or keep, not \"" + std::string(v) + "\"");
+         s.run.keep_height = v == "keep";
+     }},
     {"format", 0, "NAME", cmd_convert,
      "write a vector file in GDAL's format NAME (GPKG, \"ESRI Shapefile\", GeoJSON, KML, \"MapInfo File\", DXF, "
      "CSV, ...); default: by the output's extension",

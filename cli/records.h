@@ -19,7 +19,9 @@
 namespace orvand::cli {
 
 // The fields a job reads and writes. The first `required` inputs must be
-// present; an optional last input (a height) is 0 when missing.
+// present; an optional last input (a height) is 0 when missing, for the
+// computation only: where a result is that height (`height_output`), an
+// input's empty height field stays empty in the output.
 struct Layout {
     std::array<Quantity, 4> inputs;
     int required;
@@ -27,6 +29,7 @@ struct Layout {
     std::array<Quantity, 4> outputs;
     int output_count;
     std::array<const char *, 4> output_names;  // for a header line
+    int height_output;  // the result that is the optional input's height (an ellipsoidal one); -1 for none
 };
 
 // Receives the result rows of a record that gives several (the waypoints of
@@ -82,6 +85,10 @@ struct RunOptions {
     std::vector<int> columns;
     int angle_fields = 1;                // the fields an angle spreads over: 1, 2 (d m) or 3 (d m s)
     Encoding encoding = Encoding::utf8;  // of the bytes the loop reads: utf8 or cp1251
+    // --height keep: the height result is the input's height field, byte for
+    // byte (a normal height, which a datum's ellipsoid does not change), and
+    // nothing where the input has none.
+    bool keep_height = false;
 };
 
 struct RunSummary {

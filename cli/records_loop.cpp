@@ -89,6 +89,8 @@ bool Loop::in_front(std::string_view line) {
         rest = fields_[h].begin;
         count = required_fields_;
     }
+    height_ = count <= required_fields_ ? Height::absent : fields_[h].text.empty() ? Height::empty : Height::given;
+    if (count > required_fields_) height_text_ = line.substr(fields_[h].begin, fields_[h].end - fields_[h].begin);
     release_header(count);
     if (reader_.cut() && rest == npos) {
         return fail_front(
@@ -118,6 +120,12 @@ bool Loop::in_columns(std::string_view line) {
         const Role r = roles_[i++];
         if (r.slot >= 0) fields_[static_cast<std::size_t>(field_index(r))] = f;
         ++found;
+    }
+    height_ = Height::absent;
+    if (named_ > layout_.required && found >= needed) {
+        const Field &hf = fields_[static_cast<std::size_t>(field_index({layout_.required, 0}))];
+        height_ = hf.text.empty() ? Height::empty : Height::given;
+        height_text_ = line.substr(hf.begin, hf.end - hf.begin);
     }
     std::string message;
     std::array<double, 4> in{};

@@ -83,6 +83,15 @@ private:
     // false if it is not finite.
     inline bool put_result(double value, int j);
 
+    // What the record's height result is written as: the number, nothing
+    // in its field (an empty input height), the input's own text (--height
+    // keep), or no field at all (--height keep, and the input has none).
+    enum class HeightOut { number, empty, text, none };
+    HeightOut height_out(int j) const noexcept;
+    // The height result j as height_out() says (not `none`); false if a
+    // number written is not finite.
+    bool put_height(double value, int j);
+
     // ---- Reading the coordinates (records_fields.cpp).
 
     // The index in fields_ of a slot's part.
@@ -150,6 +159,10 @@ private:
     std::size_t header_size_ = 0;
     bool holding_ = false;
     RunSummary summary_;
+    // The record's height field: absent, empty or given, and its bytes.
+    enum class Height { absent, empty, given };
+    Height height_ = Height::given;
+    std::string_view height_text_;
 };
 
 }  // namespace orvand::cli

@@ -41,8 +41,9 @@ bool Loop::write_rows(const double *in, std::string_view line, std::size_t rest)
                 loop.writer_.end_line();
             }
             for (int j = 0; j < loop.layout_.output_count; ++j) {
+                if (loop.height_out(j) == HeightOut::none) continue;
                 if (j > 0) loop.writer_.put(loop.out_delimiter_);
-                finite = loop.put_result(out[static_cast<std::size_t>(j)], j) && finite;
+                finite = loop.put_height(out[static_cast<std::size_t>(j)], j) && finite;
             }
             first = false;
         }
@@ -103,7 +104,7 @@ bool Loop::write_columns(std::string_view line, int found, const double *out, Re
         pos = f.end;
         if (r.part == 0 && r.slot < layout_.output_count) {
             if (out)
-                finite = put_result(out[r.slot], r.slot) && finite;
+                finite = put_height(out[r.slot], r.slot) && finite;
             else
                 writer_.put('*');
         } else if (options_.delimiter == 0) {
@@ -121,14 +122,31 @@ bool Loop::write_columns(std::string_view line, int found, const double *out, Re
         }
     }
     for (int j = named_; j < layout_.output_count; ++j) {
+        if (height_out(j) == HeightOut::none) continue;
         writer_.put(out_delimiter_);
         if (out)
-            finite = put_result(out[j], j) && finite;
+            finite = put_height(out[j], j) && finite;
         else
             writer_.put('*');
     }
     writer_.end_line();
     return finite;
+}
+
+Loop::HeightOut Loop::height_out(int j) const noexcept {
+    if (j != layout_.height_output) return HeightOut::number;
+    if (options_.keep_height) return height_ == Height::absent ? HeightOut::none : HeightOut::text;
+    return height_ == Height::empty ? HeightOut::empty : HeightOut::number;
+}
+
+bool Loop::put_height(double value, int j) {
+    switch (height_out(j)) {
+        case HeightOut::number: return put_result(value, j);
+        case HeightOut::text: writer_.append(height_text_); return true;
+        case HeightOut::empty:
+        case HeightOut::none: return true;
+    }
+    return true;
 }
 
 bool Loop::put_result(double value, int j) {

@@ -448,7 +448,8 @@ TEST_F(Vector, ZonesNamedByEpsgCodesNeedNoZoneOption) {
             EXPECT_NEAR(got[i].y, y, 1e-9) << "latitude " << i;
         }
     }
-    // Zone options that contradict the codes.
+    // Zone options that contradict the codes, and a Z that the vector path
+    // does not keep as it is.
     struct Refused {
         std::vector<std::string> options;
         const char *message;
@@ -457,6 +458,8 @@ TEST_F(Vector, ZonesNamedByEpsgCodesNeedNoZoneOption) {
         {{"--to", "WGS84", "--from-zone", "38"}, "--from-zone 38 contradicts EPSG 32637, zone 37"},
         {{"--to", "WGS84", "--zone", "38"}, "--zone 38 contradicts EPSG 32637, zone 37"},
         {{"--to", "EPSG:28407", "--zone", "8"}, "--zone 8 contradicts EPSG 28407, zone 7"},
+        {{"--to", "WGS84", "--height", "keep"},
+         "--height keep is for text input; a vector file's Z is an ellipsoidal height"},
     };
     const std::string refused_output = dir / "refused.gpkg";
     for (const Refused &row : refused) {

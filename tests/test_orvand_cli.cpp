@@ -115,11 +115,15 @@ TEST(OrvandCli, ConvertReadsEveryAngleFormAndPassesFieldsThrough) {
         {"degrees and minutes only", to_gk, "55:45 37d37.2'\n", moscow + "\n", "", 0},
         {"blank lines and comments pass through", to_gk, "# x y\n\n   \n55.75 37.62\n",
          "# x y\n\n   \n" + moscow + "\n", "", 0},
-        {"comma delimiter, CRLF, byte-order mark, empty height: the mark and CRLF written back",
+        // An empty height stays empty (it was written 0.0000, a height
+        // the input never had).
+        {"comma delimiter, CRLF, byte-order mark, empty height: the mark and CRLF written back, the height empty",
          with(to_gk, {"-d", ","}),
          "\xEF\xBB\xBF"
          "55.75,37.62,,id 1,x\r\n55.75,37.62\r\n",
-         "\xEF\xBB\xBF" + moscow_gk(",") + ",id 1,x\r\n" + moscow_gk(",") + "\r\n", "", 0},
+         "\xEF\xBB\xBF" + m4(gauss_kruger_x(55.75, 37.62)) + "," + m4(gauss_kruger_y(55.75, 37.62)) +
+             ",,id 1,x\r\n" + moscow_gk(",") + "\r\n",
+         "", 0},
         {"CR line ends are read and written back", to_gk, "55.75 37.62 a\r\r# c\r55.75 37.62\r",
          moscow + "\ta\r\r# c\r" + moscow + "\r", "", 0},
         {"CR line ends with a header", with(to_gk, {"-d", ";", "--header"}), "lat;lon;n\r55.75;37.62;a\r55.75;37.62",
@@ -177,6 +181,66 @@ TEST(OrvandCli, BadLinesAreMarkedNamedAndCounted) {
          "the default, solves it)\n",
          1},
     });
+}
+
+// The height field: ellipsoidal by default, so an empty one is not
+// invented; kept byte for byte with --height keep.
+TEST(OrvandCli, TheHeightFieldIsNeverInvented) {
+    const std::string x = m4(gauss_kruger_x(55.75, 37.62)), y = m4(gauss_kruger_y(55.75, 37.62));
+    auto comma_of = [](std::string t) {
+        std::replace(t.begin(), t.end(), '.', ',');
+        return t;
+    };
+    const std::string xc = comma_of(x), yc = comma_of(y);
+    const auto cadastre = with(to_gk, {"-d", ";", "--columns", "2,3,4"});
+    const auto keep = with(to_gk, {"--height", "keep"});
+    run_table({
+        {"a cadastral row, the H empty: it stays empty, the name stays in place", cadastre,
+         "2;55,75;37,62;;\xD0\xBA\xD0\xBE\xD0\xBB\n", "2;" + xc + ";" + yc + ";;\xD0\xBA\xD0\xBE\xD0\xBB\n", "", 0},
+        {"a cadastral row with its H: converted", cadastre, "2;55,75;37,62;150;a\n",
+         "2;" + xc + ";" + yc + ";" + comma_of(m4(150)) + ";a\n", "", 0},
+        {"an empty height in front, with a name after it", with(to_gk, {"-d", ";"}), "55,75;37,62;;a\n",
+         xc + ";" + yc + ";;a\n", "", 0},
+        {"keep: the height's bytes, not the number re-written", keep, "55.75 37.62 150.1200 a\n55.75 37.62 +7e1\n",
+         x + "\t" + y + "\t150.1200\ta\n" + x + "\t" + y + "\t+7e1\n", "", 0},
+        {"keep: a quoted height stays quoted", with(keep, {"-d", ","}), "55.75,37.62,\"150.5\",a\n",
+         x + "," + y + ",\"150.5\",a\n", "", 0},
+        {"keep: no height field gives none, an empty one stays empty", with(keep, {"-d", ";"}),
+         "55.75;37.62\n55.75;37.62;;n\n", x + ";" + y + "\n" + x + ";" + y + ";;n\n", "", 0},
+        {"keep with --columns: no height named, none added", with(keep, {"-d", ";", "--columns", "2,3"}),
+         "p;55.75;37.62;n\n", "p;" + x + ";" + y + ";n\n", "", 0},
+        {"keep: a bad height is still an error", keep, "55.75 37.62 15O\n", "*\t*\t*\n",
+         "orvand: line 1: \"15O\" is not a number\n", 1},
+    });
+}
+
+// --height keep across a datum shift: the horizontal result is the
+// ellipsoidal one's (the height still enters the transformation), the
+// height field is the input's.
+TEST(OrvandCli, KeptHeightsCrossADatum) {
+    const std::vector<std::string> args = {"convert", "--from", "SK42", "--to", "WGS84", "-d", ";"};
+    const std::string input = "55.75;37.62;150.0;a\n59.93;30.34;-12.25;b\n";
+    const ProcessResult ellipsoidal = orvand_run(args, input);
+    const ProcessResult kept = orvand_run(with(args, {"--height", "keep"}), input);
+    ASSERT_EQ(ellipsoidal.status, 0);
+    ASSERT_EQ(kept.status, 0);
+    std::istringstream e(ellipsoidal.out), k(kept.out), in(input);
+    std::string el, kl, il;
+    int rows = 0;
+    auto field = [](const std::string &line, int n) {
+        std::size_t b = 0;
+        for (int i = 0; i < n; ++i) b = line.find(';', b) + 1;
+        return line.substr(b, line.find(';', b) - b);
+    };
+    while (std::getline(e, el) && std::getline(k, kl) && std::getline(in, il)) {
+        EXPECT_EQ(field(kl, 0), field(el, 0)) << kl;
+        EXPECT_EQ(field(kl, 1), field(el, 1)) << kl;
+        EXPECT_EQ(field(kl, 2), field(il, 2)) << kl;
+        EXPECT_NE(field(el, 2), field(il, 2)) << el;  // the ellipsoidal height does change
+        EXPECT_EQ(field(kl, 3), field(il, 3)) << kl;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2);
 }
 
 // The text as a spreadsheet in a Russian locale writes it: decimal commas.
@@ -966,6 +1030,19 @@ TEST(OrvandCli, HelpVersionListAndUsageErrors) {
         {{"--help"}, "Usage: orvand SUBCOMMAND", "", 0},
         {{"--version"}, "orvand 1.0.0\n", "", 0},
         {{"convert", "--help"}, "  --zone N", "", 0},
+        {{"convert", "--help"}, "--height ellipsoidal|keep", "", 0},
+        {{"list", "--from", "SK42", "--to", "WGS84"},
+         "\nHeights: ellipsoidal, changed with the datum; `convert --height keep` keeps the third field as it is",
+         "",
+         0},
+        {{"convert", "--from", "SK42", "--to", "WGS84", "--height", "normal"},
+         "",
+         "orvand: --height must be ellipsoidal or keep, not \"normal\"\nTry `orvand convert --help`.\n",
+         2},
+        {{"convert", "--from", "SK42", "--to", "WGS84-XYZ", "--height", "keep"},
+         "",
+         "orvand: --height keep needs a height field: a geocentric system has none\nTry `orvand convert --help`.\n",
+         2},
         {{"inverse", "-h"}, "-e, --ellipsoid NAME|ROW", "", 0},
         {{"direct", "--help"}, "Usage: orvand direct", "", 0},
         {{"distance", "--help"}, "haversine|atan|euler", "", 0},
@@ -1479,7 +1556,8 @@ TEST(OrvandCli, ConvertGivesTheCataloguesAndTheExportsResults) {
     EXPECT_EQ(verbose.err,
               "orvand: GSK2011 to WGS84, rigorous, path 0: GSK2011 -> PZ90.11 [MTD-Rus 2014, GSK-2011 -> PZ-90.11; "
               "EPSG 7705, 0.03 m] -> PZ90.02 [reverse of MTD-Rus 2014, PZ-90.02 -> PZ-90.11; EPSG 7703, 0.07 m] -> "
-              "WGS84 [reverse of MTD-Rus 2014, WGS 84 (G1150) -> PZ-90.02; EPSG 7961, 0.17 m]\n");
+              "WGS84 [reverse of MTD-Rus 2014, WGS 84 (G1150) -> PZ-90.02; EPSG 7961, 0.17 m]\n"
+              "orvand: heights: ellipsoidal, changed with the datum (--height keep keeps them)\n");
     EXPECT_EQ(verbose.status, 0);
 }
 

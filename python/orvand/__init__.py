@@ -244,6 +244,7 @@ def convert(
     from_zone: Optional[int] = None,
     out: Optional[Sequence[np.ndarray]] = None,
     errcheck: bool = False,
+    height: str = "ellipsoidal",
 ) -> Tuple[Values, Values, Values]:
     """Converts points from coordinate system src to dst (names as
     :func:`systems` lists them, e.g. "SK42", "SK42-GK", "WGS84",
@@ -286,7 +287,13 @@ def convert(
     - out: three float64 arrays of the broadcast shape to write the results
       into (None for one not wanted), returned in place of new ones;
     - errcheck: raise :class:`PointError` for the first point without a
-      whole answer instead of giving it NaN.
+      whole answer instead of giving it NaN;
+    - height: "ellipsoidal" (the default): c is an ellipsoidal height on
+      src's datum, and the datum transformation changes it; "keep": c is
+      returned unchanged (a normal height, for 2D work, as pyproj does for
+      2D systems; NaN stays NaN, and without c the heights are NaN) while
+      a and b are converted, ``orvand convert --height keep``. Refused for
+      a geocentric src or dst.
 
     A point the tool refuses or cannot convert comes out as NaN in all
     three coordinates. This is :meth:`Transformer.transform` of a
@@ -295,7 +302,8 @@ def convert(
     """
     transformer = _transformer.cached_transformer(
         _common.system_name(src), _common.system_name(dst), _common.method_name(method), _common.edition_name(edition),
-        _common.path_index(path), _common.zone_number(zone), _common.zone_number(from_zone, "from_zone"))
+        _common.path_index(path), _common.zone_number(zone), _common.zone_number(from_zone, "from_zone"),
+        _common.height_mode(height))
     return transformer._apply(False, a, b, c, out, errcheck, True)
 
 

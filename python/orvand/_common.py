@@ -66,6 +66,13 @@ def path_index(path: Any) -> int:
     return int(path)
 
 
+def height_mode(height: Any) -> bool:
+    """True for height="keep", False for "ellipsoidal" (the default)."""
+    if height not in ("ellipsoidal", "keep"):
+        raise ValueError(f"height must be \"ellipsoidal\" or \"keep\", not {height!r}")
+    return height == "keep"
+
+
 def zone_number(zone: Any, name: str = "zone") -> Optional[int]:
     if zone is not None and (isinstance(zone, bool) or not isinstance(zone, (int, np.integer))):
         raise TypeError(f"{name} must be an int (1 to 60), not {zone!r}")

@@ -11,7 +11,7 @@ from numpy.typing import ArrayLike
 
 from . import _orvand
 from ._arrays import Values, reals
-from ._common import edition_name, method_name, path_index, run, system_kind, system_name, zone_number
+from ._common import edition_name, height_mode, method_name, path_index, run, system_kind, system_name, zone_number
 
 # Points handed to the compiled module at once by itransform: large enough
 # for the threads, small enough to keep the buffers in the cache hierarchy.
@@ -43,7 +43,8 @@ class Transformer:
       Gauss-Kruger systems, but not of UTM, which EPSG (and so pyproj
       without always_xy) gives easting first: for UTM codes such as
       "EPSG:32637", always_xy=True takes x, y as pyproj does;
-    - method, edition, path, zone, from_zone: as for :func:`orvand.convert`.
+    - method, edition, path, zone, from_zone, height: as for
+      :func:`orvand.convert`.
 
     The inverse direction follows the same datum path backwards: the same
     parameter sets, each applied the other way.
@@ -63,8 +64,10 @@ class Transformer:
         path: Optional[int] = None,
         zone: Optional[int] = None,
         from_zone: Optional[int] = None,
+        height: str = "ellipsoidal",
     ):
         self._src, self._dst = system_name(src), system_name(dst)
+        self._keep_height = height_mode(height)
         self._always_xy = bool(always_xy)
         self._method, self._edition = method_name(method), edition_name(edition)
         self._path_index = path_index(path)
@@ -75,6 +78,9 @@ class Transformer:
         # The kinds as the catalogue resolves the names (names people write,
         # EPSG codes, PROJ strings, user systems).
         self._kinds = (system_kind(self._src), system_kind(self._dst))
+        if self._keep_height and "geocentric" in self._kinds:
+            geocentric = self._src if self._kinds[0] == "geocentric" else self._dst
+            raise ValueError(f"height=\"keep\" needs a height: {geocentric} holds geocentric X, Y, Z")
 
     # ---- What it is -------------------------------------------------------
 
@@ -89,6 +95,11 @@ class Transformer:
     @property
     def always_xy(self) -> bool:
         return self._always_xy
+
+    @property
+    def height(self) -> str:
+        """"keep" or "ellipsoidal": see :func:`orvand.convert`."""
+        return "keep" if self._keep_height else "ellipsoidal"
 
     @property
     def description(self) -> str:
@@ -193,14 +204,24 @@ class Transformer:
                             "the conversion needs all three (c)")
         first, second = (b, a) if swap_in else (a, b)
         names = _COORDINATES[src_kind]
+        height = reals(0.0 if c is None else c, names[2][0])
+        if self._keep_height:
+            # A kept height still enters the transformation as the height
+            # of the point (a normal height is within a geoid undulation of
+            # the ellipsoidal one); a NaN one is taken as 0 there, as the
+            # tool takes an empty height field.
+            kept = None if c is None else height
+            height = np.where(np.isnan(height), 0.0, height)
         named = [(names[0][0], reals(first, names[0][0]), names[0][1]),
                  (names[1][0], reals(second, names[1][0]), names[1][1]),
-                 (names[2][0], reals(0.0 if c is None else c, names[2][0]), names[2][1])]
+                 (names[2][0], height, names[2][1])]
         third = all_three or c is not None or dst_kind == "geocentric"
         if out is not None and not user_order and swap_out:
             out = (out[1], out[0], out[2]) if len(out) == 3 else out
         conversion = self._conversion(inverse)
         results = run(conversion.apply, named, 3, out, errcheck, () if third else (2,))
+        if self._keep_height:
+            results = _kept_height(results, kept)
         r = (results[1], results[0], results[2]) if swap_out else tuple(results)
         return r if third else r[:2]
 
@@ -237,9 +258,27 @@ class Transformer:
                 return
 
 
+def _kept_height(results: tuple, kept: Optional[np.ndarray]) -> tuple:
+    """The results (in the system's order) with the caller's heights in
+    place of the converted ones: unchanged, NaN where none was given or the
+    point has no result (NaN in all three, as every point that fails)."""
+    first, second, converted = results
+    if converted is None:
+        return results
+    failed = np.isnan(np.asarray(first, dtype=np.float64))
+    shape = failed.shape
+    given = np.full(shape, np.nan) if kept is None else np.broadcast_to(kept, shape)
+    value = np.where(failed, np.nan, given)
+    if isinstance(converted, np.ndarray):
+        np.copyto(converted, value)
+        return first, second, converted
+    return first, second, float(value)
+
+
 @functools.lru_cache(maxsize=64)
 def cached_transformer(src: str, dst: str, method: Optional[str], edition: Optional[str], path: int,
-                       zone: Optional[int], from_zone: Optional[int]) -> Transformer:
+                       zone: Optional[int], from_zone: Optional[int], keep_height: bool = False) -> Transformer:
     """The Transformer :func:`orvand.convert` applies, kept for the same
     arguments (checked already)."""
-    return Transformer(src, dst, method=method, edition=edition, path=path, zone=zone, from_zone=from_zone)
+    return Transformer(src, dst, method=method, edition=edition, path=path, zone=zone, from_zone=from_zone,
+                       height="keep" if keep_height else "ellipsoidal")

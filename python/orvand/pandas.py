@@ -13,7 +13,7 @@ from ._arrays import PointError
 from ._transformer import _COORDINATES
 
 #: The keyword options of :func:`orvand.convert` that pass through.
-OPTIONS = ("method", "path", "edition", "zone", "from_zone", "errcheck")
+OPTIONS = ("method", "path", "edition", "zone", "from_zone", "errcheck", "height")
 
 
 def _check_options(options: dict) -> None:
@@ -71,7 +71,7 @@ def convert(
     """Converts the points in columns of df (two or three names, in the
     order of src's coordinates: lat, lon[, h]; x, y[, h]; X, Y, Z) from
     system src to dst (see :func:`orvand.convert`, whose keyword options
-    method, path, edition, zone, from_zone and errcheck it passes on). A
+    method, path, edition, zone, from_zone, errcheck and height it passes on). A
     missing third column is a height of 0. Columns of any real dtype are taken, nullable
     ones (Int64, Float64) too: a missing value (pd.NA) gives NaN results,
     as a point the tool refuses does.
