@@ -139,9 +139,6 @@ int process(const Settings &s) {
         default: return usage;
     }
 
-    // The vertices of `area` are read as the records of the others are: a
-    // latitude and a longitude, where --columns says.
-    static const Layout vertex_layout = {{Quantity::latitude, Quantity::longitude}, 2, false, {}, 0, {}, -1};
     if (const std::string why = check_columns(job ? job->layout() : vertex_layout, s.run); !why.empty())
         throw UsageError(why);
     if (s.run.decimal == ',' && s.run.delimiter == ',')

@@ -32,6 +32,10 @@ struct Layout {
     int height_output;  // the result that is the optional input's height (an ellipsoidal one); -1 for none
 };
 
+// The vertices of `area`, read as the records of the others are: a latitude
+// and a longitude, where --columns says.
+inline constexpr Layout vertex_layout = {{Quantity::latitude, Quantity::longitude}, 2, false, {}, 0, {}, -1};
+
 // Receives the result rows of a record that gives several (the waypoints of
 // `line`), each of the layout's output_count values.
 class RowSink {

@@ -135,8 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.angle_fields = 1 + static_cast<int>((more >> 3) & 3u) % 3;
     static const std::vector<int> column_sets[] = {{}, {3, 4}, {2, 1, 5}, {4, 2, 7, 1}};
     options.columns = column_sets[(more >> 5) & 3u];
-    static const Layout vertex = {{Quantity::latitude, Quantity::longitude}, 2, false, {}, 0, {}};
-    if (!check_columns(polygons ? vertex : job.layout(), options).empty()) options.columns.clear();
+    if (!check_columns(polygons ? vertex_layout : job.layout(), options).empty()) options.columns.clear();
     const Encoding asked = (more & 0x80u) != 0 ? Encoding::cp1251 : Encoding::utf8;
 
     MemorySource source(input);
