@@ -18,6 +18,7 @@ orvand_packages=(
   libgtest-dev libgeographiclib-dev
   libbenchmark-dev libproj-dev
   proj-bin geographiclib-tools  # the orvand tool's benchmark peers: cs2cs, cct, GeodSolve, CartConvert, TransverseMercatorProj; cct and GeoidEval for the heights tests
+  time  # /usr/bin/time: the CPU time of one run in the benchmark scripts
   proj-data  # egm96_15.gtx, the built-in egm96 geoid model and the reference of the heights tests (with cct)
   libgdal-dev gdal-bin python3-gdal  # vector files in the tool; ogr2ogr and the bindings for its benchmark
   qt6-base-dev
